@@ -1,0 +1,44 @@
+# make demo   build, make a demo department in demo/ and start the suite
+# make test   build and pass every test (also under AddressSanitizer and UBSan)
+.PHONY: all build build-asan test demo deps clean bench
+
+PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+	cmake --build build -j $(JOBS)
+
+build-asan: deps
+	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DSUITE_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@if [ ! -f demo/DATA01.DAT ]; then build/bin/trainrec demo demo; fi
+	build/bin/trainrec run demo
+
+bench: build
+	bash bench/run.sh
+
+clean:
+	rm -rf build build-asan

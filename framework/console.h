@@ -1,0 +1,84 @@
+// What every program carries: the shared constants, the function-key codes, the
+// entry state and the platform objects it works through.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace framework {
+
+inline constexpr char FORM_FEED = '\f';
+inline constexpr std::string_view DIGIT_MASK = "##########";
+inline constexpr std::string_view FRACTION_MASK = "############.######";
+inline const std::string BLANKS(80, ' ');
+inline const std::string ZEROS(40, '0');
+
+// Characters the function keys deliver, and Ctrl+W.
+inline constexpr char KEY_F1 = 1;
+inline constexpr char KEY_F2 = 2;
+inline constexpr char KEY_ENTER = 13;
+inline constexpr char KEY_BACKSPACE = 8;
+
+// exit_code values of the entry routines.
+inline constexpr int16_t EXIT_ACCEPTED = 0;
+inline constexpr int16_t EXIT_NEGATIVE = -1;
+inline constexpr int16_t EXIT_BACK = 8;
+inline constexpr int16_t EXIT_F1 = 11;
+inline constexpr int16_t EXIT_F2 = 12;
+
+// The exit code of a function-key character (F1 = 11 ... F10 = 20, Ctrl+W = 21),
+// or 0 when the character is none of them.
+int16_t function_key_exit(char c);
+
+// Thrown when the program hands over to another one and the starter came back
+// (only the scripted starter does): it unwinds the program function. Never caught
+// inside a program.
+struct ProgramEnded {
+  std::string next;  // the program started, empty when none could be
+};
+
+// The platform objects and the entry state of one running program.
+struct Console {
+  platform::Screen& screen;
+  platform::Keyboard& keyboard;
+  platform::Printer& printer;
+  platform::Starter& starter;
+  int16_t exit_code = 0;  // how the last entry ended
+  int16_t field_no = 0;   // the field the caller's field loop works
+  bool printer_failed = false;
+};
+
+// Start-up of every program: the function-key table is fixed in the keyboard layer,
+// so this only resets the entry state.
+void setup_function_keys(Console& con);
+
+// The value as the number printer writes it, without its sign place: 7 gives "7",
+// -7 gives "7".
+std::string trim_number(float value);
+// The rightmost width characters of ZEROS followed by trim_number: (7, 2) gives "07".
+std::string zero_pad(float value, int width);
+
+// Writes text at row 24, column 1 with the cursor hidden; the rest of row 24 stays.
+void show_message(Console& con, std::string_view text);
+
+// Clears the screen and starts the named program in place of this one. Returns
+// false (after showing "PROGRAM name NOT FOUND" on row 24) when it cannot be
+// started; never returns otherwise.
+bool start_program(Console& con, std::string_view name);
+
+// Shows text on row 24, waits for a key and starts HRMENU: the way out of a report
+// that cannot go on (a missing file, a missing needed record). Never returns.
+[[noreturn]] void leave_with_message(Console& con, std::string_view text);
+
+// Ends the program function without starting anything (a program that cannot
+// start its successor).
+[[noreturn]] void end_program();
+
+// Sends bytes to the printer; a failed write is shown on row 24.
+void print_bytes(Console& con, std::string_view bytes);
+
+}  // namespace framework

@@ -1,0 +1,48 @@
+// Printed lines: items placed by tab stops, numbers laid out by edit masks, line
+// ends and form feeds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "framework/console.h"
+
+namespace framework {
+
+// Lays out value by an edit mask: "#" digit places, "." the point, "," among the
+// places left of the point groups digits by three. A value that does not fit
+// fills the whole mask width with "*", so later columns stay in place. Ties round
+// away from zero on the value's shortest decimal form (2.35 gives 2.4).
+std::string edit_mask(float value, std::string_view mask);
+
+// The n-digit mask, the rightmost n characters of DIGIT_MASK.
+std::string_view digit_mask(int n);
+
+// The printer line being built. Columns are counted from 1.
+class Printout {
+ public:
+  explicit Printout(Console& con) : con_(con) {}
+
+  // Blanks up to column n; a line already past n is ended first.
+  Printout& tab(int column);
+  Printout& text(std::string_view s);
+  Printout& number(float value, std::string_view mask);
+  Printout& end_line();     // carriage return and line feed
+  Printout& empty_lines(int n = 1);
+  Printout& form_feed();    // FORM_FEED and a line end, continuing an open line
+  // Shorthands: tab then item.
+  Printout& at(int column, std::string_view s) { return tab(column).text(s); }
+  Printout& at(int column, float value, std::string_view mask) {
+    return tab(column).number(value, mask);
+  }
+
+  int column() const { return column_; }
+
+ private:
+  void put(std::string_view s);
+  Console& con_;
+  int column_ = 1;  // where the next character goes
+  std::string line_;
+};
+
+}  // namespace framework

@@ -1,0 +1,90 @@
+// Scripted platform objects for tests: a screen of 80 x 25 cells, a queue of keys,
+// a printer that keeps its bytes and a starter that records the program named.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class ScriptedScreen : public Screen {
+ public:
+  static constexpr int ROWS = 25;
+  static constexpr int COLUMNS = 80;
+
+  ScriptedScreen();
+  void clear() override;
+  void move(int row, int column) override;
+  void show_cursor(bool visible) override;
+  void write(std::string_view text) override;
+
+  // Row r (1..25) as 80 characters.
+  std::string row(int r) const;
+  // Row r from column c, n characters.
+  std::string text_at(int r, int c, int n) const;
+  // All 25 rows, each ended by a line feed.
+  std::string dump() const;
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_visible() const { return visible_; }
+  int clears() const { return clears_; }
+  // True when anything was ever written to row 25.
+  bool row25_written() const { return row25_written_; }
+
+ private:
+  std::array<std::string, ROWS> cells_;
+  int row_ = 1, column_ = 1;
+  bool visible_ = true;
+  int clears_ = 0;
+  bool row25_written_ = false;
+};
+
+// Thrown when a program asks for a key and the script has none left.
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("the program asked for a key, but the script has no more") {}
+};
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  ScriptedKeyboard() = default;
+  // Each string is typed as keys, one character a key; use key() for special ones.
+  void type(std::string_view text);
+  void key(std::string k);  // one key as given (a control character or "\0H")
+  std::string get_key() override;
+  std::size_t left() const { return keys_.size(); }
+
+ private:
+  std::deque<std::string> keys_;
+};
+
+class MemoryPrinter : public Printer {
+ public:
+  bool write(std::string_view bytes) override {
+    if (fail) return false;
+    bytes_.append(bytes);
+    return true;
+  }
+  const std::string& bytes() const { return bytes_; }
+  // The printed lines without their CR LF (a form feed line is "\f").
+  std::vector<std::string> lines() const;
+  bool fail = false;
+
+ private:
+  std::string bytes_;
+};
+
+class ScriptedStarter : public Starter {
+ public:
+  bool start(std::string_view name) override;
+  std::vector<std::string> started;
+  // Names that act as missing program files.
+  std::vector<std::string> missing;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// The activity file DATA02.DAT: twelve records a member, hours times ten for three
+// levels, 28 categories and the twelve months of the record year (July to June).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "records/files.h"
+
+namespace records {
+
+inline constexpr std::size_t ACTIVITY_LENGTH = 515;
+inline constexpr int VALUES_PER_RECORD = 168;
+
+// One DATA02.DAT record as read: its four pieces (bytes 1-133, 134-265, 266-397,
+// 398-511) and the numbers cut from them.
+struct ActivityRecord {
+  std::array<std::string, 4> pieces;
+  float id = 0;                             // bytes 1-5
+  float code = 0;                           // bytes 6-7, used by no report
+  std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
+};
+
+// Reads record n; true (past_end) when there is no such record, and the record is
+// left as it was.
+bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec);
+
+// The month slot of calendar month m: July is 1, June is 12.
+int month_slot(int month);
+
+// Value k (1..168) of slot s and category position j (1..14).
+inline int value_number(int slot, int position) { return 14 * (slot - 1) + position; }
+
+// The first DATA02.DAT record of the member at DATA01.DAT record p.
+inline std::size_t group_start(std::size_t p) { return 12 * (p - 1) + 1; }
+
+// The record of level L (1..3) of a group holding category c (1..28).
+inline std::size_t level_record(std::size_t group, int level, int category) {
+  return group + 4 * (level - 1) + (category > 14 ? 1 : 0);
+}
+
+}  // namespace records

@@ -1,0 +1,50 @@
+// The hand-off file HDRREC.DAT and the page frame that every report prints with.
+#pragma once
+
+#include <string>
+
+#include "framework/console.h"
+#include "framework/forms.h"
+#include "framework/printout.h"
+
+namespace records {
+
+// The report date handed over by the menu, as three texts of two characters (or
+// empty when the menu never accepted that part).
+struct ReportDate {
+  std::string month, day, year;
+  std::string dashed() const { return month + "-" + day + "-" + year; }  // 03-15-85
+};
+
+// Reads HDRREC.DAT and deletes it. A missing or unreadable file gives an empty
+// date: the report prints without one.
+ReportDate read_report_date();
+
+// Parses the one line of HDRREC.DAT.
+ReportDate parse_report_date(std::string_view line);
+
+// Page-frame state of one run of a report.
+struct PageFrame {
+  float page = 0;
+  float lines = 0;
+  float entries = 0;
+  bool first_page_done = false;  // lives as long as the program
+};
+
+// The heading of the frame: form feed after the first page, empty line, title at
+// title_column with the date at 60, "PAGE" at 70 and the page number "####" at 75,
+// empty line, the column headings (printed by the caller's function), empty line.
+// The caller sets the line counter.
+void start_page(framework::Printout& out, PageFrame& frame, int title_column,
+                std::string_view title, const ReportDate& date);
+
+// An empty line, then the entry count "####" at column and "- TOTAL" at column + 5.
+void print_total_line(framework::Printout& out, const PageFrame& frame, int column);
+
+// Clears the screen and shows "PLEASE WAIT" at row 12, column 36.
+void show_please_wait(framework::Console& con);
+
+// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N".
+std::string ask_print_another(framework::Console& con);
+
+}  // namespace records

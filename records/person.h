@@ -1,0 +1,127 @@
+// The personnel master DATA01.DAT, its index DATA01.IDX and the control file
+// EODCTL.DAT: records, lookup by ID and the walk over listed members.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/files.h"
+
+namespace records {
+
+inline constexpr std::size_t PERSON_LENGTH = 510;
+inline constexpr std::size_t INDEX_LENGTH = 13;
+inline constexpr std::size_t CONTROL_LENGTH = 75;
+
+// One DATA01.DAT record: its three pieces as read and every field cut from them.
+// Texts keep their full stored width; numeric texts are numbers.
+struct PersonRecord {
+  std::string piece1;  // bytes 1-241
+  std::string piece2;  // bytes 242-460
+  std::string piece3;  // bytes 461-508
+
+  float id = 0;                    // 1-5
+  std::string name;                // 6-25, 20
+  std::string street;              // 26-55, 30
+  std::string city;                // 56-72, 17
+  std::string state;               // 73-74, 2
+  float zip = 0;                   // 75-79
+  float area_code = 0;             // 80-82
+  float exchange = 0;              // 83-85
+  float line_number = 0;           // 86-89
+  float ssn1 = 0, ssn2 = 0, ssn3 = 0;  // 90-92, 93-94, 95-98
+  std::string birth_date;          // 99-104, MMDDYY
+  std::string licence;             // 105-119, 15
+  float inventory = 0;             // 120-123
+  float height = 0;                // 124-126
+  float weight = 0;                // 127-129
+  std::string eyes;                // 130-132
+  std::string hair;                // 133-135
+  std::string race;                // 136-138
+  std::string religion;            // 139-142
+  std::string id_marks;            // 143-164, 22
+  std::string rank;                // 165-168
+  std::string assignment;          // 169-173, the shift for reports by shift
+  std::string superior;            // 174-187, 14
+  std::string service_date;        // 188-193, entered fire service
+  std::string appointed_date;      // 194-199, appointed to this department
+  std::string cert_level;          // 200-205
+  std::string cert_expires;        // 206-211
+  std::string ems_level;           // 212-214, blank when no EMS certification
+  std::string ems_expires;         // 215-220
+  std::string manual_issued;       // 221, "Y" or "N"
+  std::string manual_date;         // 222-227
+  std::array<float, 6> teams{};    // 228-239, team numbers, 0 no team
+  std::string mcs1_done;           // 240
+  std::string mcs2_done;           // 241
+  std::string past_departments;    // 242-292, 51
+  std::array<float, 8> dates{};    // 293-340, eight further dates MMDDYY as numbers
+  std::string degree;              // 341, "Y" or "N"
+  std::string degree_type;         // 342-344
+  std::string college;             // 345-367, 23
+  float degree_date = 0;           // 368-373
+  std::string skills;              // 374-413, 40
+  std::string goals;               // 414-460, 47
+  std::string preferred;           // 461-495, 35
+  std::string status;              // 496, "D" marks a deleted member
+  std::string ems_number;          // 497-505, 9
+  std::string seniority;           // 506-508, 3
+
+  bool deleted() const { return status == "D"; }
+};
+
+// Reads record n of DATA01.DAT into its three pieces; true (past_end) when there
+// is no such record, and the pieces are left as they were.
+bool read_person(const RandomFile& data01, std::size_t n, PersonRecord& rec);
+// Cuts every field out of the three pieces.
+void unpack_person(PersonRecord& rec);
+
+// An entry of DATA01.IDX: the right-aligned ID text and the record number.
+struct IndexEntry {
+  std::string key;          // bytes 1-5
+  std::size_t record = 0;   // bytes 6-11, numeric text
+};
+// Entry e (from 1) of the index; false when there is no such entry.
+bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry);
+
+// The five-character key of an ID number: 7 gives four blanks and "7".
+std::string id_key(float id);
+
+// The ten values of EODCTL.DAT record 1; all 0 when the file holds no record.
+std::array<float, 10> read_control(const RandomFile& eodctl);
+// The number of index entries the lookup by ID searches: the first control value
+// rounded to a whole number.
+int16_t entry_count(const RandomFile& eodctl);
+
+// Binary search of the first count entries for key. Returns the record number,
+// or 0 when not found. When reads is given, every entry number read is appended.
+std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
+                    std::vector<std::size_t>* reads = nullptr);
+
+// The first index position at or after position whose member is not deleted.
+struct ListedPerson {
+  bool found = false;     // false: there are no more persons
+  std::size_t position = 0;
+  std::size_t record = 0;
+  PersonRecord person;    // read and unpacked
+};
+// A needed DATA01.DAT record that is missing ends the program through
+// leave_with_message.
+ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
+                                const RandomFile& data01, std::size_t position);
+
+// Reads a needed record: one that the report cannot go on without. When it is
+// missing, shows "RECORD n OF name IS MISSING - PRESS ANY KEY" and goes back to
+// HRMENU.
+void read_needed_person(framework::Console& con, const RandomFile& data01, std::size_t n,
+                        PersonRecord& rec);
+
+// Looks an entered ID number up: 0 when it is not in the index or its member is
+// deleted, else the record number (rec then holds the member).
+std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
+                      const RandomFile& data01, float id, PersonRecord& rec);
+
+}  // namespace records
