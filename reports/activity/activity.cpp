@@ -1,0 +1,89 @@
+#include "reports/activity/activity.h"
+
+#include <cmath>
+
+namespace activity {
+
+std::string_view month_name(int month) {
+  static constexpr std::array<std::string_view, 12> names = {
+      "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+      "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  if (month < 1 || month > 12) return {};
+  return names[month - 1];
+}
+
+std::array<std::string, 4> category_heading_texts(const records::ParamsRecord& params) {
+  std::array<std::string, 4> texts;
+  for (int g = 0; g < 4; ++g) {
+    for (int k = 0; k < 7; ++k) {
+      if (k > 0) texts[g] += "     ";
+      texts[g] += params.categories[g * 7 + k];
+    }
+  }
+  return texts;
+}
+
+void start_up(framework::Console& con, ActivityFiles& files, bool rate_report) {
+  records::open_data_file(con, files.data01, "DATA01.DAT", records::PERSON_LENGTH);
+  records::open_data_file(con, files.idx, "DATA01.IDX", records::INDEX_LENGTH);
+  records::open_data_file(con, files.data02, "DATA02.DAT", records::ACTIVITY_LENGTH);
+  if (rate_report)
+    records::open_data_file(con, files.data05, "DATA05.DAT", records::RATES_LENGTH);
+
+  records::RandomFile eodctl;
+  records::open_data_file(con, eodctl, "EODCTL.DAT", records::CONTROL_LENGTH);
+  files.entry_count = records::entry_count(eodctl);
+  eodctl.close();
+
+  records::RandomFile data00;
+  records::open_data_file(con, data00, "DATA00.DAT", records::PARAMS_LENGTH);
+  records::ParamsRecord params;
+  records::read_needed_params(con, data00, params);
+  files.heading_texts = category_heading_texts(params);
+  data00.close();
+
+  files.date = records::read_report_date();
+}
+
+void print_title_line(framework::Printout& out, std::string_view title,
+                      const records::ReportDate& date, float page) {
+  out.at(11, title).at(58, "DATE ").text(date.dashed());
+  out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
+}
+
+void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group) {
+  out.at(17, files.heading_texts[group - 1]).end_line();
+  out.at(18, CATEGORY_NUMBER_TEXTS[group - 1]).end_line();
+  out.empty_lines(1);
+}
+
+void print_level_name(framework::Printout& out, int level) {
+  out.at(4, LEVEL_NAMES[level - 1]);
+}
+
+void print_hours(framework::Printout& out, const std::array<float, 7>& hours) {
+  for (int i = 0; i < 7; ++i) out.at(15 + 9 * i, hours[i], "####.#");
+}
+
+void print_amounts(framework::Printout& out, const std::array<float, 7>& amounts,
+                   std::string_view mask) {
+  for (int i = 0; i < 7; ++i) out.at(14 + 9 * i, amounts[i], mask);
+}
+
+void print_hours_totals(framework::Printout& out, const std::array<float, 3>& totals) {
+  out.at(4, "TOTALS - LEVEL I").at(22, totals[0], "##,###.#");
+  out.at(35, "LEVEL II").at(45, totals[1], "##,###.#");
+  out.at(59, "LEVEL III").at(70, totals[2], "##,###.#").end_line();
+}
+
+void print_amount_totals(framework::Printout& out, const std::array<float, 3>& totals) {
+  out.at(21, totals[0], "###,###.##").at(44, totals[1], "###,###.##");
+  out.at(69, totals[2], "###,###.##");
+}
+
+float amount_in_cents(float hours, float rate) {
+  float cents = hours * rate * 100.0f + 0.5f;
+  return std::floor(cents) / 100.0f;
+}
+
+}  // namespace activity

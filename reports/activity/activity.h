@@ -1,0 +1,79 @@
+// What the eight activity reports share: their start-up, the category heading
+// and number texts, month names, and the pieces of the page body (group headings,
+// level lines, amount lines and totals lines). Each report composes its own page
+// from these pieces, so what makes it itself stays in its own source.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "framework/console.h"
+#include "framework/printout.h"
+#include "records/activity.h"
+#include "records/files.h"
+#include "records/pageframe.h"
+#include "records/params.h"
+#include "records/person.h"
+
+namespace activity {
+
+inline constexpr std::array<std::string_view, 3> LEVEL_NAMES = {"LEVEL I", "LEVEL II",
+                                                                "LEVEL III"};
+inline constexpr std::array<std::string_view, 4> CATEGORY_NUMBER_TEXTS = {
+    " 1        2        3        4        5        6        7",
+    " 8        9       10       11       12       13       14",
+    "15       16       17       18       19       20       21",
+    "22       23       24       25       26       27       28"};
+
+// The month's name, "JANUARY" for 1; empty for anything else.
+std::string_view month_name(int month);
+
+// The seven codes of each group of categories joined by five blanks.
+std::array<std::string, 4> category_heading_texts(const records::ParamsRecord& params);
+
+// The files and start-up values every activity report works with.
+struct ActivityFiles {
+  records::RandomFile data01, idx, data02, data05;
+  int16_t entry_count = 0;
+  std::array<std::string, 4> heading_texts;
+  records::ReportDate date;
+};
+
+// The shared start-up: opens DATA01.DAT, DATA01.IDX, DATA02.DAT and, for the rate
+// reports, DATA05.DAT; takes the entry count from EODCTL.DAT and the category codes
+// from DATA00.DAT; reads and deletes the hand-off file. A missing file ends the
+// program with a message and a return to HRMENU.
+void start_up(framework::Console& con, ActivityFiles& files, bool rate_report);
+
+// The title line: title at 11, "DATE " and the date at 58, "PAGE " and the page
+// number "###" at 73; the line is ended.
+void print_title_line(framework::Printout& out, std::string_view title,
+                      const records::ReportDate& date, float page);
+
+// The heading of group g (1..4): its code text at 17, its number text at 18 on the
+// next line, then an empty line.
+void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group);
+
+// The level name at column 4, the line left open.
+void print_level_name(framework::Printout& out, int level);
+// Seven hours at columns 15, 24, ... 69 in "####.#", the line left open.
+void print_hours(framework::Printout& out, const std::array<float, 7>& hours);
+// Seven amounts at columns 14, 23, ... 68 in the given mask, the line left open.
+void print_amounts(framework::Printout& out, const std::array<float, 7>& amounts,
+                   std::string_view mask);
+// "TOTALS - LEVEL I" and the three hours totals; the line is ended.
+void print_hours_totals(framework::Printout& out, const std::array<float, 3>& totals);
+// The three amount totals at 21, 44 and 69 in "###,###.##", the line left open.
+void print_amount_totals(framework::Printout& out, const std::array<float, 3>& totals);
+
+// An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
+// 0.5), divided by 100.
+float amount_in_cents(float hours, float rate);
+
+// Hours of value k of a record: the stored tenths divided by 10.
+inline float hours_of(const records::ActivityRecord& rec, int value_number) {
+  return rec.values[value_number - 1] / 10.0f;
+}
+
+}  // namespace activity
