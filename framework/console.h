@@ -38,7 +38,8 @@ int16_t function_key_exit(char c);
 // (only the scripted starter does): it unwinds the program function. Never caught
 // inside a program.
 struct ProgramEnded {
-  std::string next;  // the program started, empty when none could be
+  std::string next;       // the program started, empty when none could be
+  bool finished = false;  // the operator left the suite on purpose
 };
 
 // The platform objects and the entry state of one running program.
@@ -77,6 +78,10 @@ bool start_program(Console& con, std::string_view name);
 // Ends the program function without starting anything (a program that cannot
 // start its successor).
 [[noreturn]] void end_program();
+
+// Ends the whole suite on the operator's wish (F1 on the outer menu): the process
+// exits with status 0.
+[[noreturn]] void finish_suite();
 
 // Sends bytes to the printer; a failed write is shown on row 24.
 void print_bytes(Console& con, std::string_view bytes);
