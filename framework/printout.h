@@ -18,7 +18,8 @@ std::string edit_mask(float value, std::string_view mask);
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
 std::string_view digit_mask(int n);
 
-// The printer line being built. Columns are counted from 1.
+// The printer line being built. Columns are counted from 1. Every item goes to
+// the printer as it is made, so a line left open is continued by the next item.
 class Printout {
  public:
   explicit Printout(Console& con) : con_(con) {}
@@ -28,7 +29,7 @@ class Printout {
   Printout& text(std::string_view s);
   Printout& number(float value, std::string_view mask);
   Printout& end_line();     // carriage return and line feed
-  Printout& empty_lines(int n = 1);
+  Printout& empty_lines(int n = 1);  // n line ends (an open line is ended by the first)
   Printout& form_feed();    // FORM_FEED and a line end, continuing an open line
   // Shorthands: tab then item.
   Printout& at(int column, std::string_view s) { return tab(column).text(s); }
@@ -42,7 +43,6 @@ class Printout {
   void put(std::string_view s);
   Console& con_;
   int column_ = 1;  // where the next character goes
-  std::string line_;
 };
 
 }  // namespace framework
