@@ -67,6 +67,12 @@ void print_hours_totals(framework::Printout& out, const std::array<float, 3>& to
 // The three amount totals at 21, 44 and 69 in "###,###.##", the line left open.
 void print_amount_totals(framework::Printout& out, const std::array<float, 3>& totals);
 
+// Leaving a report: a form feed line to the printer, then HRMENU. Never returns.
+[[noreturn]] void leave_to_menu(framework::Console& con, framework::Printout& out);
+// Shows text on row 24 and holds it there until a key, then leaves as above.
+[[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
+                                      std::string_view text);
+
 // An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
 // 0.5), divided by 100.
 float amount_in_cents(float hours, float rate);
