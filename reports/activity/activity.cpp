@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/forms.h"
+
 namespace activity {
 
 std::string_view month_name(int month) {
@@ -97,6 +99,37 @@ void leave_after_message(framework::Console& con, framework::Printout& out,
 float amount_in_cents(float hours, float rate) {
   float cents = hours * rate * 100.0f + 0.5f;
   return std::floor(cents) / 100.0f;
+}
+
+void enter_month(framework::Console& con, int& month) {
+  for (;;) {
+    float current = 1;
+    float chosen = framework::enter_number(con, 7, 45, 2, 1, 12, current);
+    if (con.exit_code == framework::EXIT_ACCEPTED) {
+      month = static_cast<int>(chosen);
+      std::string name(month_name(month));
+      name.resize(9, ' ');  // as wide as SEPTEMBER, so no earlier name shows through
+      framework::show_at(con, 7, 51, name);
+      return;
+    }
+    if (con.exit_code == framework::EXIT_F1 || con.exit_code == framework::EXIT_BACK) return;
+  }
+}
+
+void print_name_block(framework::Printout& out, const ActivityFiles& files,
+                      const records::PersonRecord& person) {
+  out.at(2, person.name).end_line();
+  out.empty_lines(1);
+  print_group_heading(out, files, 1);
+}
+
+void read_member_activity(framework::Console& con, framework::Printout& out,
+                          const ActivityFiles& files, const records::PersonRecord& person,
+                          std::size_t n, records::ActivityRecord& rec) {
+  if (!records::read_activity(files.data02, n, rec)) return;
+  leave_after_message(con, out,
+                      "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
+                          " ARE MISSING - PRESS ANY KEY");
 }
 
 }  // namespace activity

@@ -82,4 +82,27 @@ inline float hours_of(const records::ActivityRecord& rec, int value_number) {
   return rec.values[value_number - 1] / 10.0f;
 }
 
+// The category position of category c (1..28) within its record: c, or c - 14 in
+// the second record of a level.
+inline int category_position(int category) { return category > 14 ? category - 14 : category; }
+
+// The month field of the by-individual monthly reports at row 7, column 45. It is
+// asked again until a month is chosen ("-" and the function keys other than F1
+// choose none), unless F1 or Backspace ends it (exit_code tells). The chosen
+// month's name is shown at row 7, column 51 over any name shown before.
+void enter_month(framework::Console& con, int& month);
+
+// The pieces of a by-individual page (one member a page).
+// The name block under the page heading: the name at column 2, an empty line and
+// the heading of categories 1-7.
+void print_name_block(framework::Printout& out, const ActivityFiles& files,
+                      const records::PersonRecord& person);
+// Reads record n of the member's activity group. A member whose records are not
+// all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
+// PRESS ANY KEY" on row 24, held until a key, then leave_to_menu: its form feed
+// continues the open level line and ejects the part of the page printed so far.
+void read_member_activity(framework::Console& con, framework::Printout& out,
+                          const ActivityFiles& files, const records::PersonRecord& person,
+                          std::size_t n, records::ActivityRecord& rec);
+
 }  // namespace activity
