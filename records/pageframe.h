@@ -31,10 +31,10 @@ struct PageFrame {
   bool first_page_done = false;  // lives as long as the program
 };
 
-// The heading of the frame: form feed after the first page, empty line, title at
-// title_column with the date at 60, "PAGE" at 70 and the page number "####" at 75,
-// empty line, the column headings (printed by the caller's function), empty line.
-// The caller sets the line counter.
+// The top of a page: a form feed line on every page but the program's first, an
+// empty line, the title at title_column with the date at 60, "PAGE" at 70 and the
+// page number "####" at 75, and the empty line under it. The caller then prints
+// its column headings and the empty line after them, and sets the line counter.
 void start_page(framework::Printout& out, PageFrame& frame, int title_column,
                 std::string_view title, const ReportDate& date);
 
@@ -44,7 +44,8 @@ void print_total_line(framework::Printout& out, const PageFrame& frame, int colu
 // Clears the screen and shows "PLEASE WAIT" at row 12, column 36.
 void show_please_wait(framework::Console& con);
 
-// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N".
+// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". It does not
+// clear the screen: a report that asks on a clear screen clears it first.
 std::string ask_print_another(framework::Console& con);
 
 }  // namespace records

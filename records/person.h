@@ -113,9 +113,9 @@ struct ListedPerson {
 ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
                                 const RandomFile& data01, std::size_t position);
 
-// Reads a needed record: one that the report cannot go on without. When it is
-// missing, shows "RECORD n OF name IS MISSING - PRESS ANY KEY" and goes back to
-// HRMENU.
+// Reads and unpacks a needed record: one that the report cannot go on without.
+// When it is missing (it is read once), shows "RECORD n OF name IS MISSING - PRESS
+// ANY KEY" and goes back to HRMENU.
 void read_needed_person(framework::Console& con, const RandomFile& data01, std::size_t n,
                         PersonRecord& rec);
 

@@ -1,0 +1,200 @@
+// The personnel master, its index and the control record: reading, lookup by ID
+// and the walk over the listed members.
+#include "records/person.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace records {
+
+bool read_person(const RandomFile& data01, std::size_t n, PersonRecord& rec) {
+  std::string_view r = data01.record(n);
+  if (r.empty()) return true;
+  rec.piece1.assign(r.substr(0, 241));
+  rec.piece2.assign(r.substr(241, 219));
+  rec.piece3.assign(r.substr(460, 48));
+  return false;
+}
+
+namespace {
+
+// Bytes from..from+width-1 of the record, taken from the piece that holds them;
+// blanks where a piece is shorter than it should be.
+class PersonBytes {
+ public:
+  explicit PersonBytes(const PersonRecord& rec) : rec_(rec) {}
+
+  std::string text(int from, int width) const {
+    const std::string* piece = &rec_.piece1;
+    int start = 1;
+    if (from >= 461) {
+      piece = &rec_.piece3;
+      start = 461;
+    } else if (from >= 242) {
+      piece = &rec_.piece2;
+      start = 242;
+    }
+    std::size_t offset = static_cast<std::size_t>(from - start);
+    std::string s = offset < piece->size() ? piece->substr(offset, width) : std::string();
+    s.resize(width, ' ');
+    return s;
+  }
+  float number(int from, int width) const { return number_text(text(from, width)); }
+
+ private:
+  const PersonRecord& rec_;
+};
+
+}  // namespace
+
+void unpack_person(PersonRecord& rec) {
+  const PersonBytes b(rec);
+  rec.id = b.number(1, 5);
+  rec.name = b.text(6, 20);
+  rec.street = b.text(26, 30);
+  rec.city = b.text(56, 17);
+  rec.state = b.text(73, 2);
+  rec.zip = b.number(75, 5);
+  rec.area_code = b.number(80, 3);
+  rec.exchange = b.number(83, 3);
+  rec.line_number = b.number(86, 4);
+  rec.ssn1 = b.number(90, 3);
+  rec.ssn2 = b.number(93, 2);
+  rec.ssn3 = b.number(95, 4);
+  rec.birth_date = b.text(99, 6);
+  rec.licence = b.text(105, 15);
+  rec.inventory = b.number(120, 4);
+  rec.height = b.number(124, 3);
+  rec.weight = b.number(127, 3);
+  rec.eyes = b.text(130, 3);
+  rec.hair = b.text(133, 3);
+  rec.race = b.text(136, 3);
+  rec.religion = b.text(139, 4);
+  rec.id_marks = b.text(143, 22);
+  rec.rank = b.text(165, 4);
+  rec.assignment = b.text(169, 5);
+  rec.superior = b.text(174, 14);
+  rec.service_date = b.text(188, 6);
+  rec.appointed_date = b.text(194, 6);
+  rec.cert_level = b.text(200, 6);
+  rec.cert_expires = b.text(206, 6);
+  rec.ems_level = b.text(212, 3);
+  rec.ems_expires = b.text(215, 6);
+  rec.manual_issued = b.text(221, 1);
+  rec.manual_date = b.text(222, 6);
+  for (int t = 0; t < 6; ++t) rec.teams[t] = b.number(228 + 2 * t, 2);
+  rec.mcs1_done = b.text(240, 1);
+  rec.mcs2_done = b.text(241, 1);
+  rec.past_departments = b.text(242, 51);
+  for (int d = 0; d < 8; ++d) rec.dates[d] = b.number(293 + 6 * d, 6);
+  rec.degree = b.text(341, 1);
+  rec.degree_type = b.text(342, 3);
+  rec.college = b.text(345, 23);
+  rec.degree_date = b.number(368, 6);
+  rec.skills = b.text(374, 40);
+  rec.goals = b.text(414, 47);
+  rec.preferred = b.text(461, 35);
+  rec.status = b.text(496, 1);
+  rec.ems_number = b.text(497, 9);
+  rec.seniority = b.text(506, 3);
+}
+
+bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry) {
+  std::string_view r = idx.record(e);
+  if (r.empty()) return false;
+  entry.key.assign(r.substr(0, 5));
+  float record = number_text(r.substr(5, 6));
+  entry.record = record >= 1.0f ? static_cast<std::size_t>(record) : 0;
+  return true;
+}
+
+std::string id_key(float id) {
+  std::string s = "     " + framework::trim_number(id);
+  return s.substr(s.size() - 5);
+}
+
+std::array<float, 10> read_control(const RandomFile& eodctl) {
+  std::array<float, 10> values{};
+  std::string_view r = eodctl.record(1);
+  if (r.size() < 40) return values;
+  for (int i = 0; i < 10; ++i)
+    values[i] = single_to_float(reinterpret_cast<const unsigned char*>(r.data()) + 4 * i);
+  return values;
+}
+
+int16_t entry_count(const RandomFile& eodctl) {
+  float first = read_control(eodctl)[0];
+  if (!(first > 0.0f)) return 0;
+  return static_cast<int16_t>(std::min(std::lround(first), 32767L));
+}
+
+std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
+                    std::vector<std::size_t>* reads) {
+  // Entry 0 stands below every key; an entry beyond the end of the index (a count
+  // larger than the index) stands above every key, so the search still ends.
+  IndexEntry entry;
+  auto compare = [&](std::size_t e) -> int {
+    if (reads) reads->push_back(e);
+    if (e == 0) return 1;
+    if (!read_index(idx, e, entry)) return -1;
+    int c = key.compare(entry.key);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+
+  if (count < 1) return 0;
+  const std::size_t last = static_cast<std::size_t>(count);
+  int c = compare(1);
+  if (c < 0) return 0;
+  if (c == 0) return entry.record;
+  c = compare(last);
+  if (c > 0) return 0;
+  if (c == 0) return entry.record;
+
+  std::size_t low = 0, high = last;
+  for (;;) {
+    std::size_t mid = (low + high) / 2;
+    c = compare(mid);
+    if (c == 0) return entry.record;
+    if (c < 0)
+      high = mid;
+    else
+      low = mid;
+    // The second test only matters for an index out of order, where the keys
+    // between low and high can run out without the neighbours test being met.
+    if (mid + 1 == high || high <= low) return 0;
+  }
+}
+
+void read_needed_person(framework::Console& con, const RandomFile& data01, std::size_t n,
+                        PersonRecord& rec) {
+  if (read_person(data01, n, rec))
+    framework::leave_with_message(con, "RECORD " + std::to_string(n) + " OF " + data01.name() +
+                                           " IS MISSING - PRESS ANY KEY");
+  unpack_person(rec);
+}
+
+ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
+                                const RandomFile& data01, std::size_t position) {
+  ListedPerson listed;
+  IndexEntry entry;
+  for (std::size_t i = std::max<std::size_t>(position, 1); i <= idx.count(); ++i) {
+    read_index(idx, i, entry);
+    read_needed_person(con, data01, entry.record, listed.person);
+    if (listed.person.deleted()) continue;
+    listed.found = true;
+    listed.position = i;
+    listed.record = entry.record;
+    return listed;
+  }
+  return listed;
+}
+
+std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
+                      const RandomFile& data01, float id, PersonRecord& rec) {
+  std::size_t p = find_id(idx, count, id_key(id));
+  if (p == 0) return 0;
+  read_needed_person(con, data01, p, rec);
+  return rec.deleted() ? 0 : p;
+}
+
+}  // namespace records
