@@ -1,0 +1,37 @@
+// The real run of a program: the terminal, PRINTER.TXT and the exec starter, with
+// the terminal restored on every way out.
+#include "framework/runner.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/real.h"
+
+namespace framework {
+
+void finish_suite() { throw ProgramEnded{.next = "", .finished = true}; }
+
+int run_real_program(ProgramFunction program) {
+  platform::CursesTerminal terminal;
+  if (!terminal.begin()) return 1;
+  platform::FilePrinter printer;
+  platform::ExecStarter starter(terminal);
+  Console con{terminal, terminal, printer, starter};
+  try {
+    program(con);
+  } catch (const ProgramEnded& ended) {
+    terminal.end();
+    return ended.finished || !ended.next.empty() ? 0 : 1;
+  } catch (const std::exception& e) {
+    terminal.end();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
+    return 1;
+  }
+  // A program function ends by starting another program; coming back is a fault.
+  terminal.end();
+  std::fprintf(stderr, "%s: the program ended without starting another\n",
+               program_invocation_short_name);
+  return 1;
+}
+
+}  // namespace framework

@@ -1,0 +1,131 @@
+# Shared by the end-to-end scripts (sourced, not a test of its own): the suite's
+# real programs run in a private tmux server in a terminal of a fixed size, with a
+# fresh data directory as their current directory.
+#
+#   e2e_init BIN_DIR PROGRAM...   copy the programs into a private program directory
+#   e2e_start PROGRAM [COLS ROWS] run PROGRAM in a new terminal (default 80 x 25)
+#   e2e_keys KEY...               tmux key names: F1, Enter, C-a, ...
+#   e2e_type TEXT                 literal text
+#   e2e_wait_text TEXT            wait until the screen shows TEXT
+#   e2e_wait_exit                 wait until the program has ended (the pane lives on)
+#   e2e_check_restored            the terminal is as it was before the program ran
+#   e2e_fail MESSAGE              fail, showing the screen
+#
+# After e2e_start: $DATA is the data directory, $RUN holds status (the exit status),
+# stderr, and stty.before / stty.after.
+
+set -u
+
+E2E_SOCKET="e2e-$(basename "$0" .sh)-$$"
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+PROGRAMS="$E2E_TMP/bin"
+DATA="$E2E_TMP/data"
+RUN="$E2E_TMP/run"
+mkdir -p "$PROGRAMS" "$DATA" "$RUN"
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_screen() { tm capture-pane -p -t e2e 2>/dev/null; }
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  e2e_screen >&2
+  echo "----------------" >&2
+  exit 1
+}
+
+# Copies: a program finds the next one in its own directory, so this directory
+# holds exactly the programs a test means to have.
+e2e_init() {
+  local bin=$1 p
+  shift
+  for p in "$@"; do
+    [ -x "$bin/$p" ] || { echo "FAIL: $bin/$p is not built" >&2; exit 1; }
+    cp "$bin/$p" "$PROGRAMS/$p"
+  done
+}
+
+# The pane runs this: it notes the terminal settings before and after the program
+# and the program's exit status. E2E_TERM gives the program's TERM (empty: unset).
+cat >"$E2E_TMP/pane.sh" <<'PANE'
+#!/bin/bash
+run=$1 prog=$2
+while [ ! -e "$run/go" ]; do sleep 0.05; done
+stty -g >"$run/stty.before"
+if [ -n "$E2E_TERM" ]; then export TERM=$E2E_TERM; else unset TERM; fi
+"$prog" </dev/tty 2>"$run/stderr" &
+echo $! >"$run/pid"
+wait $!
+status=$?
+stty -g >"$run/stty.after"
+echo $status >"$run/status"
+# The pane stays alive for a look at the terminal's state: tmux changes it for a
+# dead pane.
+while [ ! -e "$run/done" ]; do sleep 0.05; done
+exit $status
+PANE
+
+e2e_start() {
+  local prog=$1 cols=${2:-80} rows=${3:-25}
+  tm kill-server >/dev/null 2>&1
+  rm -f "$RUN"/*
+  tm new-session -d -s e2e -x "$cols" -y "$rows" -c "$DATA" \
+    "E2E_TERM=${E2E_TERM-screen} bash $E2E_TMP/pane.sh $RUN $PROGRAMS/$prog" \; \
+    set-option -g remain-on-exit on \; set-option -g window-size manual ||
+    e2e_fail "tmux could not start"
+  touch "$RUN/go"
+}
+
+e2e_keys() { tm send-keys -t e2e "$@"; }
+e2e_type() { tm send-keys -t e2e -l "$1"; }
+
+e2e_wait_text() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    e2e_screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  e2e_fail "the screen never showed: $1"
+}
+
+e2e_wait_exit() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -e "$RUN/status" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the program did not end"
+}
+
+e2e_status() { cat "$RUN/status"; }
+
+# tmux may see the program end before it has taken the last bytes it wrote.
+e2e_check_restored() {
+  local i
+  cmp -s "$RUN/stty.before" "$RUN/stty.after" ||
+    e2e_fail "terminal settings not restored: $(cat "$RUN/stty.before") / $(cat "$RUN/stty.after")"
+  for ((i = 0; i < 20; i++)); do
+    [ "$(tm display-message -p -t e2e '#{alternate_on}#{cursor_flag}')" = 01 ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "screen not restored (alternate screen on, cursor flag): \
+$(tm display-message -p -t e2e '#{alternate_on} #{cursor_flag}')"
+}
+
+# Waits up to 10 s until FILE holds exactly the bytes printf makes of FORMAT.
+e2e_wait_bytes() {
+  local file=$1 format=$2 i
+  printf "$format" >"$RUN/expected"
+  for ((i = 0; i < 100; i++)); do
+    cmp -s "$RUN/expected" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  e2e_fail "$file holds $(od -c "$file" 2>/dev/null | head -5), not $(od -c "$RUN/expected" | head -5)"
+}
