@@ -20,10 +20,10 @@ const std::string FF = "\f\r\n";
 const std::string PROMPT = "PRINT ANOTHER REPORT (Y/N) _";
 
 // Category 12 has a blank code: the codes after it keep their columns.
-const std::array<std::string, 28> CODES = {
-    "FIRE", "EMS ", "HAZM", "RESC", "DRIV", "PUMP", "LADD", "VENT", "SALV", "OVHL",
-    "WATR", "    ", "HIGH", "CONF", "TRCH", "VEHX", "ELEV", "AIRC", "WILD", "BOAT",
-    "DIVE", "SCBA", "ROPE", "INCM", "SAFE", "PREV", "INSP", "TRNG"};
+const std::array<std::string, 28> CODES = {"FIRE", "EMS ", "HAZM", "RESC", "DRIV", "PUMP", "LADD",
+                                           "VENT", "SALV", "OVHL", "WATR", "    ", "HIGH", "CONF",
+                                           "TRCH", "VEHX", "ELEV", "AIRC", "WILD", "BOAT", "DIVE",
+                                           "SCBA", "ROPE", "INCM", "SAFE", "PREV", "INSP", "TRNG"};
 
 kit::Member member(int id, std::string status = "") {
   kit::Member m;
@@ -68,7 +68,7 @@ void july_department(Fixture& f) {
   std::array<std::string, 12> rates10 = same_rate("10.25");
   rates10[11] = "99.00";
   auto& a10 = f.add(member(10), rates10);
-  a10.set(1, 1, 1, 25);   // 2.5 hours at 10.25 is 25.625, so 25.63
+  a10.set(1, 1, 1, 25);  // 2.5 hours at 10.25 is 25.625, so 25.63
   a10.set(2, 15, 1, 100);
   a10.set(3, 28, 1, 12);
   for (int c = 1; c <= 28; ++c) a10.set(1, c, 12, 999);  // June: 28 x 99.9
@@ -336,10 +336,8 @@ TEST(ActivityLevel, Rpt21AnotherMonthCountsOnlyThatMonth) {
   june.erase(june.begin(), june.begin() + 61);
   ASSERT_EQ(june.size(), 60u);
   EXPECT_EQ(june[2], "              FOR MONTH OF JUNE");
-  EXPECT_EQ(june[9],
-            "   LEVEL I      99.9     99.9     99.9     99.9     99.9     99.9     99.9");
-  EXPECT_EQ(june[12],
-            "   LEVEL II      0.0      0.0      0.0      0.0      0.0      0.0      0.0");
+  EXPECT_EQ(june[9], "   LEVEL I      99.9     99.9     99.9     99.9     99.9     99.9     99.9");
+  EXPECT_EQ(june[12], "   LEVEL II      0.0      0.0      0.0      0.0      0.0      0.0      0.0");
   EXPECT_EQ(june[58],
             "   TOTALS - LEVEL I   2,797.2     LEVEL II       0.0      LEVEL III       0.0");
   EXPECT_EQ(june[59], "");
@@ -479,8 +477,7 @@ TEST(ActivityLevel, AnEmptyActivityFilePrintsZeros) {
     for (const std::string& line : lines) {
       if (line.rfind("   LEVEL", 0) != 0) continue;
       ++level_lines;
-      EXPECT_EQ(line.substr(14),
-                "   0.0      0.0      0.0      0.0      0.0      0.0      0.0");
+      EXPECT_EQ(line.substr(14), "   0.0      0.0      0.0      0.0      0.0      0.0      0.0");
     }
     EXPECT_EQ(level_lines, 12);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -519,8 +516,7 @@ TEST(ActivityLevel, Rpt25AddsTheTwelveMonths) {
             "          ANNUAL ACTIVITY BY LEVEL AND CATEGORY          DATE 03-15-85  PAGE   1");
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(lines[i], "") << i;
   EXPECT_EQ(lines[5], "                FIRE     EMS      HAZM     RESC     DRIV     PUMP     LADD");
-  EXPECT_EQ(lines[8],
-            "   LEVEL I      30.0      0.0      0.0      0.0      0.0      0.0      0.0");
+  EXPECT_EQ(lines[8], "   LEVEL I      30.0      0.0      0.0      0.0      0.0      0.0      0.0");
   EXPECT_EQ(lines[11],
             "   LEVEL II      0.0      0.0   1198.8      0.0      0.0      0.0      0.0");
   EXPECT_EQ(lines[53],
@@ -550,8 +546,7 @@ TEST(ActivityLevel, Rpt26RoundsEveryMonthsAmountBeforeAddingIt) {
             std::vector<std::string>(lines.begin() + 60, lines.begin() + 119));
   EXPECT_EQ(lines[119], "\f");
 
-  EXPECT_EQ(lines[8],
-            "   LEVEL I      30.0      0.0      0.0      0.0      0.0      0.0      0.0");
+  EXPECT_EQ(lines[8], "   LEVEL I      30.0      0.0      0.0      0.0      0.0      0.0      0.0");
   EXPECT_EQ(lines[9],
             "               307.56     0.00     0.00     0.00     0.00     0.00     0.00");
   EXPECT_EQ(lines[11],

@@ -8,8 +8,7 @@ std::array<float, 7> group_figures(const std::array<float, 28>& row, int group) 
   return figures;
 }
 
-GroupFound next_member_group(framework::Console& con, const ActivityFiles& files,
-                             GroupWalk& walk) {
+GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk) {
   for (;; walk.group += 12) {
     records::ActivityRecord& first = walk.levels[0];
     if (records::read_activity(files.data02, walk.group, first)) return GroupFound::END_OF_FILE;

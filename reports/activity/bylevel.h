@@ -40,8 +40,7 @@ enum class GroupFound {
 // deleted members are passed over; the end of the file is tested on the first
 // record of each group only, so a group cut short by the end counts as zeros.
 // After MEMBER, walk.group is the group after the one found.
-GroupFound next_member_group(framework::Console& con, const ActivityFiles& files,
-                             GroupWalk& walk);
+GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk);
 
 // Hours of level L (1..3), category c (1..28) in month slot s of the group found.
 inline float group_hours(const GroupWalk& walk, int level, int category, int slot) {
