@@ -27,8 +27,8 @@ inline kit::Member member(int id, std::string name, std::string status = "") {
 // Category codes C001 to C028, so that every code's place shows in the headings.
 inline kit::Params params() {
   kit::Params p;
-  for (int c = 1; c <= 28; ++c) p.categories[c - 1] = "C0" + std::string(c < 10 ? "0" : "") +
-                                                      std::to_string(c);
+  for (int c = 1; c <= 28; ++c)
+    p.categories[c - 1] = "C0" + std::string(c < 10 ? "0" : "") + std::to_string(c);
   return p;
 }
 

@@ -172,7 +172,11 @@ TEST(Rpt19, EntryScreenAndTheMonthNameShownOverTheLastOne) {
 
 TEST(Rpt19, TheMonthChoosesItsSlot) {
   // ID 123 logged s hours of LEVEL I category 2 in month slot s (July is 1).
-  struct Case { const char* month_keys; const char* heading; const char* hours; };
+  struct Case {
+    const char* month_keys;
+    const char* heading;
+    const char* hours;
+  };
   const Case cases[] = {
       {"07", "              FOR MONTH OF JULY", "   1.0"},
       {"06", "              FOR MONTH OF JUNE", "  12.0"},
@@ -201,26 +205,26 @@ TEST(Rpt19, LevelTotalInTheThousands) {
   std::vector<std::string> lines = scene.rig.printer.lines();
   ASSERT_EQ(lines.size(), 59u);
   EXPECT_EQ(lines[58].substr(58), "LEVEL III   2,797.2");
-  EXPECT_EQ(lines[15], "   LEVEL III    99.9     99.9     99.9     99.9     99.9     99.9     99.9");
+  EXPECT_EQ(lines[15],
+            "   LEVEL III    99.9     99.9     99.9     99.9     99.9     99.9     99.9");
 }
 
 TEST(Rpt19, ListAllSkipsDeletedMembersAndRunsAgainFromPageOne) {
   kit::Department d;
   d.params = individual::params();
   using individual::member;
-  d.members = {member(5, "DELETED FIRST", "D"),       member(6, "DELETED SECOND", "D"),
-               member(10, "ALDERSON-PRICE MARIA"),     member(20, "DELETED IN A ROW", "D"),
+  d.members = {member(5, "DELETED FIRST", "D"),         member(6, "DELETED SECOND", "D"),
+               member(10, "ALDERSON-PRICE MARIA"),      member(20, "DELETED IN A ROW", "D"),
                member(21, "DELETED IN A ROW TOO", "D"), member(30, "BRANDT-MORGAN OLIVER"),
                member(40, "DELETED LAST", "D")};
   Scene scene(d);
   // all members, "Y" once more, "N", then ID 30 alone, "N", F1
   EXPECT_EQ(scene.run(programs::rpt19, "03YYN03N30{ENTER}N{F1}"), "HRMENU");
-  const std::vector<std::string> expected = {
-      "PAGE  1  ALDERSON-PRICE MARIA (59 lines)", "FF",
-      "PAGE  2  BRANDT-MORGAN OLIVER (59 lines)", "FF",
-      "PAGE  1  ALDERSON-PRICE MARIA (59 lines)", "FF",
-      "PAGE  2  BRANDT-MORGAN OLIVER (59 lines)", "FF",
-      "PAGE  1  BRANDT-MORGAN OLIVER (59 lines)", "FF"};
+  const std::vector<std::string> expected = {"PAGE  1  ALDERSON-PRICE MARIA (59 lines)", "FF",
+                                             "PAGE  2  BRANDT-MORGAN OLIVER (59 lines)", "FF",
+                                             "PAGE  1  ALDERSON-PRICE MARIA (59 lines)", "FF",
+                                             "PAGE  2  BRANDT-MORGAN OLIVER (59 lines)", "FF",
+                                             "PAGE  1  BRANDT-MORGAN OLIVER (59 lines)", "FF"};
   EXPECT_EQ(outline(scene.rig.printer), expected);
 }
 
@@ -228,19 +232,23 @@ TEST(Rpt20, ListAllPricesEachMemberAtTheirOwnRate) {
   Scene scene;  // index order: 45 OLIVER, 77 deleted, 88 ANNA (blank rates), 123 KATE
   scene.run(programs::rpt20, "03Y");
   ASSERT_TRUE(scene.keys_ran_out);  // at the question
-  const std::vector<std::string> expected = {
-      "PAGE  1  BRANDT-MORGAN OLIVER (60 lines)", "FF",
-      "PAGE  2  CASTELLANO-RUIZ ANNA (60 lines)", "FF",
-      "PAGE  3  ABERNATHY-JONES KATE (60 lines)"};
+  const std::vector<std::string> expected = {"PAGE  1  BRANDT-MORGAN OLIVER (60 lines)", "FF",
+                                             "PAGE  2  CASTELLANO-RUIZ ANNA (60 lines)", "FF",
+                                             "PAGE  3  ABERNATHY-JONES KATE (60 lines)"};
   EXPECT_EQ(outline(scene.rig.printer), expected);
   std::vector<std::string> lines = scene.rig.printer.lines();
   // OLIVER: 2.5 hours at 10.25 is 25.625, rounded half up.
-  EXPECT_EQ(lines[10], "                 0.00     0.00    25.63     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(lines[10],
+            "                 0.00     0.00    25.63     0.00     0.00     0.00     0.00");
   // ANNA: a blank rate prices at 0.00, and the hours still count.
-  EXPECT_EQ(lines[61 + 9], "   LEVEL I      10.0      0.0      0.0      0.0      0.0      0.0      0.0");
-  EXPECT_EQ(lines[61 + 10], "                 0.00     0.00     0.00     0.00     0.00     0.00     0.00");
-  EXPECT_EQ(lines[61 + 58], "   TOTALS - LEVEL I      10.0     LEVEL II       0.0      LEVEL III       0.0");
-  EXPECT_EQ(lines[61 + 59], "                          0.00                   0.00                     0.00");
+  EXPECT_EQ(lines[61 + 9],
+            "   LEVEL I      10.0      0.0      0.0      0.0      0.0      0.0      0.0");
+  EXPECT_EQ(lines[61 + 10],
+            "                 0.00     0.00     0.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(lines[61 + 58],
+            "   TOTALS - LEVEL I      10.0     LEVEL II       0.0      LEVEL III       0.0");
+  EXPECT_EQ(lines[61 + 59],
+            "                          0.00                   0.00                     0.00");
 }
 
 TEST(MonthlyByIndividual, EntryRules) {
@@ -251,10 +259,10 @@ TEST(MonthlyByIndividual, EntryRules) {
     const char* message;  // row 24
   };
   const Case cases[] = {
-      {"{F1}", "HRMENU", 0, 0, ""},               // F1 in the month field
-      {"03N{F1}", "HRMENU", 0, 0, ""},            // F1 in the ID number field
-      {"03{F1}", "", 9, 56, ""},                  // not in the list-all field
-      {"03y{ENTER}", "", 9, 56, ""},              // only capitals answer
+      {"{F1}", "HRMENU", 0, 0, ""},                    // F1 in the month field
+      {"03N{F1}", "HRMENU", 0, 0, ""},                 // F1 in the ID number field
+      {"03{F1}", "", 9, 56, ""},                       // not in the list-all field
+      {"03y{ENTER}", "", 9, 56, ""},                   // only capitals answer
       {"03N999{ENTER}", "", 11, 44, "INVALID ID NO"},  // not in the index
       {"03N77{ENTER}", "", 11, 44, "INVALID ID NO"},   // deleted
   };
@@ -303,6 +311,7 @@ TEST(Rpt19, MissingActivityRecordsAreNamedThenTheProgramLeaves) {
       continue;
     }
     EXPECT_EQ(next, "HRMENU");
-    EXPECT_EQ(scene.printed(), printed(individual::first_lines(RPT19_PAGE, 12)) + "   LEVEL II" + LEAVE);
+    EXPECT_EQ(scene.printed(),
+              printed(individual::first_lines(RPT19_PAGE, 12)) + "   LEVEL II" + LEAVE);
   }
 }

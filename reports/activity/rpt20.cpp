@@ -31,14 +31,14 @@ struct Rpt20 {
   framework::Console& con;
   framework::Printout out;
   activity::ActivityFiles files;
-  int month = 0;         // 1..12
-  std::string list_all;  // "Y" or "N"
-  std::size_t record = 0;    // the member's DATA01.DAT record
+  int month = 0;           // 1..12
+  std::string list_all;    // "Y" or "N"
+  std::size_t record = 0;  // the member's DATA01.DAT record
   records::PersonRecord person;
-  std::size_t position = 0;  // the member's index position when all are listed
-  records::PageFrame frame;  // page number and first-page flag
-  records::RatesRecord rates;     // the member's, by month slot
-  std::array<float, 3> totals{};  // hours by level
+  std::size_t position = 0;              // the member's index position when all are listed
+  records::PageFrame frame;              // page number and first-page flag
+  records::RatesRecord rates;            // the member's, by month slot
+  std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
   records::ActivityRecord activity;
 };
@@ -60,8 +60,8 @@ void enter_id(Rpt20& r) {
   float current = 1;
   float id = framework::enter_number(r.con, 11, 44, 5, 1, 99999, current);
   if (r.list_all == "Y") return;
-  r.record = records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id,
-                                r.person);
+  r.record =
+      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, r.person);
   if (r.record == 0) {
     framework::show_message(r.con, "INVALID ID NO");
     r.con.field_no = 2;
@@ -110,8 +110,7 @@ void print_page(Rpt20& r) {
     for (int level = 1; level <= 3; ++level) {
       activity::print_level_name(out, level);
       activity::read_member_activity(r.con, out, r.files, r.person,
-                                     records::level_record(group_start, level, first),
-                                     r.activity);
+                                     records::level_record(group_start, level, first), r.activity);
       std::array<float, 7> hours;
       std::array<float, 7> amounts;
       for (int i = 0; i < 7; ++i) {
@@ -165,9 +164,15 @@ void rpt20(framework::Console& con) {
     // 3. Month, list all, ID number; F1 in any of them leaves.
     for (con.field_no = 1; con.field_no <= FORM_C.fields; ++con.field_no) {
       switch (con.field_no) {
-        case 1: activity::enter_month(con, r.month); break;
-        case 2: enter_list_all(r); break;
-        case 3: enter_id(r); break;
+        case 1:
+          activity::enter_month(con, r.month);
+          break;
+        case 2:
+          enter_list_all(r);
+          break;
+        case 3:
+          enter_id(r);
+          break;
       }
       if (con.exit_code == framework::EXIT_F1) activity::leave_to_menu(con, r.out);
     }
