@@ -1,0 +1,159 @@
+// The trainrec command: the demo department is the same for the same size, is
+// never written over by accident, and passes the check, which finds each kind of
+// planted fault.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "tools/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// trainrec is built next to the test program.
+std::string trainrec() {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / "trainrec").string();
+}
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+Result run(const std::string& args) {
+  Result r;
+  std::string command = trainrec() + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string read(const fs::path& file) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  std::string s;
+  if (!f) return s;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
+// Replaces bytes of record n (from 1) of a file at byte position from (from 1).
+void patch(const char* file, std::size_t length, std::size_t n, int from, std::string_view bytes) {
+  std::string s = read(file);
+  s.replace((n - 1) * length + from - 1, bytes.size(), bytes);
+  kit::write_bytes(file, s);
+}
+
+void truncate_by(const char* file, std::size_t bytes) {
+  fs::resize_file(file, fs::file_size(file) - bytes);
+}
+
+}  // namespace
+
+TEST(Trainrec, DemoIsTheSameForTheSameSizeAndIsKept) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo one --members 25").status, 0);
+  ASSERT_EQ(run("demo two --members 25").status, 0);
+  ASSERT_EQ(run("demo other").status, 0);
+  for (const char* name : {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT", "DATA03.DAT",
+                           "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
+    EXPECT_EQ(read(fs::path("one") / name), read(fs::path("two") / name)) << name;
+  EXPECT_EQ(fs::file_size("one/DATA01.DAT"), 25u * 510);
+  EXPECT_EQ(fs::file_size("other/DATA01.DAT"), 60u * 510);
+  EXPECT_EQ(fs::file_size("other/DATA02.DAT"), 60u * 12 * 515);
+
+  // An existing department is not written over without --force.
+  std::string before = read("one/DATA01.DAT");
+  Result again = run("demo one --members 5");
+  EXPECT_NE(again.status, 0);
+  EXPECT_NE(again.output.find("one/DATA00.DAT exists"), std::string::npos) << again.output;
+  EXPECT_EQ(read("one/DATA01.DAT"), before);
+  fs::remove_all("two");
+  fs::create_directory("two");
+  kit::write_bytes("two/DATA05.DAT", "keep");
+  EXPECT_NE(run("demo two").status, 0);
+  EXPECT_EQ(read("two/DATA05.DAT"), "keep");
+  EXPECT_EQ(run("demo one --members 5 --force").status, 0);
+  EXPECT_EQ(fs::file_size("one/DATA01.DAT"), 5u * 510);
+
+  EXPECT_EQ(run("demo").status, 2);
+  EXPECT_EQ(run("demo x --members many").status, 2);
+  EXPECT_EQ(run("nothing").status, 2);
+}
+
+TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
+  struct Case {
+    const char* fault;
+    std::function<void()> plant;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, nullptr},
+      {"a missing file", [] { fs::remove("DATA03.DAT"); },
+       "DATA03.DAT: missing or unreadable"},
+      {"a broken record length", [] { kit::write_bytes("DATA01.DAT", read("DATA01.DAT") + "xyz"); },
+       "DATA01.DAT: 6123 bytes is not a whole number of 510-byte records"},
+      {"an index out of order",
+       [] {
+         std::string s = read("DATA01.IDX");
+         std::string first = s.substr(0, 13);
+         s.replace(0, 13, s.substr(13, 13));
+         s.replace(13, 13, first);
+         kit::write_bytes("DATA01.IDX", s);
+       },
+       "DATA01.IDX entry 2: the ID \"  100\" comes after"},
+      {"an index record number out of range", [] { patch("DATA01.IDX", 13, 3, 6, "    99"); },
+       "DATA01.IDX entry 3: record number \"    99\" is beyond DATA01.DAT, which holds 12"},
+      {"a wrong entry count", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(11)); },
+       "EODCTL.DAT record 1: the entry count is 11 but DATA01.IDX holds 12 entries"},
+      {"a group cut short", [] { truncate_by("DATA02.DAT", 515 * 5); },
+       "DATA02.DAT: the last group (member at record 12) has only 7 of its 12 records"},
+      {"a group of another member", [] { patch("DATA02.DAT", 515, 13, 1, "99999"); },
+       "DATA02.DAT record 13: the group of the member at DATA01.DAT record 2 carries the ID "
+       "\"99999\""},
+      {"too few achievement records", [] { truncate_by("DATA03.DAT", 220); },
+       "DATA03.DAT: 11 records, but DATA01.DAT holds 12"},
+      {"too few rate records", [] { truncate_by("DATA05.DAT", 400); },
+       "DATA05.DAT: 10 records, but DATA01.DAT holds 12"},
+      {"a ZIP code that is no number", [] { patch("DATA01.DAT", 510, 2, 75, "12A45"); },
+       "DATA01.DAT record 2: ZIP code \"12A45\" is not a number"},
+      {"a telephone part that is no number", [] { patch("DATA01.DAT", 510, 4, 83, "5-5"); },
+       "DATA01.DAT record 4: telephone exchange \"5-5\" is not a number"},
+      {"a team number that is no number", [] { patch("DATA01.DAT", 510, 5, 230, "X1"); },
+       "DATA01.DAT record 5: team number \"X1\" is not a number"},
+      {"a team number beyond 15", [] { patch("DATA01.DAT", 510, 5, 230, "17"); },
+       "DATA01.DAT record 5: team number \"17\" is not 1 to 15"},
+      {"an ID that is no number", [] { patch("DATA01.DAT", 510, 6, 1, "  1O7"); },
+       "DATA01.DAT record 6: ID \"  1O7\" is not a number"},
+      {"an activity value that is no number", [] { patch("DATA02.DAT", 515, 2, 8 + 3 * 9, "1X3"); },
+       "DATA02.DAT record 2: value 10 \"1X3\" is not a number"},
+      {"a rate that is no number", [] { patch("DATA05.DAT", 200, 3, 6 + 7 * 6, " 10.2.5"); },
+       "DATA05.DAT record 3: rate \" 10.2.5\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo . --members 12").status, 0);
+    c.plant();
+    Result r = run("check");
+    if (!c.found) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_NE(r.output.find("12 members, every file fits its layout"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.fault << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.found), std::string::npos) << c.fault << "\n" << r.output;
+  }
+}

@@ -1,0 +1,596 @@
+// trainrec - the department's data files and the suite, from the command line.
+//
+// usage: trainrec demo DIR [--members N] [--force]
+//        trainrec run [DIR]
+//        trainrec check [DIR]
+//
+// demo   writes a made-up department into DIR (made when missing): N members
+//        (60 unless told) over four shifts with a year of activity, rates,
+//        achievement dates, teams and the parameter record. The same N always
+//        gives the same bytes. An existing data file is kept unless --force.
+// run    starts the report menu HRMENU, from the folder this program is in, with
+//        DIR (the current directory unless told) as its current directory.
+// check  reads every data file in DIR and tells in plain words what does not fit
+//        its layout; the exit status is 0 only when nothing was found.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/activity.h"
+#include "records/files.h"
+#include "records/params.h"
+#include "records/person.h"
+#include "tools/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int DEFAULT_MEMBERS = 60;
+constexpr int MOST_MEMBERS = 90000;
+
+const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
+                                        "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
+
+int usage() {
+  std::cerr << "usage: trainrec demo DIR [--members N] [--force]\n"
+               "       trainrec run [DIR]\n"
+               "       trainrec check [DIR]\n";
+  return 2;
+}
+
+// ---------------------------------------------------------------------------
+// demo
+
+// A small generator of our own, so that the same seed gives the same department
+// on every machine and library.
+class Dice {
+ public:
+  explicit Dice(uint64_t seed) : state_(seed) {}
+  uint64_t next() {  // splitmix64
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+  int between(int low, int high) { return low + below(high - low + 1); }
+  bool chance(int percent) { return below(100) < percent; }
+  template <typename T, std::size_t N>
+  const T& pick(const T (&items)[N]) { return items[below(static_cast<int>(N))]; }
+
+ private:
+  uint64_t state_;
+};
+
+const char* const LAST_NAMES[] = {
+    "ADAMS", "BAKER", "CARTER", "DAVIS", "EVANS", "FISHER", "GARCIA", "HARRIS", "IVERSON",
+    "JOHNSON", "KELLY", "LOPEZ", "MILLER", "NELSON", "OBRIEN", "PARKER", "QUINN", "ROBERTS",
+    "SMITH", "TURNER", "UNDERWOOD", "VAUGHN", "WALKER", "YOUNG", "ZIMMERMAN", "MURPHY",
+    "KOWALSKI", "NOVAK", "SCHMIDT", "OLSEN", "BRENNAN", "DELGADO", "FORD", "HAYES", "MORGAN"};
+const char* const FIRST_NAMES[] = {
+    "JOHN", "MARY", "ROBERT", "LINDA", "JAMES", "SUSAN", "MICHAEL", "KAREN", "DAVID", "NANCY",
+    "THOMAS", "CAROL", "RICHARD", "DONNA", "JOSEPH", "SHARON", "PAUL", "RUTH", "MARK", "ANN",
+    "DANIEL", "JANET", "GEORGE", "PEGGY", "KEVIN", "LAURA", "FRANK", "DEBRA"};
+const char* const STREETS[] = {"ELM",    "OAK",     "MAPLE",  "PINE",    "CEDAR",   "WALNUT",
+                               "MAIN",   "CHURCH",  "HIGH",   "LAKE",    "RIVER",   "PARK",
+                               "WILLOW", "CHESTNUT", "SPRING", "HICKORY", "FRANKLIN", "LINCOLN"};
+const char* const STREET_KINDS[] = {"ST", "AVE", "RD", "DR", "LN", "CT", "BLVD"};
+struct Place {
+  const char* city;
+  const char* state;
+  long zip;
+  long area;
+};
+const Place PLACES[] = {{"SPRINGFIELD", "IL", 62704, 217}, {"OAK PARK", "IL", 60302, 708},
+                        {"RIVERDALE", "IL", 60827, 708},   {"LAKE FOREST", "IL", 60045, 847},
+                        {"MAPLE GROVE", "MN", 55369, 763}, {"HAMMOND", "IN", 46320, 219},
+                        {"CENTERVILLE", "OH", 45459, 937}, {"BELLEVILLE", "IL", 62220, 618}};
+const char* const SHIFTS[] = {"A", "B", "C", "D"};
+const char* const RANKS[] = {"FF", "FF", "FF", "FF", "ENG", "ENG", "LT", "LT", "CAPT", "BC"};
+const char* const EYES[] = {"BRN", "BLU", "GRN", "HAZ", "GRY"};
+const char* const HAIR[] = {"BLK", "BRN", "BLN", "RED", "GRY", "BAL"};
+const char* const RACES[] = {"W", "B", "H", "A", "I"};
+const char* const RELIGIONS[] = {"", "PROT", "CATH", "JEW", "OTH"};
+const char* const MARKS[] = {"", "", "", "SCAR LEFT HAND", "TATTOO RIGHT ARM", "MOLE ON CHIN",
+                             "SCAR FOREHEAD"};
+const char* const CERT_LEVELS[] = {"", "FF I", "FF II", "FF II", "FF III", "FO I", "FO II"};
+const char* const EMS_LEVELS[] = {"", "", "FR", "EMT", "EMT", "EMT", "PAR"};
+const char* const PAST_DEPARTMENTS[] = {"", "", "", "OAK PARK FD 1970-1975",
+                                        "US AIR FORCE CRASH RESCUE 1966-1970",
+                                        "RIVERDALE VOL FD", "COUNTY FIRE DIST 4 1978-1981"};
+const char* const DEGREES[] = {"AAS", "BS", "AA", "BA"};
+const char* const COLLEGES[] = {"STATE COLLEGE", "COMMUNITY COLLEGE", "STATE UNIVERSITY",
+                                "FIRE ACADEMY"};
+const char* const SKILLS[] = {"", "SCUBA DIVING", "CARPENTRY, ELECTRICAL", "SPANISH SPEAKER",
+                              "HAM RADIO, FIRST AID INSTRUCTOR", "HEAVY EQUIPMENT OPERATOR",
+                              "WOODWORKING AND FISHING"};
+const char* const GOALS[] = {"", "PROMOTION TO LIEUTENANT", "FIRE OFFICER III",
+                             "PARAMEDIC CERTIFICATION", "FIRE INSPECTOR", "TRAINING OFFICER"};
+const char* const PREFERRED[] = {"", "ENGINE COMPANY", "TRUCK COMPANY", "RESCUE SQUAD",
+                                 "AMBULANCE", "FIRE PREVENTION BUREAU"};
+const char* const TIME_LOST[] = {"", "", "", "2 DAYS 1984", "1 WEEK INJURY", "3 DAYS SICK"};
+
+const std::array<std::string, 28> CATEGORIES = {
+    "FIRE", "EMS ", "HAZM", "RESC", "SCBA", "PUMP", "LADR", "HOSE", "VENT", "EXTR",
+    "WATR", "ROPE", "CONF", "TRNC", "COLL", "AIRC", "WILD", "INSP", "PUBE", "ICS ",
+    "DRIV", "FOAM", "ELEC", "GAS ", "BLDG", "SAFE", "PHYS", "MISC"};
+const std::array<std::string, 8> CAPTIONS = {"PHYSICAL", "CPR",      "HEP B",   "RESP FIT",
+                                             "TB TEST",  "DRIVER",   "SCBA FIT", "HAZ AWAR"};
+const std::array<std::string, 15> TEAM_NAMES = {
+    "HAZMAT TEAM",  "DIVE RESCUE",  "HIGH ANGLE",   "CONFINED SPACE", "TRENCH RESCUE",
+    "ARSON SQUAD",  "HONOR GUARD",  "PUBLIC EDUC",  "EXTRICATION",    "WILDLAND",
+    "WATER RESCUE", "STRUCT COLLAP", "SAFETY CMTE",  "PEER SUPPORT",   "TRAINING CADRE"};
+
+std::string two(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+// A date MMDDYY in the years first..last.
+std::string date(Dice& dice, int first, int last) {
+  return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
+}
+
+kit::Member make_member(Dice& dice, int id, int n) {
+  kit::Member m;
+  m.id = id;
+  std::string first = dice.pick(FIRST_NAMES);
+  m.name = std::string(dice.pick(LAST_NAMES)) + ", " + first + " " +
+           static_cast<char>('A' + dice.below(26)) + ".";
+  m.street = std::to_string(dice.between(1, 9999)) + " " + dice.pick(STREETS) + " " +
+             dice.pick(STREET_KINDS);
+  if (dice.chance(8)) m.street += " APT " + std::to_string(dice.between(1, 40));
+  const Place& place = dice.pick(PLACES);
+  m.city = place.city;
+  m.state = place.state;
+  m.zip = dice.chance(8) ? 0 : place.zip + dice.below(10);
+  int phone = dice.below(100);
+  if (phone >= 10) {  // one in ten has no telephone
+    m.area_code = phone < 25 ? 0 : place.area;
+    m.exchange = dice.between(200, 999);
+    m.line_number = dice.between(0, 9999);
+  }
+  m.ssn1 = dice.between(100, 899);
+  m.ssn2 = dice.between(1, 99);
+  m.ssn3 = dice.between(1, 9999);
+  m.birth_date = date(dice, 35, 64);
+  m.licence = std::string(1, m.name[0]) + std::to_string(dice.between(100, 999)) + "-" +
+              std::to_string(dice.between(1000, 9999)) + "-" +
+              std::to_string(dice.between(1000, 9999));
+  m.inventory = dice.between(1, 9999);
+  m.height = dice.between(62, 77);
+  m.weight = dice.between(130, 260);
+  m.eyes = dice.pick(EYES);
+  m.hair = dice.pick(HAIR);
+  m.race = dice.pick(RACES);
+  m.religion = dice.pick(RELIGIONS);
+  m.id_marks = dice.pick(MARKS);
+  m.rank = dice.pick(RANKS);
+  m.assignment = SHIFTS[n % 4];
+  m.superior = std::string(m.rank == "CAPT" || m.rank == "BC" ? "CHIEF " : "CAPT ") +
+               dice.pick(LAST_NAMES);
+  int service_year = dice.between(58, 84);
+  m.service_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(service_year);
+  m.appointed_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) +
+                     two(std::min(85, service_year + dice.below(4)));
+  m.cert_level = dice.pick(CERT_LEVELS);
+  if (!m.cert_level.empty()) m.cert_expires = date(dice, 84, 88);
+  m.ems_level = dice.pick(EMS_LEVELS);
+  if (!m.ems_level.empty()) {
+    m.ems_expires = date(dice, 84, 87);
+    m.ems_number = "E" + std::to_string(dice.between(10000000, 99999999));
+  }
+  m.manual_issued = dice.chance(75) ? "Y" : "N";
+  if (m.manual_issued == "Y") m.manual_date = date(dice, 78, 85);
+  int teams = dice.chance(40) ? dice.between(1, 3) : 0;
+  for (int t = 0; t < teams; ++t) {
+    int team = dice.between(1, 15);
+    if (std::find(m.teams.begin(), m.teams.end(), team) == m.teams.end()) m.teams[t] = team;
+  }
+  m.mcs1_done = dice.chance(60) ? "Y" : "N";
+  m.mcs2_done = dice.chance(40) ? "Y" : "N";
+  m.past_departments = dice.pick(PAST_DEPARTMENTS);
+  for (std::string& d : m.dates)
+    if (dice.chance(70)) d = date(dice, 80, 85);
+  if (dice.chance(30)) {
+    m.degree = "Y";
+    m.degree_type = dice.pick(DEGREES);
+    m.college = dice.pick(COLLEGES);
+    m.degree_date = date(dice, 65, 84);
+  }
+  m.skills = dice.pick(SKILLS);
+  m.goals = dice.pick(GOALS);
+  m.preferred = dice.pick(PREFERRED);
+  if (dice.chance(6)) m.status = "D";
+  return m;
+}
+
+kit::Activity make_activity(Dice& dice) {
+  kit::Activity a;
+  int busy = dice.between(20, 90);  // how often this member trains
+  for (int level = 1; level <= 3; ++level) {
+    int categories = dice.between(4, level == 1 ? 20 : 10);
+    for (int k = 0; k < categories; ++k) {
+      int category = dice.between(1, 28);
+      for (int slot = 1; slot <= 12; ++slot)
+        if (dice.chance(busy)) a.set(level, category, slot, dice.between(1, level == 1 ? 80 : 40));
+    }
+  }
+  a.set(1, 1 + dice.below(28), 1 + dice.below(12), dice.between(100, 999));  // a long course
+  return a;
+}
+
+kit::Rates make_rates(Dice& dice) {
+  kit::Rates r;
+  int cents = dice.between(850, 1575);
+  bool some_blank = dice.chance(10);
+  for (int s = 0; s < 12; ++s) {
+    if (s == 6) cents += dice.between(0, 3) * 25;  // the raise in January
+    if (some_blank && dice.chance(30)) continue;
+    r.rates[s] = std::to_string(cents / 100) + "." + two(cents % 100);
+  }
+  r.time_lost = dice.pick(TIME_LOST);
+  return r;
+}
+
+std::array<std::string, 35> make_achievements(Dice& dice, const kit::Member& m) {
+  std::array<std::string, 35> a;
+  int reached = dice.between(0, 8);
+  for (int k = 0; k < reached; ++k) a[dice.below(20)] = date(dice, 70, 85);
+  for (int team : m.teams)
+    if (team > 0 && dice.chance(80)) a[20 + team - 1] = date(dice, 78, 85);
+  return a;
+}
+
+kit::Department make_department(int members) {
+  Dice dice(0x7261696e72656364ull);
+  kit::Department d;
+  // IDs in a shuffled order, so that record order and ID order differ.
+  int step = std::max(1, std::min(7, 99000 / std::max(members, 1)));
+  std::vector<int> ids(members);
+  for (int i = 0; i < members; ++i) ids[i] = 100 + step * i;
+  for (int i = members - 1; i > 0; --i) std::swap(ids[i], ids[dice.below(i + 1)]);
+
+  d.members.reserve(members);
+  d.activity.reserve(members);
+  for (int i = 0; i < members; ++i) {
+    d.members.push_back(make_member(dice, ids[i], i));
+    d.activity.push_back(make_activity(dice));
+    d.rates.push_back(make_rates(dice));
+    d.achievements.push_back(make_achievements(dice, d.members.back()));
+  }
+  // Seniority numbers by appointment, earliest first (YYMMDD order).
+  std::vector<int> order(members);
+  for (int i = 0; i < members; ++i) order[i] = i;
+  auto yymmdd = [&](int i) {
+    const std::string& a = d.members[i].appointed_date;
+    return a.substr(4, 2) + a.substr(0, 4);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return yymmdd(a) < yymmdd(b); });
+  for (int rank = 0; rank < members; ++rank) {
+    std::string s = std::to_string(rank % 999 + 1);
+    d.members[order[rank]].seniority = std::string(3 - s.size(), '0') + s;
+  }
+  d.team_names = TEAM_NAMES;
+  d.params.captions = CAPTIONS;
+  d.params.categories = CATEGORIES;
+  d.params.mcs1 = "ENG";
+  d.params.mcs2 = "TRK";
+  return d;
+}
+
+int demo(const std::vector<std::string>& args) {
+  std::string dir;
+  int members = DEFAULT_MEMBERS;
+  bool force = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--members" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      char* end = nullptr;
+      long value = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || value < 0 || value > MOST_MEMBERS) {
+        std::cerr << "trainrec: --members takes a number from 0 to " << MOST_MEMBERS << "\n";
+        return 2;
+      }
+      members = static_cast<int>(value);
+    } else if (dir.empty() && !args[i].starts_with("--")) {
+      dir = args[i];
+    } else {
+      return usage();
+    }
+  }
+  if (dir.empty()) return usage();
+
+  std::error_code ec;
+  if (!force) {
+    for (const char* name : DEPARTMENT_FILES) {
+      if (fs::exists(fs::path(dir) / name, ec)) {
+        std::cerr << "trainrec: " << (fs::path(dir) / name).string()
+                  << " exists; nothing written (use --force to replace the department)\n";
+        return 1;
+      }
+    }
+  }
+  try {
+    kit::write_department(dir, make_department(members));
+  } catch (const std::exception& e) {
+    std::cerr << "trainrec: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "trainrec: a department of " << members << " members written to " << dir << "\n";
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// run
+
+int run(const std::vector<std::string>& args) {
+  if (args.size() > 1) return usage();
+  std::string dir = args.empty() ? "." : args[0];
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    std::cerr << "trainrec: cannot tell where the suite's programs are\n";
+    return 1;
+  }
+  self[n] = '\0';
+  std::string menu = (fs::path(self).parent_path() / "HRMENU").string();
+  if (chdir(dir.c_str()) != 0) {
+    std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
+  execv(menu.c_str(), argv);
+  std::cerr << "trainrec: cannot start " << menu << ": " << std::strerror(errno) << "\n";
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// check
+
+// Collects the problems; a kind of problem found many times is shown a few times
+// and then counted.
+class Findings {
+ public:
+  static constexpr int SHOWN = 10;
+  void add(const std::string& kind, const std::string& text) {
+    int& seen = counts_[kind];
+    if (++seen <= SHOWN) std::cout << text << "\n";
+    ++total_;
+  }
+  int total() const { return total_; }
+  void summary() const {
+    for (const auto& [kind, count] : counts_)
+      if (count > SHOWN) std::cout << "... and " << count - SHOWN << " more of the kind (" << kind << ")\n";
+  }
+
+ private:
+  std::map<std::string, int> counts_;
+  int total_ = 0;
+};
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+struct Checked {
+  records::RandomFile file;
+  bool present = false;
+};
+
+// Opens a file and checks that its length is whole records.
+Checked open_checked(Findings& f, const fs::path& dir, const char* name, std::size_t length,
+                     bool needs_first) {
+  Checked c;
+  std::string path = (dir / name).string();
+  if (!c.file.open(path, length)) {
+    f.add(std::string(name) + " missing", std::string(name) + ": missing or unreadable");
+    return c;
+  }
+  c.present = true;
+  std::size_t left = c.file.size_bytes() % length;
+  if (left)
+    f.add(std::string(name) + " length",
+          std::string(name) + ": " + std::to_string(c.file.size_bytes()) +
+              " bytes is not a whole number of " + std::to_string(length) + "-byte records (" +
+              std::to_string(c.file.count()) + " records and " + std::to_string(left) +
+              " bytes over)");
+  if (needs_first && c.file.count() == 0)
+    f.add(std::string(name) + " empty",
+          std::string(name) + ": record 1 is missing; the reports cannot do without it");
+  return c;
+}
+
+// what names the field in the message; kind, when given, groups the findings
+// that are counted together (the 168 values of a record are one kind).
+void check_number(Findings& f, const char* file, std::size_t record, std::string_view what,
+                  std::string_view field, std::string_view kind = {}) {
+  if (!records::is_number_text(field))
+    f.add(std::string(file) + " " + std::string(kind.empty() ? what : kind),
+          std::string(file) + " record " + std::to_string(record) + ": " + std::string(what) +
+              " " + in_quotes(field) + " is not a number");
+}
+
+int check(const std::vector<std::string>& args) {
+  if (args.size() > 1) return usage();
+  fs::path dir = args.empty() ? "." : args[0];
+  Findings f;
+
+  Checked data01 = open_checked(f, dir, "DATA01.DAT", records::PERSON_LENGTH, false);
+  Checked idx = open_checked(f, dir, "DATA01.IDX", records::INDEX_LENGTH, false);
+  Checked eodctl = open_checked(f, dir, "EODCTL.DAT", records::CONTROL_LENGTH, true);
+  Checked data00 = open_checked(f, dir, "DATA00.DAT", records::PARAMS_LENGTH, true);
+  Checked data02 = open_checked(f, dir, "DATA02.DAT", records::ACTIVITY_LENGTH, false);
+  Checked data03 = open_checked(f, dir, "DATA03.DAT", 220, false);
+  Checked data04 = open_checked(f, dir, "DATA04.DAT", 215, true);
+  Checked data05 = open_checked(f, dir, "DATA05.DAT", records::RATES_LENGTH, false);
+  const std::size_t members = data01.present ? data01.file.count() : 0;
+
+  // The members.
+  std::vector<float> ids(members + 1, 0);
+  for (std::size_t p = 1; p <= members; ++p) {
+    std::string_view r = data01.file.record(p);
+    auto field = [&](int from, int width) { return r.substr(from - 1, width); };
+    check_number(f, "DATA01.DAT", p, "ID", field(1, 5));
+    ids[p] = records::number_text(field(1, 5));
+    if (ids[p] < 1 && field(496, 1) != "D")
+      f.add("DATA01.DAT ID", "DATA01.DAT record " + std::to_string(p) + ": the ID " +
+                                 in_quotes(field(1, 5)) + " is not 1 to 99999");
+    check_number(f, "DATA01.DAT", p, "ZIP code", field(75, 5));
+    check_number(f, "DATA01.DAT", p, "telephone area code", field(80, 3));
+    check_number(f, "DATA01.DAT", p, "telephone exchange", field(83, 3));
+    check_number(f, "DATA01.DAT", p, "telephone number", field(86, 4));
+    check_number(f, "DATA01.DAT", p, "social security number", field(90, 3));
+    check_number(f, "DATA01.DAT", p, "social security number", field(93, 2));
+    check_number(f, "DATA01.DAT", p, "social security number", field(95, 4));
+    for (int t = 0; t < 6; ++t) {
+      std::string_view team = field(228 + 2 * t, 2);
+      check_number(f, "DATA01.DAT", p, "team number", team);
+      float number = records::number_text(team);
+      if (records::is_number_text(team) && (number < 0 || number > 15))
+        f.add("DATA01.DAT team range", "DATA01.DAT record " + std::to_string(p) +
+                                           ": team number " + in_quotes(team) + " is not 1 to 15");
+    }
+    for (int d = 0; d < 8; ++d) check_number(f, "DATA01.DAT", p, "date", field(293 + 6 * d, 6));
+    check_number(f, "DATA01.DAT", p, "degree date", field(368, 6));
+  }
+
+  // The index and the control record.
+  std::vector<bool> listed(members + 1, false);
+  if (idx.present) {
+    records::IndexEntry entry, previous;
+    for (std::size_t e = 1; e <= idx.file.count(); ++e) {
+      records::read_index(idx.file, e, entry);
+      std::string_view r = idx.file.record(e);
+      std::string at = "DATA01.IDX entry " + std::to_string(e) + ": ";
+      check_number(f, "DATA01.IDX", e, "ID", r.substr(0, 5));
+      check_number(f, "DATA01.IDX", e, "record number", r.substr(5, 6));
+      if (e > 1 && entry.key <= previous.key)
+        f.add("DATA01.IDX order", at + "the ID " + in_quotes(entry.key) +
+                                      (entry.key == previous.key ? " is listed twice"
+                                                                 : " comes after " +
+                                                                       in_quotes(previous.key) +
+                                                                       ": the index is out of order"));
+      if (entry.record < 1 || entry.record > members) {
+        f.add("DATA01.IDX range", at + "record number " + in_quotes(r.substr(5, 6)) +
+                                      " is beyond DATA01.DAT, which holds " +
+                                      std::to_string(members) + " records");
+      } else {
+        listed[entry.record] = true;
+        if (records::id_key(ids[entry.record]) != entry.key)
+          f.add("DATA01.IDX id", at + "the ID " + in_quotes(entry.key) + " names record " +
+                                     std::to_string(entry.record) + ", whose ID is " +
+                                     in_quotes(data01.file.record(entry.record).substr(0, 5)));
+      }
+      previous = entry;
+    }
+    for (std::size_t p = 1; p <= members; ++p)
+      if (!listed[p])
+        f.add("DATA01.IDX unlisted", "DATA01.DAT record " + std::to_string(p) +
+                                         ": not in DATA01.IDX, so no report lists it");
+    if (eodctl.present && eodctl.file.count() > 0) {
+      int16_t count = records::entry_count(eodctl.file);
+      if (static_cast<std::size_t>(count) != idx.file.count())
+        f.add("EODCTL count", "EODCTL.DAT record 1: the entry count is " + std::to_string(count) +
+                                  " but DATA01.IDX holds " + std::to_string(idx.file.count()) +
+                                  " entries");
+    }
+  }
+
+  // The activity: twelve records a member, the values the reports read.
+  if (data02.present) {
+    std::size_t records02 = data02.file.count();
+    if (records02 != 12 * members)
+      f.add("DATA02.DAT count", "DATA02.DAT: " + std::to_string(records02) +
+                                    " records, but the " + std::to_string(members) +
+                                    " members of DATA01.DAT need " +
+                                    std::to_string(12 * members));
+    if (records02 % 12)
+      f.add("DATA02.DAT short group",
+            "DATA02.DAT: the last group (member at record " + std::to_string(records02 / 12 + 1) +
+                ") has only " + std::to_string(records02 % 12) + " of its 12 records");
+    for (std::size_t n = 1; n <= records02; ++n) {
+      int offset = static_cast<int>((n - 1) % 12);
+      if (offset % 4 >= 2) continue;  // records no report reads
+      std::string_view r = data02.file.record(n);
+      std::size_t p = (n - 1) / 12 + 1;
+      if (offset == 0) {
+        check_number(f, "DATA02.DAT", n, "ID", r.substr(0, 5));
+        if (p <= members && records::number_text(r.substr(0, 5)) != ids[p])
+          f.add("DATA02.DAT id", "DATA02.DAT record " + std::to_string(n) + ": the group of " +
+                                     "the member at DATA01.DAT record " + std::to_string(p) +
+                                     " carries the ID " + in_quotes(r.substr(0, 5)) +
+                                     ", the member " +
+                                     in_quotes(data01.file.record(p).substr(0, 5)));
+      }
+      check_number(f, "DATA02.DAT", n, "bytes 6-7", r.substr(5, 2));
+      for (int k = 0; k < records::VALUES_PER_RECORD; ++k) {
+        std::string_view v = r.substr(7 + 3 * k, 3);
+        if (v[0] >= '0' && v[0] <= '9' && v[1] >= '0' && v[1] <= '9' && v[2] >= '0' &&
+            v[2] <= '9')
+          continue;
+        check_number(f, "DATA02.DAT", n, "value " + std::to_string(k + 1), v, "value");
+      }
+    }
+  }
+
+  // Achievement dates and rates: one record a member.
+  if (data03.present) {
+    if (data03.file.count() != members)
+      f.add("DATA03.DAT count", "DATA03.DAT: " + std::to_string(data03.file.count()) +
+                                    " records, but DATA01.DAT holds " + std::to_string(members));
+    for (std::size_t n = 1; n <= data03.file.count(); ++n) {
+      std::string_view r = data03.file.record(n);
+      check_number(f, "DATA03.DAT", n, "ID", r.substr(0, 5));
+      for (int k = 0; k < 35; ++k)
+        check_number(f, "DATA03.DAT", n, "date of level " + std::to_string(k + 1),
+                     r.substr(5 + 6 * k, 6), "date");
+    }
+  }
+  if (data05.present) {
+    if (data05.file.count() != members)
+      f.add("DATA05.DAT count", "DATA05.DAT: " + std::to_string(data05.file.count()) +
+                                    " records, but DATA01.DAT holds " + std::to_string(members));
+    for (std::size_t n = 1; n <= data05.file.count(); ++n) {
+      std::string_view r = data05.file.record(n);
+      check_number(f, "DATA05.DAT", n, "ID", r.substr(0, 5));
+      for (int s = 0; s < 24; ++s)
+        check_number(f, "DATA05.DAT", n, s < 12 ? "rate" : "further number",
+                     r.substr(5 + 7 * s, 7));
+    }
+  }
+  (void)data00;
+  (void)data04;
+
+  f.summary();
+  if (f.total() == 0) {
+    std::cout << "trainrec: " << dir.string() << ": " << members
+              << " members, every file fits its layout\n";
+    return 0;
+  }
+  std::cout << "trainrec: " << dir.string() << ": " << f.total()
+            << (f.total() == 1 ? " problem" : " problems") << " found\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string command = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "demo") return demo(args);
+  if (command == "run") return run(args);
+  if (command == "check") return check(args);
+  return usage();
+}
