@@ -1,0 +1,180 @@
+// RPT23, report 23: annual activity by individual. Prints one page per member (one
+// member by ID number, or every listed member): the hours of the 28 categories at
+// each of the three levels added up over the twelve months of the record year,
+// and the level totals.
+#include "framework/forms.h"
+#include "framework/printout.h"
+#include "records/activity.h"
+#include "records/pageframe.h"
+#include "records/person.h"
+#include "reports/activity/activity.h"
+#include "reports/programs.h"
+
+namespace programs {
+
+namespace {
+
+constexpr std::string_view TITLE = "ANNUAL ACTIVITY BY INDIVIDUAL";
+
+const framework::Form FORM_E = {
+    .fields = 2,
+    .texts = {{1, 1, "FORM-E"},
+              {1, 27, "ANNUAL ACTIVITY BY INDIVIDUAL"},
+              {1, 71, "F1 = MENU"},
+              {7, 31, "LIST ALL PERSONNEL (Y/N) _"},
+              {9, 31, "ENTER ID NO  _____"}},
+};
+
+struct Rpt23 {
+  explicit Rpt23(framework::Console& c) : con(c), out(c) {}
+  framework::Console& con;
+  framework::Printout out;
+  activity::ActivityFiles files;
+  std::string list_all;    // "Y" or "N"
+  std::size_t record = 0;  // the member's DATA01.DAT record
+  records::PersonRecord person;
+  std::size_t position = 0;       // the member's index position when all are listed
+  records::PageFrame frame;       // page number and first-page flag
+  std::array<float, 3> totals{};  // hours by level
+  records::ActivityRecord activity;
+};
+
+// Field 1: an entry ended by any key but Enter or a filled field ends the field
+// (F1 then leaves through the field loop, Backspace asks field 1 again); otherwise
+// asked until "Y" or "N". "Y" ends the field loop without an ID number.
+void enter_list_all(Rpt23& r) {
+  for (;;) {
+    int length = 1;
+    std::string current;
+    std::string answer = framework::enter_text(r.con, 7, 56, length, current);
+    if (r.con.exit_code != framework::EXIT_ACCEPTED) return;
+    if (answer == "Y" || answer == "N") {
+      r.list_all = answer;
+      break;
+    }
+  }
+  if (r.list_all == "Y") r.con.field_no = 2;
+}
+
+// Field 2: only an accepted number is looked up. "-" and the function keys other
+// than F1 keep the field; Backspace goes back to field 1. An invalid number is
+// refused and the ID number asked again.
+void enter_id(Rpt23& r) {
+  float id = 0;
+  for (;;) {
+    float current = 1;
+    id = framework::enter_number(r.con, 9, 44, 5, 1, 99999, current);
+    if (r.list_all == "Y") return;
+    if (r.con.exit_code == framework::EXIT_ACCEPTED) break;
+    if (r.con.exit_code == framework::EXIT_F1 || r.con.exit_code == framework::EXIT_BACK) return;
+  }
+  r.record =
+      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, r.person);
+  if (r.record == 0) {
+    framework::show_message(r.con, "INVALID ID NO");
+    r.con.field_no = 1;
+  }
+}
+
+// The member at index position r.position or the next listed one after it.
+bool take_listed_member(Rpt23& r) {
+  records::ListedPerson listed =
+      records::next_listed_person(r.con, r.files.idx, r.files.data01, r.position);
+  if (!listed.found) return false;
+  r.position = listed.position;
+  r.record = listed.record;
+  r.person = std::move(listed.person);
+  return true;
+}
+
+// Heading: title line and three empty lines.
+void print_heading(Rpt23& r) {
+  framework::Printout& out = r.out;
+  if (r.frame.first_page_done) out.form_feed();
+  r.frame.first_page_done = true;
+  r.frame.page += 1;
+  activity::print_title_line(out, TITLE, r.files.date, r.frame.page);
+  out.empty_lines(3);
+}
+
+// One member's page of 59 lines: heading, name block, four groups of seven
+// categories with three level lines each (every one followed by two empty lines),
+// and the totals line. A cell adds up the twelve month slots, July first.
+void print_page(Rpt23& r) {
+  framework::Printout& out = r.out;
+  const std::size_t group_start = records::group_start(r.record);
+
+  print_heading(r);
+  activity::print_name_block(out, r.files, r.person);
+  for (int group = 1; group <= 4; ++group) {
+    const int first = 7 * (group - 1) + 1;  // the group's first category
+    for (int level = 1; level <= 3; ++level) {
+      activity::print_level_name(out, level);
+      activity::read_member_activity(r.con, out, r.files, r.person,
+                                     records::level_record(group_start, level, first), r.activity);
+      std::array<float, 7> hours{};
+      for (int i = 0; i < 7; ++i) {
+        const int position = activity::category_position(first + i);
+        for (int slot = 1; slot <= 12; ++slot)
+          hours[i] += activity::hours_of(r.activity, records::value_number(slot, position));
+        r.totals[level - 1] += hours[i];
+      }
+      activity::print_hours(out, hours);
+      out.end_line().empty_lines(2);
+    }
+    out.empty_lines(1);
+    if (group < 4) activity::print_group_heading(out, r.files, group + 1);
+  }
+  activity::print_hours_totals(out, r.totals);
+  r.totals = {};
+}
+
+// A run: "PLEASE WAIT", then the page of the one member or of every listed member
+// in index order.
+void run_report(Rpt23& r) {
+  records::show_please_wait(r.con);
+  if (r.list_all == "Y") {
+    r.position = 1;
+    if (!take_listed_member(r)) return;
+  }
+  r.frame.page = 0;
+  for (;;) {
+    print_page(r);
+    if (r.list_all != "Y") return;
+    r.position += 1;
+    if (!take_listed_member(r)) return;
+  }
+}
+
+}  // namespace
+
+void rpt23(framework::Console& con) {
+  Rpt23 r(con);
+  // 1. Start-up: files, index entry count, category codes, report date.
+  framework::setup_function_keys(con);
+  activity::start_up(con, r.files, false);
+  for (;;) {
+    // 2. The entry screen.
+    framework::paint_form(con, FORM_E);
+    // 3. List all, ID number; F1 in either leaves.
+    for (con.field_no = 1; con.field_no <= FORM_E.fields; ++con.field_no) {
+      switch (con.field_no) {
+        case 1:
+          enter_list_all(r);
+          break;
+        case 2:
+          enter_id(r);
+          break;
+      }
+      if (con.exit_code == framework::EXIT_F1) activity::leave_to_menu(con, r.out);
+    }
+    // 4-5. The report, again on "Y" with the same members; "N" goes back to the
+    // entry screen.
+    do {
+      run_report(r);
+    } while (records::ask_print_another(con) == "Y");
+    framework::clear_screen(con);
+  }
+}
+
+}  // namespace programs
