@@ -77,7 +77,8 @@ std::string_view RandomFile::record(std::size_t n) const {
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,
                     std::size_t record_length) {
   if (!file.open(name, record_length))
-    framework::leave_with_message(con, "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");
+    framework::leave_with_message(con,
+                                  "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");
 }
 
 namespace {

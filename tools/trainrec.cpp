@@ -373,7 +373,8 @@ class Findings {
   int total() const { return total_; }
   void summary() const {
     for (const auto& [kind, count] : counts_)
-      if (count > SHOWN) std::cout << "... and " << count - SHOWN << " more of the kind (" << kind << ")\n";
+      if (count > SHOWN)
+        std::cout << "... and " << count - SHOWN << " more of the kind (" << kind << ")\n";
   }
 
  private:
@@ -475,12 +476,13 @@ int check(const std::vector<std::string>& args) {
       std::string at = "DATA01.IDX entry " + std::to_string(e) + ": ";
       check_number(f, "DATA01.IDX", e, "ID", r.substr(0, 5));
       check_number(f, "DATA01.IDX", e, "record number", r.substr(5, 6));
-      if (e > 1 && entry.key <= previous.key)
-        f.add("DATA01.IDX order", at + "the ID " + in_quotes(entry.key) +
-                                      (entry.key == previous.key ? " is listed twice"
-                                                                 : " comes after " +
-                                                                       in_quotes(previous.key) +
-                                                                       ": the index is out of order"));
+      if (e > 1 && entry.key <= previous.key) {
+        std::string why = entry.key == previous.key
+                              ? " is listed twice"
+                              : " comes after " + in_quotes(previous.key) +
+                                    ": the index is out of order";
+        f.add("DATA01.IDX order", at + "the ID " + in_quotes(entry.key) + why);
+      }
       if (entry.record < 1 || entry.record > members) {
         f.add("DATA01.IDX range", at + "record number " + in_quotes(r.substr(5, 6)) +
                                       " is beyond DATA01.DAT, which holds " +
