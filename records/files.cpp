@@ -1,15 +1,15 @@
 // Random files mapped read-only, number text and the 4-byte single-precision format.
 #include "records/files.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <utility>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace records {
 

@@ -12,8 +12,7 @@ std::string leading_bytes(std::string_view r, std::size_t width) {
   return s;
 }
 
-[[noreturn]] void missing_record(framework::Console& con, const RandomFile& file,
-                                 std::size_t n) {
+[[noreturn]] void missing_record(framework::Console& con, const RandomFile& file, std::size_t n) {
   framework::leave_with_message(
       con, "RECORD " + std::to_string(n) + " OF " + file.name() + " IS MISSING - PRESS ANY KEY");
 }

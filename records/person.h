@@ -23,52 +23,52 @@ struct PersonRecord {
   std::string piece2;  // bytes 242-460
   std::string piece3;  // bytes 461-508
 
-  float id = 0;                    // 1-5
-  std::string name;                // 6-25, 20
-  std::string street;              // 26-55, 30
-  std::string city;                // 56-72, 17
-  std::string state;               // 73-74, 2
-  float zip = 0;                   // 75-79
-  float area_code = 0;             // 80-82
-  float exchange = 0;              // 83-85
-  float line_number = 0;           // 86-89
+  float id = 0;                        // 1-5
+  std::string name;                    // 6-25, 20
+  std::string street;                  // 26-55, 30
+  std::string city;                    // 56-72, 17
+  std::string state;                   // 73-74, 2
+  float zip = 0;                       // 75-79
+  float area_code = 0;                 // 80-82
+  float exchange = 0;                  // 83-85
+  float line_number = 0;               // 86-89
   float ssn1 = 0, ssn2 = 0, ssn3 = 0;  // 90-92, 93-94, 95-98
-  std::string birth_date;          // 99-104, MMDDYY
-  std::string licence;             // 105-119, 15
-  float inventory = 0;             // 120-123
-  float height = 0;                // 124-126
-  float weight = 0;                // 127-129
-  std::string eyes;                // 130-132
-  std::string hair;                // 133-135
-  std::string race;                // 136-138
-  std::string religion;            // 139-142
-  std::string id_marks;            // 143-164, 22
-  std::string rank;                // 165-168
-  std::string assignment;          // 169-173, the shift for reports by shift
-  std::string superior;            // 174-187, 14
-  std::string service_date;        // 188-193, entered fire service
-  std::string appointed_date;      // 194-199, appointed to this department
-  std::string cert_level;          // 200-205
-  std::string cert_expires;        // 206-211
-  std::string ems_level;           // 212-214, blank when no EMS certification
-  std::string ems_expires;         // 215-220
-  std::string manual_issued;       // 221, "Y" or "N"
-  std::string manual_date;         // 222-227
-  std::array<float, 6> teams{};    // 228-239, team numbers, 0 no team
-  std::string mcs1_done;           // 240
-  std::string mcs2_done;           // 241
-  std::string past_departments;    // 242-292, 51
-  std::array<float, 8> dates{};    // 293-340, eight further dates MMDDYY as numbers
-  std::string degree;              // 341, "Y" or "N"
-  std::string degree_type;         // 342-344
-  std::string college;             // 345-367, 23
-  float degree_date = 0;           // 368-373
-  std::string skills;              // 374-413, 40
-  std::string goals;               // 414-460, 47
-  std::string preferred;           // 461-495, 35
-  std::string status;              // 496, "D" marks a deleted member
-  std::string ems_number;          // 497-505, 9
-  std::string seniority;           // 506-508, 3
+  std::string birth_date;              // 99-104, MMDDYY
+  std::string licence;                 // 105-119, 15
+  float inventory = 0;                 // 120-123
+  float height = 0;                    // 124-126
+  float weight = 0;                    // 127-129
+  std::string eyes;                    // 130-132
+  std::string hair;                    // 133-135
+  std::string race;                    // 136-138
+  std::string religion;                // 139-142
+  std::string id_marks;                // 143-164, 22
+  std::string rank;                    // 165-168
+  std::string assignment;              // 169-173, the shift for reports by shift
+  std::string superior;                // 174-187, 14
+  std::string service_date;            // 188-193, entered fire service
+  std::string appointed_date;          // 194-199, appointed to this department
+  std::string cert_level;              // 200-205
+  std::string cert_expires;            // 206-211
+  std::string ems_level;               // 212-214, blank when no EMS certification
+  std::string ems_expires;             // 215-220
+  std::string manual_issued;           // 221, "Y" or "N"
+  std::string manual_date;             // 222-227
+  std::array<float, 6> teams{};        // 228-239, team numbers, 0 no team
+  std::string mcs1_done;               // 240
+  std::string mcs2_done;               // 241
+  std::string past_departments;        // 242-292, 51
+  std::array<float, 8> dates{};        // 293-340, eight further dates MMDDYY as numbers
+  std::string degree;                  // 341, "Y" or "N"
+  std::string degree_type;             // 342-344
+  std::string college;                 // 345-367, 23
+  float degree_date = 0;               // 368-373
+  std::string skills;                  // 374-413, 40
+  std::string goals;                   // 414-460, 47
+  std::string preferred;               // 461-495, 35
+  std::string status;                  // 496, "D" marks a deleted member
+  std::string ems_number;              // 497-505, 9
+  std::string seniority;               // 506-508, 3
 
   bool deleted() const { return status == "D"; }
 };
@@ -81,8 +81,8 @@ void unpack_person(PersonRecord& rec);
 
 // An entry of DATA01.IDX: the right-aligned ID text and the record number.
 struct IndexEntry {
-  std::string key;          // bytes 1-5
-  std::size_t record = 0;   // bytes 6-11, numeric text
+  std::string key;         // bytes 1-5
+  std::size_t record = 0;  // bytes 6-11, numeric text
 };
 // Entry e (from 1) of the index; false when there is no such entry.
 bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry);
@@ -103,10 +103,10 @@ std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
 
 // The first index position at or after position whose member is not deleted.
 struct ListedPerson {
-  bool found = false;     // false: there are no more persons
+  bool found = false;  // false: there are no more persons
   std::size_t position = 0;
   std::size_t record = 0;
-  PersonRecord person;    // read and unpacked
+  PersonRecord person;  // read and unpacked
 };
 // A needed DATA01.DAT record that is missing ends the program through
 // leave_with_message.

@@ -34,14 +34,30 @@ RandomFile open_file(const std::string& name, std::size_t length) {
 }  // namespace
 
 TEST(NumberText, ReadsTheLeadingNumber) {
-  struct Case { const char* field; float value; bool number; };
+  struct Case {
+    const char* field;
+    float value;
+    bool number;
+  };
   const Case cases[] = {
-      {"", 0, true},          {"     ", 0, true},      {"  123", 123, true},
-      {"00123", 123, true},   {"123  ", 123, true},    {"025", 25, true},
-      {" 10.25", 10.25f, true}, {"-7", -7, true},      {"+7", 7, true},
-      {"  .5", 0.5f, true},   {"12.5.3", 12.5f, false}, {"12A", 12, false},
-      {"1 2", 1, false},      {"ABC", 0, false},       {"-", 0, false},
-      {".", 0, false},        {"12-3", 12, false},     {"999", 999, true},
+      {"", 0, true},
+      {"     ", 0, true},
+      {"  123", 123, true},
+      {"00123", 123, true},
+      {"123  ", 123, true},
+      {"025", 25, true},
+      {" 10.25", 10.25f, true},
+      {"-7", -7, true},
+      {"+7", 7, true},
+      {"  .5", 0.5f, true},
+      {"12.5.3", 12.5f, false},
+      {"12A", 12, false},
+      {"1 2", 1, false},
+      {"ABC", 0, false},
+      {"-", 0, false},
+      {".", 0, false},
+      {"12-3", 12, false},
+      {"999", 999, true},
       {"1234567890123", 1234567890123.0f, true},
   };
   for (const Case& c : cases) {
@@ -51,7 +67,10 @@ TEST(NumberText, ReadsTheLeadingNumber) {
 }
 
 TEST(SingleFormat, BytesAndRoundTrips) {
-  struct Case { float value; unsigned char bytes[4]; };
+  struct Case {
+    float value;
+    unsigned char bytes[4];
+  };
   const Case examples[] = {
       {1.0f, {0x00, 0x00, 0x00, 0x81}},   {10.0f, {0x00, 0x00, 0x20, 0x84}},
       {100.0f, {0x00, 0x00, 0x48, 0x87}}, {150.0f, {0x00, 0x00, 0x16, 0x88}},
@@ -63,8 +82,8 @@ TEST(SingleFormat, BytesAndRoundTrips) {
     EXPECT_EQ(0, std::memcmp(out, c.bytes, 4)) << c.value;
     EXPECT_EQ(single_to_float(c.bytes), c.value) << c.value;
   }
-  const float values[] = {0, 1, -1, 2, 3, 7, 13, 60, 515, 10000, 99999, -123, 0.5f,
-                          0.1f, 2.6f, -3.75f, 1e-20f, 1e20f, 16777215.0f};
+  const float values[] = {0,     1,    -1,   2,    3,    7,      13,     60,    515,        10000,
+                          99999, -123, 0.5f, 0.1f, 2.6f, -3.75f, 1e-20f, 1e20f, 16777215.0f};
   for (float v : values) {
     unsigned char b[4];
     float_to_single(v, b);
@@ -199,10 +218,15 @@ TEST(Index, KeysAndEntryCount) {
   EXPECT_EQ(kit::index_record(123, 45), "  123    45  ");
 
   kit::ScratchDir dir;
-  struct Case { std::string bytes; int16_t count; };
+  struct Case {
+    std::string bytes;
+    int16_t count;
+  };
   const Case cases[] = {
-      {kit::control_record(2.6f), 3}, {kit::control_record(0), 0},
-      {kit::control_record(60), 60},  {kit::control_record(2.4f), 2},
+      {kit::control_record(2.6f), 3},
+      {kit::control_record(0), 0},
+      {kit::control_record(60), 60},
+      {kit::control_record(2.4f), 2},
       {"", 0},  // no record at all
   };
   for (const Case& c : cases) {
@@ -214,18 +238,32 @@ TEST(Index, KeysAndEntryCount) {
 
 TEST(FindId, ReadsAsTheHalvingSearchDoes) {
   kit::ScratchDir dir;
-  kit::write_file("DATA01.IDX", {kit::index_record(10, 4), kit::index_record(20, 5),
-                                 kit::index_record(30, 6)});
+  kit::write_file("DATA01.IDX",
+                  {kit::index_record(10, 4), kit::index_record(20, 5), kit::index_record(30, 6)});
   RandomFile idx = open_file("DATA01.IDX", INDEX_LENGTH);
-  struct Case { int16_t count; int id; std::size_t record; std::vector<std::size_t> reads; };
+  struct Case {
+    int16_t count;
+    int id;
+    std::size_t record;
+    std::vector<std::size_t> reads;
+  };
   const Case cases[] = {
-      {3, 20, 5, {1, 3, 1, 2}}, {3, 25, 0, {1, 3, 1, 2}}, {3, 15, 0, {1, 3, 1, 2, 1}},
-      {3, 5, 0, {1}},           {3, 35, 0, {1, 3}},       {3, 10, 4, {1}},
-      {3, 30, 6, {1, 3}},       {0, 20, 0, {}},           {1, 10, 4, {1}},
-      {1, 20, 0, {1, 1}},       {1, 5, 0, {1}},
-      {2, 20, 5, {1, 2}},       {2, 30, 0, {1, 2}},
+      {3, 20, 5, {1, 3, 1, 2}},
+      {3, 25, 0, {1, 3, 1, 2}},
+      {3, 15, 0, {1, 3, 1, 2, 1}},
+      {3, 5, 0, {1}},
+      {3, 35, 0, {1, 3}},
+      {3, 10, 4, {1}},
+      {3, 30, 6, {1, 3}},
+      {0, 20, 0, {}},
+      {1, 10, 4, {1}},
+      {1, 20, 0, {1, 1}},
+      {1, 5, 0, {1}},
+      {2, 20, 5, {1, 2}},
+      {2, 30, 0, {1, 2}},
       // More entries counted than the index holds: the search still ends.
-      {9, 20, 5, {1, 9, 4, 2}}, {9, 99, 0, {1, 9, 4, 2, 3}},
+      {9, 20, 5, {1, 9, 4, 2}},
+      {9, 99, 0, {1, 9, 4, 2, 3}},
   };
   for (const Case& c : cases) {
     std::vector<std::size_t> reads;
@@ -237,9 +275,9 @@ TEST(FindId, ReadsAsTheHalvingSearchDoes) {
 
 TEST(FindId, EndsOnAnIndexOutOfOrder) {
   kit::ScratchDir dir;
-  kit::write_file("DATA01.IDX", {kit::index_record(10, 1), kit::index_record(90, 2),
-                                 kit::index_record(5, 3), kit::index_record(50, 4),
-                                 kit::index_record(95, 5)});
+  kit::write_file("DATA01.IDX",
+                  {kit::index_record(10, 1), kit::index_record(90, 2), kit::index_record(5, 3),
+                   kit::index_record(50, 4), kit::index_record(95, 5)});
   RandomFile idx = open_file("DATA01.IDX", INDEX_LENGTH);
   for (int id : {6, 7, 20, 60, 91, 94})
     EXPECT_EQ(find_id(idx, 5, id_key(static_cast<float>(id))), 0u) << id;
@@ -247,17 +285,22 @@ TEST(FindId, EndsOnAnIndexOutOfOrder) {
 
 TEST(ListedPerson, WalksTheIndexSkippingDeleted) {
   kit::ScratchDir dir;
-  kit::write_file("DATA01.DAT", {kit::person_record(member(30, "C", "D")),
-                                 kit::person_record(member(10, "A")),
-                                 kit::person_record(member(20, "B", "D"))});
-  struct Case { std::string index; std::size_t from; bool found; std::size_t position, record; };
+  kit::write_file("DATA01.DAT",
+                  {kit::person_record(member(30, "C", "D")), kit::person_record(member(10, "A")),
+                   kit::person_record(member(20, "B", "D"))});
+  struct Case {
+    std::string index;
+    std::size_t from;
+    bool found;
+    std::size_t position, record;
+  };
   const std::string i10 = kit::index_record(10, 2), i20 = kit::index_record(20, 3),
                     i30 = kit::index_record(30, 1);
   const Case cases[] = {
       {i10 + i20 + i30, 1, true, 1, 2},
-      {i10 + i20 + i30, 2, false, 0, 0},       // the rest are deleted
-      {i20 + i30, 1, false, 0, 0},             // all deleted
-      {"", 1, false, 0, 0},                    // empty index
+      {i10 + i20 + i30, 2, false, 0, 0},          // the rest are deleted
+      {i20 + i30, 1, false, 0, 0},                // all deleted
+      {"", 1, false, 0, 0},                       // empty index
       {i20 + i10.substr(0, 12), 1, false, 0, 0},  // the incomplete last entry is not walked
       {i20 + i10 + i30, 1, true, 2, 2},
   };
@@ -268,8 +311,8 @@ TEST(ListedPerson, WalksTheIndexSkippingDeleted) {
     Rig rig;
     ListedPerson listed;
     EXPECT_EQ(rig.run([&](framework::Console& con) {
-                listed = next_listed_person(con, idx, data01, c.from);
-              }),
+      listed = next_listed_person(con, idx, data01, c.from);
+    }),
               "(returned)");
     EXPECT_EQ(listed.found, c.found) << c.index.size() << " from " << c.from;
     EXPECT_EQ(listed.position, c.position);
@@ -360,7 +403,9 @@ TEST(Activity, ValuesSlotsAndEnd) {
   EXPECT_TRUE(read_activity(data02, 13, rec));
   EXPECT_EQ(rec.code, 12);  // left as it was
 
-  struct Slot { int month, slot; };
+  struct Slot {
+    int month, slot;
+  };
   for (Slot s : {Slot{7, 1}, Slot{12, 6}, Slot{1, 7}, Slot{6, 12}})
     EXPECT_EQ(month_slot(s.month), s.slot) << s.month;
   EXPECT_EQ(level_record(group_start(3), 2, 15), 30u);
@@ -409,10 +454,15 @@ TEST(Params, CodesCaptionsAndRates) {
 }
 
 TEST(ReportDate, ReadOnceAndDeleted) {
-  struct Case { const char* line; const char* dashed; };
+  struct Case {
+    const char* line;
+    const char* dashed;
+  };
   const Case cases[] = {
-      {"\"03\",\"15\",\"85\"\r\n", "03-15-85"}, {"\"\",\"\",\"\"\r\n", "--"},
-      {"\"12\",\"\",\"99\"", "12--99"},        {"", "--"},
+      {"\"03\",\"15\",\"85\"\r\n", "03-15-85"},
+      {"\"\",\"\",\"\"\r\n", "--"},
+      {"\"12\",\"\",\"99\"", "12--99"},
+      {"", "--"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_report_date(c.line).dashed(), c.dashed) << c.line;
 
@@ -434,11 +484,14 @@ TEST(PageFrame, HeadingAndTotalLine) {
   frame.entries = 7;
   print_total_line(out, frame, 9);
   start_page(out, frame, 21, "NAME AND ADDRESS LIST", date);
-  const std::string title = std::string(20, ' ') + "NAME AND ADDRESS LIST" + std::string(18, ' ') +
-                            "03-15-85  PAGE    ";
-  EXPECT_EQ(rig.printer.bytes(), "\r\n" + title + "1\r\n\r\n"
-                                 "\r\n        " "   7 - TOTAL\r\n"
-                                 "\f\r\n\r\n" + title + "2\r\n\r\n");
+  const std::string title =
+      std::string(20, ' ') + "NAME AND ADDRESS LIST" + std::string(18, ' ') + "03-15-85  PAGE    ";
+  EXPECT_EQ(rig.printer.bytes(), "\r\n" + title +
+                                     "1\r\n\r\n"
+                                     "\r\n        "
+                                     "   7 - TOTAL\r\n"
+                                     "\f\r\n\r\n" +
+                                     title + "2\r\n\r\n");
   EXPECT_EQ(frame.page, 2);
   EXPECT_TRUE(frame.first_page_done);
 

@@ -47,8 +47,8 @@ std::string page_top(int n) {
 std::vector<kit::Member> numbered_members(int n) {
   std::vector<kit::Member> members;
   for (int i = 1; i <= n; ++i)
-    members.push_back(member(i, "MEMBER " + std::to_string(i), "STREET", "CITY", 60000 + i, 312,
-                             555, 1000 + i));
+    members.push_back(
+        member(i, "MEMBER " + std::to_string(i), "STREET", "CITY", 60000 + i, 312, 555, 1000 + i));
   return members;
 }
 
@@ -68,18 +68,18 @@ TEST(Rpt01, PrintsEveryListedMember) {
   EXPECT_EQ(rig.run(programs::rpt01), "HRMENU");
   EXPECT_EQ(rig.printer.bytes(),
             page_top(1) +
-            "        ADAMS, JOHN           12 ELM ST                       217-555-1234\r\n"
-            "                              SPRINGFIELD        IL  62704\r\n"
-            "\r\n"
-            "        CLARK, MARY           400 OAK AVE                         555-0042\r\n"
-            "                              CENTER             IL       \r\n"
-            "\r\n"
-            "        DAVIS, ANN            7 MAIN ST                     \r\n"
-            "                              OAKTON             IL  60452\r\n"
-            "\r\n"
-            "\r\n"
-            "           3 - TOTAL\r\n"
-            "\f\r\n");
+                "        ADAMS, JOHN           12 ELM ST                       217-555-1234\r\n"
+                "                              SPRINGFIELD        IL  62704\r\n"
+                "\r\n"
+                "        CLARK, MARY           400 OAK AVE                         555-0042\r\n"
+                "                              CENTER             IL       \r\n"
+                "\r\n"
+                "        DAVIS, ANN            7 MAIN ST                     \r\n"
+                "                              OAKTON             IL  60452\r\n"
+                "\r\n"
+                "\r\n"
+                "           3 - TOTAL\r\n"
+                "\f\r\n");
   EXPECT_FALSE(dir.exists("HDRREC.DAT"));
 
   Rig asking;  // the question, on a cleared screen, waits for its answer
@@ -94,7 +94,10 @@ TEST(Rpt01, PrintsEveryListedMember) {
 }
 
 TEST(Rpt01, SeventeenMembersFillAPage) {
-  struct Case { int members; std::size_t last_page_members; };
+  struct Case {
+    int members;
+    std::size_t last_page_members;
+  };
   for (Case c : {Case{18, 1}, Case{17, 0}, Case{16, 16}}) {
     kit::ScratchDir dir;
     write_members(numbered_members(c.members));

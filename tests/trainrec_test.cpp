@@ -2,7 +2,6 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +101,7 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
   };
   const Case cases[] = {
       {"nothing", [] {}, nullptr},
-      {"a missing file", [] { fs::remove("DATA03.DAT"); },
-       "DATA03.DAT: missing or unreadable"},
+      {"a missing file", [] { fs::remove("DATA03.DAT"); }, "DATA03.DAT: missing or unreadable"},
       {"a broken record length", [] { kit::write_bytes("DATA01.DAT", read("DATA01.DAT") + "xyz"); },
        "DATA01.DAT: 6123 bytes is not a whole number of 510-byte records"},
       {"an index out of order",

@@ -68,23 +68,26 @@ class Dice {
   int between(int low, int high) { return low + below(high - low + 1); }
   bool chance(int percent) { return below(100) < percent; }
   template <typename T, std::size_t N>
-  const T& pick(const T (&items)[N]) { return items[below(static_cast<int>(N))]; }
+  const T& pick(const T (&items)[N]) {
+    return items[below(static_cast<int>(N))];
+  }
 
  private:
   uint64_t state_;
 };
 
 const char* const LAST_NAMES[] = {
-    "ADAMS", "BAKER", "CARTER", "DAVIS", "EVANS", "FISHER", "GARCIA", "HARRIS", "IVERSON",
-    "JOHNSON", "KELLY", "LOPEZ", "MILLER", "NELSON", "OBRIEN", "PARKER", "QUINN", "ROBERTS",
-    "SMITH", "TURNER", "UNDERWOOD", "VAUGHN", "WALKER", "YOUNG", "ZIMMERMAN", "MURPHY",
-    "KOWALSKI", "NOVAK", "SCHMIDT", "OLSEN", "BRENNAN", "DELGADO", "FORD", "HAYES", "MORGAN"};
+    "ADAMS",   "BAKER",   "CARTER",  "DAVIS",     "EVANS",  "FISHER",   "GARCIA",
+    "HARRIS",  "IVERSON", "JOHNSON", "KELLY",     "LOPEZ",  "MILLER",   "NELSON",
+    "OBRIEN",  "PARKER",  "QUINN",   "ROBERTS",   "SMITH",  "TURNER",   "UNDERWOOD",
+    "VAUGHN",  "WALKER",  "YOUNG",   "ZIMMERMAN", "MURPHY", "KOWALSKI", "NOVAK",
+    "SCHMIDT", "OLSEN",   "BRENNAN", "DELGADO",   "FORD",   "HAYES",    "MORGAN"};
 const char* const FIRST_NAMES[] = {
-    "JOHN", "MARY", "ROBERT", "LINDA", "JAMES", "SUSAN", "MICHAEL", "KAREN", "DAVID", "NANCY",
-    "THOMAS", "CAROL", "RICHARD", "DONNA", "JOSEPH", "SHARON", "PAUL", "RUTH", "MARK", "ANN",
-    "DANIEL", "JANET", "GEORGE", "PEGGY", "KEVIN", "LAURA", "FRANK", "DEBRA"};
-const char* const STREETS[] = {"ELM",    "OAK",     "MAPLE",  "PINE",    "CEDAR",   "WALNUT",
-                               "MAIN",   "CHURCH",  "HIGH",   "LAKE",    "RIVER",   "PARK",
+    "JOHN",   "MARY",  "ROBERT",  "LINDA", "JAMES",  "SUSAN",  "MICHAEL", "KAREN", "DAVID", "NANCY",
+    "THOMAS", "CAROL", "RICHARD", "DONNA", "JOSEPH", "SHARON", "PAUL",    "RUTH",  "MARK",  "ANN",
+    "DANIEL", "JANET", "GEORGE",  "PEGGY", "KEVIN",  "LAURA",  "FRANK",   "DEBRA"};
+const char* const STREETS[] = {"ELM",    "OAK",      "MAPLE",  "PINE",    "CEDAR",    "WALNUT",
+                               "MAIN",   "CHURCH",   "HIGH",   "LAKE",    "RIVER",    "PARK",
                                "WILLOW", "CHESTNUT", "SPRING", "HICKORY", "FRANKLIN", "LINCOLN"};
 const char* const STREET_KINDS[] = {"ST", "AVE", "RD", "DR", "LN", "CT", "BLVD"};
 struct Place {
@@ -103,35 +106,47 @@ const char* const EYES[] = {"BRN", "BLU", "GRN", "HAZ", "GRY"};
 const char* const HAIR[] = {"BLK", "BRN", "BLN", "RED", "GRY", "BAL"};
 const char* const RACES[] = {"W", "B", "H", "A", "I"};
 const char* const RELIGIONS[] = {"", "PROT", "CATH", "JEW", "OTH"};
-const char* const MARKS[] = {"", "", "", "SCAR LEFT HAND", "TATTOO RIGHT ARM", "MOLE ON CHIN",
-                             "SCAR FOREHEAD"};
+const char* const MARKS[] = {
+    "", "", "", "SCAR LEFT HAND", "TATTOO RIGHT ARM", "MOLE ON CHIN", "SCAR FOREHEAD"};
 const char* const CERT_LEVELS[] = {"", "FF I", "FF II", "FF II", "FF III", "FO I", "FO II"};
 const char* const EMS_LEVELS[] = {"", "", "FR", "EMT", "EMT", "EMT", "PAR"};
-const char* const PAST_DEPARTMENTS[] = {"", "", "", "OAK PARK FD 1970-1975",
+const char* const PAST_DEPARTMENTS[] = {"",
+                                        "",
+                                        "",
+                                        "OAK PARK FD 1970-1975",
                                         "US AIR FORCE CRASH RESCUE 1966-1970",
-                                        "RIVERDALE VOL FD", "COUNTY FIRE DIST 4 1978-1981"};
+                                        "RIVERDALE VOL FD",
+                                        "COUNTY FIRE DIST 4 1978-1981"};
 const char* const DEGREES[] = {"AAS", "BS", "AA", "BA"};
 const char* const COLLEGES[] = {"STATE COLLEGE", "COMMUNITY COLLEGE", "STATE UNIVERSITY",
                                 "FIRE ACADEMY"};
-const char* const SKILLS[] = {"", "SCUBA DIVING", "CARPENTRY, ELECTRICAL", "SPANISH SPEAKER",
-                              "HAM RADIO, FIRST AID INSTRUCTOR", "HEAVY EQUIPMENT OPERATOR",
+const char* const SKILLS[] = {"",
+                              "SCUBA DIVING",
+                              "CARPENTRY, ELECTRICAL",
+                              "SPANISH SPEAKER",
+                              "HAM RADIO, FIRST AID INSTRUCTOR",
+                              "HEAVY EQUIPMENT OPERATOR",
                               "WOODWORKING AND FISHING"};
-const char* const GOALS[] = {"", "PROMOTION TO LIEUTENANT", "FIRE OFFICER III",
-                             "PARAMEDIC CERTIFICATION", "FIRE INSPECTOR", "TRAINING OFFICER"};
-const char* const PREFERRED[] = {"", "ENGINE COMPANY", "TRUCK COMPANY", "RESCUE SQUAD",
-                                 "AMBULANCE", "FIRE PREVENTION BUREAU"};
+const char* const GOALS[] = {"",
+                             "PROMOTION TO LIEUTENANT",
+                             "FIRE OFFICER III",
+                             "PARAMEDIC CERTIFICATION",
+                             "FIRE INSPECTOR",
+                             "TRAINING OFFICER"};
+const char* const PREFERRED[] = {
+    "", "ENGINE COMPANY", "TRUCK COMPANY", "RESCUE SQUAD", "AMBULANCE", "FIRE PREVENTION BUREAU"};
 const char* const TIME_LOST[] = {"", "", "", "2 DAYS 1984", "1 WEEK INJURY", "3 DAYS SICK"};
 
 const std::array<std::string, 28> CATEGORIES = {
     "FIRE", "EMS ", "HAZM", "RESC", "SCBA", "PUMP", "LADR", "HOSE", "VENT", "EXTR",
     "WATR", "ROPE", "CONF", "TRNC", "COLL", "AIRC", "WILD", "INSP", "PUBE", "ICS ",
     "DRIV", "FOAM", "ELEC", "GAS ", "BLDG", "SAFE", "PHYS", "MISC"};
-const std::array<std::string, 8> CAPTIONS = {"PHYSICAL", "CPR",      "HEP B",   "RESP FIT",
-                                             "TB TEST",  "DRIVER",   "SCBA FIT", "HAZ AWAR"};
+const std::array<std::string, 8> CAPTIONS = {"PHYSICAL", "CPR",    "HEP B",    "RESP FIT",
+                                             "TB TEST",  "DRIVER", "SCBA FIT", "HAZ AWAR"};
 const std::array<std::string, 15> TEAM_NAMES = {
-    "HAZMAT TEAM",  "DIVE RESCUE",  "HIGH ANGLE",   "CONFINED SPACE", "TRENCH RESCUE",
-    "ARSON SQUAD",  "HONOR GUARD",  "PUBLIC EDUC",  "EXTRICATION",    "WILDLAND",
-    "WATER RESCUE", "STRUCT COLLAP", "SAFETY CMTE",  "PEER SUPPORT",   "TRAINING CADRE"};
+    "HAZMAT TEAM",  "DIVE RESCUE",   "HIGH ANGLE",  "CONFINED SPACE", "TRENCH RESCUE",
+    "ARSON SQUAD",  "HONOR GUARD",   "PUBLIC EDUC", "EXTRICATION",    "WILDLAND",
+    "WATER RESCUE", "STRUCT COLLAP", "SAFETY CMTE", "PEER SUPPORT",   "TRAINING CADRE"};
 
 std::string two(int n) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
@@ -177,8 +192,8 @@ kit::Member make_member(Dice& dice, int id, int n) {
   m.id_marks = dice.pick(MARKS);
   m.rank = dice.pick(RANKS);
   m.assignment = SHIFTS[n % 4];
-  m.superior = std::string(m.rank == "CAPT" || m.rank == "BC" ? "CHIEF " : "CAPT ") +
-               dice.pick(LAST_NAMES);
+  m.superior =
+      std::string(m.rank == "CAPT" || m.rank == "BC" ? "CHIEF " : "CAPT ") + dice.pick(LAST_NAMES);
   int service_year = dice.between(58, 84);
   m.service_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(service_year);
   m.appointed_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) +
@@ -418,8 +433,8 @@ void check_number(Findings& f, const char* file, std::size_t record, std::string
                   std::string_view field, std::string_view kind = {}) {
   if (!records::is_number_text(field))
     f.add(std::string(file) + " " + std::string(kind.empty() ? what : kind),
-          std::string(file) + " record " + std::to_string(record) + ": " + std::string(what) +
-              " " + in_quotes(field) + " is not a number");
+          std::string(file) + " record " + std::to_string(record) + ": " + std::string(what) + " " +
+              in_quotes(field) + " is not a number");
 }
 
 int check(const std::vector<std::string>& args) {
@@ -459,8 +474,8 @@ int check(const std::vector<std::string>& args) {
       check_number(f, "DATA01.DAT", p, "team number", team);
       float number = records::number_text(team);
       if (records::is_number_text(team) && (number < 0 || number > 15))
-        f.add("DATA01.DAT team range", "DATA01.DAT record " + std::to_string(p) +
-                                           ": team number " + in_quotes(team) + " is not 1 to 15");
+        f.add("DATA01.DAT team range", "DATA01.DAT record " + std::to_string(p) + ": team number " +
+                                           in_quotes(team) + " is not 1 to 15");
     }
     for (int d = 0; d < 8; ++d) check_number(f, "DATA01.DAT", p, "date", field(293 + 6 * d, 6));
     check_number(f, "DATA01.DAT", p, "degree date", field(368, 6));
@@ -477,10 +492,9 @@ int check(const std::vector<std::string>& args) {
       check_number(f, "DATA01.IDX", e, "ID", r.substr(0, 5));
       check_number(f, "DATA01.IDX", e, "record number", r.substr(5, 6));
       if (e > 1 && entry.key <= previous.key) {
-        std::string why = entry.key == previous.key
-                              ? " is listed twice"
-                              : " comes after " + in_quotes(previous.key) +
-                                    ": the index is out of order";
+        std::string why = entry.key == previous.key ? " is listed twice"
+                                                    : " comes after " + in_quotes(previous.key) +
+                                                          ": the index is out of order";
         f.add("DATA01.IDX order", at + "the ID " + in_quotes(entry.key) + why);
       }
       if (entry.record < 1 || entry.record > members) {
@@ -513,14 +527,13 @@ int check(const std::vector<std::string>& args) {
   if (data02.present) {
     std::size_t records02 = data02.file.count();
     if (records02 != 12 * members)
-      f.add("DATA02.DAT count", "DATA02.DAT: " + std::to_string(records02) +
-                                    " records, but the " + std::to_string(members) +
-                                    " members of DATA01.DAT need " +
+      f.add("DATA02.DAT count", "DATA02.DAT: " + std::to_string(records02) + " records, but the " +
+                                    std::to_string(members) + " members of DATA01.DAT need " +
                                     std::to_string(12 * members));
     if (records02 % 12)
-      f.add("DATA02.DAT short group",
-            "DATA02.DAT: the last group (member at record " + std::to_string(records02 / 12 + 1) +
-                ") has only " + std::to_string(records02 % 12) + " of its 12 records");
+      f.add("DATA02.DAT short group", "DATA02.DAT: the last group (member at record " +
+                                          std::to_string(records02 / 12 + 1) + ") has only " +
+                                          std::to_string(records02 % 12) + " of its 12 records");
     for (std::size_t n = 1; n <= records02; ++n) {
       int offset = static_cast<int>((n - 1) % 12);
       if (offset % 4 >= 2) continue;  // records no report reads
@@ -538,8 +551,7 @@ int check(const std::vector<std::string>& args) {
       check_number(f, "DATA02.DAT", n, "bytes 6-7", r.substr(5, 2));
       for (int k = 0; k < records::VALUES_PER_RECORD; ++k) {
         std::string_view v = r.substr(7 + 3 * k, 3);
-        if (v[0] >= '0' && v[0] <= '9' && v[1] >= '0' && v[1] <= '9' && v[2] >= '0' &&
-            v[2] <= '9')
+        if (v[0] >= '0' && v[0] <= '9' && v[1] >= '0' && v[1] <= '9' && v[2] >= '0' && v[2] <= '9')
           continue;
         check_number(f, "DATA02.DAT", n, "value " + std::to_string(k + 1), v, "value");
       }

@@ -1,6 +1,8 @@
 // The data kit: every department file laid out byte by byte from plain values.
 #include "tools/kit/kit.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +10,6 @@
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "records/files.h"
 
@@ -49,8 +49,7 @@ void put_number(std::string& record, int from, int width, long value) {
 
 void put_zeros(std::string& record, int from, int width, long value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
-  if (digits.size() < static_cast<std::size_t>(width))
-    digits.insert(0, width - digits.size(), '0');
+  if (digits.size() < static_cast<std::size_t>(width)) digits.insert(0, width - digits.size(), '0');
   if (value < 0) digits[digits.size() - width] = '-';
   put(record, from, width, std::string_view(digits).substr(digits.size() - width));
 }
@@ -131,8 +130,8 @@ std::vector<std::string> activity_records(int id, const Activity& a) {
     r = blank_record(515);
     put_number(r, 1, 5, id);
     put_zeros(r, 6, 2, offset + 1);
-    int level = offset / 4;   // 0..2
-    int half = offset % 4;    // 0: categories 1-14, 1: 15-28, 2 and 3: not read
+    int level = offset / 4;  // 0..2
+    int half = offset % 4;   // 0: categories 1-14, 1: 15-28, 2 and 3: not read
     for (int slot = 0; slot < 12; ++slot) {
       for (int j = 0; j < 14; ++j) {
         int k = 14 * slot + j;  // value k + 1
@@ -190,9 +189,8 @@ void write_department(const fs::path& dir, const Department& d) {
 
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return d.members[a].id < d.members[b].id;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return d.members[a].id < d.members[b].id; });
   std::string idx;
   idx.reserve(n * 13);
   for (std::size_t i : order) idx += index_record(d.members[i].id, i + 1);
