@@ -147,7 +147,7 @@ void rpt19(framework::Console& con) {
   for (;;) {
     // 2. The entry screen.
     framework::paint_form(con, FORM_C);
-    // 3. Month, list all, ID number; F1 in any of them leaves.
+    // 3. Month, list all, ID number; F1 leaves from the month or the ID number.
     for (con.field_no = 1; con.field_no <= FORM_C.fields; ++con.field_no) {
       switch (con.field_no) {
         case 1:
