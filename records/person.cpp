@@ -136,8 +136,12 @@ std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
   auto compare = [&](std::size_t e) -> int {
     if (reads) reads->push_back(e);
     if (e == 0) return 1;
-    if (!read_index(idx, e, entry)) return -1;
-    int c = key.compare(entry.key);
+    // The key is compared where the index is mapped and the entry is taken only
+    // when it matches: the by-level reports look up every member in turn.
+    std::string_view r = idx.record(e);
+    if (r.empty()) return -1;
+    int c = key.compare(r.substr(0, 5));
+    if (c == 0) read_index(idx, e, entry);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
 
