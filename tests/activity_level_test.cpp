@@ -498,6 +498,7 @@ TEST(ActivityLevel, Rpt25AddsTheTwelveMonths) {
   auto& b = f.add(member(30));
   b.set(3, 28, 1, 10);   // July
   b.set(3, 28, 12, 12);  // June
+  b.set(3, 27, 5, -1);   // a blank field counts as 0.0
   f.write();
 
   Rig rig;

@@ -49,6 +49,7 @@ void enter_month(Rpt21& r) {
 // the order of DATA02.DAT.
 void accumulate(Rpt21& r) {
   r.walk.group = 1;
+  r.walk.first_slot = r.walk.last_slot = r.slot;
   for (;;) {
     switch (activity::next_member_group(r.con, r.files, r.walk)) {
       case activity::GroupFound::END_OF_FILE:

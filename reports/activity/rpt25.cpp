@@ -37,10 +37,7 @@ void accumulate(Rpt25& r) {
       case activity::GroupFound::MEMBER:
         break;
     }
-    for (int level = 1; level <= 3; ++level)
-      for (int c = 1; c <= 28; ++c)
-        for (int slot = 1; slot <= 12; ++slot)
-          r.hours[level - 1][c - 1] += activity::group_hours(r.walk, level, c, slot);
+    activity::add_twelve_months(r.walk, r.hours);
   }
 }
 

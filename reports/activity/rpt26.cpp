@@ -42,15 +42,11 @@ void accumulate(Rpt26& r) {
         break;
     }
     records::read_needed_rates(r.con, r.files.data05, r.walk.person, r.rates);
-    for (int level = 1; level <= 3; ++level) {
-      for (int c = 1; c <= 28; ++c) {
-        for (int slot = 1; slot <= 12; ++slot) {
-          const float h = activity::group_hours(r.walk, level, c, slot);
-          r.hours[level - 1][c - 1] += h;
-          r.amounts[level - 1][c - 1] += activity::amount_in_cents(h, r.rates.rates[slot - 1]);
-        }
-      }
-    }
+    activity::for_each_logged(r.walk, [&](int level, int category, int slot, float hours) {
+      r.hours[level - 1][category - 1] += hours;
+      r.amounts[level - 1][category - 1] +=
+          activity::amount_in_cents(hours, r.rates.rates[slot - 1]);
+    });
   }
 }
 
