@@ -69,6 +69,7 @@ void july_department(Fixture& f) {
   rates10[11] = "99.00";
   auto& a10 = f.add(member(10), rates10);
   a10.set(1, 1, 1, 25);  // 2.5 hours at 10.25 is 25.625, so 25.63
+  a10.set(1, 2, 1, 25);
   a10.set(2, 15, 1, 100);
   a10.set(3, 28, 1, 12);
   for (int c = 1; c <= 28; ++c) a10.set(1, c, 12, 999);  // June: 28 x 99.9
@@ -81,6 +82,8 @@ void july_department(Fixture& f) {
   a30.set(3, 22, 1, 5);
   auto& a40 = f.add(member(40), same_rate("12.50"));
   a40.set(2, 15, 1, 800);  // 80.0 hours at 12.50: 1,000.00
+  // Two members' 25.625 make 51.26 in category 2, as each is rounded first.
+  f.add(member(50), same_rate("10.25")).set(1, 2, 1, 25);
   f.write();
 }
 
@@ -106,7 +109,7 @@ const std::string JULY_PAGE_21 = crlf(R"(
                 FIRE     EMS      HAZM     RESC     DRIV     PUMP     LADD
                   1        2        3        4        5        6        7
 
-   LEVEL I       5.5      0.0     99.9      0.0      0.0      0.0      0.0
+   LEVEL I       5.5      5.0     99.9      0.0      0.0      0.0      0.0
 
 
    LEVEL II      0.0      0.0      0.0      0.0      0.0      0.0      0.0
@@ -155,7 +158,7 @@ const std::string JULY_PAGE_21 = crlf(R"(
 
 
 
-   TOTALS - LEVEL I     105.4     LEVEL II      90.0      LEVEL III       1.7
+   TOTALS - LEVEL I     110.4     LEVEL II      90.0      LEVEL III       1.7
 
 )");
 
@@ -168,8 +171,8 @@ const std::string JULY_PAGE_22 = crlf(R"(
                 FIRE     EMS      HAZM     RESC     DRIV     PUMP     LADD
                   1        2        3        4        5        6        7
 
-   LEVEL I       5.5      0.0     99.9      0.0      0.0      0.0      0.0
-                25.63     0.00     0.00     0.00     0.00     0.00     0.00
+   LEVEL I       5.5      5.0     99.9      0.0      0.0      0.0      0.0
+                25.63    51.26     0.00     0.00     0.00     0.00     0.00
 
    LEVEL II      0.0      0.0      0.0      0.0      0.0      0.0      0.0
                  0.00     0.00     0.00     0.00     0.00     0.00     0.00
@@ -217,8 +220,8 @@ const std::string JULY_PAGE_22 = crlf(R"(
                  0.00     0.00     0.00     0.00     0.00     0.00    12.30
 
 
-   TOTALS - LEVEL I     105.4     LEVEL II      90.0      LEVEL III       1.7
-                         25.63               1,102.50                    12.30
+   TOTALS - LEVEL I     110.4     LEVEL II      90.0      LEVEL III       1.7
+                         76.89               1,102.50                    12.30
 )");
 
 std::vector<std::string> printed_lines(const Rig& rig) { return rig.printer.lines(); }
