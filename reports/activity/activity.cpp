@@ -29,8 +29,7 @@ void start_up(framework::Console& con, ActivityFiles& files, bool rate_report) {
   records::open_data_file(con, files.data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::open_data_file(con, files.idx, "DATA01.IDX", records::INDEX_LENGTH);
   records::open_data_file(con, files.data02, "DATA02.DAT", records::ACTIVITY_LENGTH);
-  if (rate_report)
-    records::open_data_file(con, files.data05, "DATA05.DAT", records::RATES_LENGTH);
+  if (rate_report) records::open_data_file(con, files.data05, "DATA05.DAT", records::RATES_LENGTH);
 
   records::RandomFile eodctl;
   records::open_data_file(con, eodctl, "EODCTL.DAT", records::CONTROL_LENGTH);
@@ -53,15 +52,21 @@ void print_title_line(framework::Printout& out, std::string_view title,
   out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
 }
 
+void start_activity_page(framework::Printout& out, records::PageFrame& frame,
+                         std::string_view title, const records::ReportDate& date) {
+  if (frame.first_page_done) out.form_feed();
+  frame.first_page_done = true;
+  frame.page += 1;
+  print_title_line(out, title, date, frame.page);
+}
+
 void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group) {
   out.at(17, files.heading_texts[group - 1]).end_line();
   out.at(18, CATEGORY_NUMBER_TEXTS[group - 1]).end_line();
   out.empty_lines(1);
 }
 
-void print_level_name(framework::Printout& out, int level) {
-  out.at(4, LEVEL_NAMES[level - 1]);
-}
+void print_level_name(framework::Printout& out, int level) { out.at(4, LEVEL_NAMES[level - 1]); }
 
 void print_hours(framework::Printout& out, const std::array<float, 7>& hours) {
   for (int i = 0; i < 7; ++i) out.at(15 + 9 * i, hours[i], "####.#");
@@ -89,8 +94,7 @@ void leave_to_menu(framework::Console& con, framework::Printout& out) {
   framework::end_program();  // not reached when HRMENU starts
 }
 
-void leave_after_message(framework::Console& con, framework::Printout& out,
-                         std::string_view text) {
+void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
   framework::show_message(con, text);
   con.keyboard.get_key();
   leave_to_menu(con, out);
@@ -116,11 +120,9 @@ void enter_month(framework::Console& con, int& month) {
   }
 }
 
-void print_name_block(framework::Printout& out, const ActivityFiles& files,
-                      const records::PersonRecord& person) {
+void print_name_block(framework::Printout& out, const records::PersonRecord& person) {
   out.at(2, person.name).end_line();
   out.empty_lines(1);
-  print_group_heading(out, files, 1);
 }
 
 void read_member_activity(framework::Console& con, framework::Printout& out,

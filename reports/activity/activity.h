@@ -18,8 +18,7 @@
 
 namespace activity {
 
-inline constexpr std::array<std::string_view, 3> LEVEL_NAMES = {"LEVEL I", "LEVEL II",
-                                                                "LEVEL III"};
+inline constexpr std::array<std::string_view, 3> LEVEL_NAMES = {"LEVEL I", "LEVEL II", "LEVEL III"};
 inline constexpr std::array<std::string_view, 4> CATEGORY_NUMBER_TEXTS = {
     " 1        2        3        4        5        6        7",
     " 8        9       10       11       12       13       14",
@@ -51,9 +50,29 @@ void start_up(framework::Console& con, ActivityFiles& files, bool rate_report);
 void print_title_line(framework::Printout& out, std::string_view title,
                       const records::ReportDate& date, float page);
 
+// The start of every page: a form feed when a page was printed before in the
+// program's life, the page number counted on, and the title line.
+void start_activity_page(framework::Printout& out, records::PageFrame& frame,
+                         std::string_view title, const records::ReportDate& date);
+
 // The heading of group g (1..4): its code text at 17, its number text at 18 on the
 // next line, then an empty line.
 void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group);
+
+// The body of a page, three levels by 28 categories: for each group of seven
+// categories its heading, its three level lines and an empty line.
+// level_line(group, level) prints a level line and the lines under it.
+template <typename LevelLine>
+void print_body(framework::Printout& out, const ActivityFiles& files, LevelLine level_line) {
+  for (int group = 1; group <= 4; ++group) {
+    print_group_heading(out, files, group);
+    for (int level = 1; level <= 3; ++level) level_line(group, level);
+    out.empty_lines(1);
+  }
+}
+
+// The first category of group g (1..4): 1, 8, 15, 22.
+inline int first_category(int group) { return 7 * (group - 1) + 1; }
 
 // The level name at column 4, the line left open.
 void print_level_name(framework::Printout& out, int level);
@@ -93,10 +112,38 @@ inline int category_position(int category) { return category > 14 ? category - 1
 void enter_month(framework::Console& con, int& month);
 
 // The pieces of a by-individual page (one member a page).
-// The name block under the page heading: the name at column 2, an empty line and
-// the heading of categories 1-7.
-void print_name_block(framework::Printout& out, const ActivityFiles& files,
-                      const records::PersonRecord& person);
+// The name block under the page heading: the name at column 2 and an empty line.
+void print_name_block(framework::Printout& out, const records::PersonRecord& person);
+
+// The members a by-individual run prints: the one looked up by ID number, or
+// every listed member in index order.
+struct Selection {
+  std::string list_all;    // "Y" or "N"
+  std::size_t record = 0;  // the member's DATA01.DAT record
+  records::PersonRecord person;
+  std::size_t position = 0;  // the member's index position when all are listed
+};
+
+// Calls page() for the member looked up, or, when all are listed, for every
+// member in index order who is not deleted, with selection.record and
+// selection.person set to that member.
+template <typename Page>
+void for_each_selected(framework::Console& con, const ActivityFiles& files, Selection& selection,
+                       Page page) {
+  if (selection.list_all != "Y") {
+    page();
+    return;
+  }
+  for (selection.position = 1;; ++selection.position) {
+    records::ListedPerson listed =
+        records::next_listed_person(con, files.idx, files.data01, selection.position);
+    if (!listed.found) return;
+    selection.position = listed.position;
+    selection.record = listed.record;
+    selection.person = std::move(listed.person);
+    page();
+  }
+}
 // Reads record n of the member's activity group. A member whose records are not
 // all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
 // PRESS ANY KEY" on row 24, held until a key, then leave_to_menu: its form feed

@@ -30,11 +30,8 @@ struct Rpt19 {
   framework::Console& con;
   framework::Printout out;
   activity::ActivityFiles files;
-  int month = 0;           // 1..12
-  std::string list_all;    // "Y" or "N"
-  std::size_t record = 0;  // the member's DATA01.DAT record
-  records::PersonRecord person;
-  std::size_t position = 0;       // the member's index position when all are listed
+  int month = 0;  // 1..12
+  activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
   std::array<float, 3> totals{};  // hours by level
   records::ActivityRecord activity;
@@ -43,12 +40,13 @@ struct Rpt19 {
 // Field 2: asked until "Y" or "N", whatever ended the entry (so F1 does not leave
 // here). "Y" ends the field loop without an ID number.
 void enter_list_all(Rpt19& r) {
+  std::string& answer = r.selection.list_all;
   do {
     int length = 1;
     std::string current;
-    r.list_all = framework::enter_text(r.con, 9, 56, length, current);
-  } while (r.list_all != "Y" && r.list_all != "N");
-  if (r.list_all == "Y") r.con.field_no = 3;
+    answer = framework::enter_text(r.con, 9, 56, length, current);
+  } while (answer != "Y" && answer != "N");
+  if (answer == "Y") r.con.field_no = 3;
 }
 
 // Field 3: the number is looked up however the entry ended; an invalid one is
@@ -56,66 +54,43 @@ void enter_list_all(Rpt19& r) {
 void enter_id(Rpt19& r) {
   float current = 1;
   float id = framework::enter_number(r.con, 11, 44, 5, 1, 99999, current);
-  if (r.list_all == "Y") return;
-  r.record =
-      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, r.person);
-  if (r.record == 0) {
+  if (r.selection.list_all == "Y") return;
+  activity::Selection& s = r.selection;
+  s.record =
+      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, s.person);
+  if (s.record == 0) {
     framework::show_message(r.con, "INVALID ID NO");
     r.con.field_no = 2;
   }
 }
 
-// The member at index position r.position or the next listed one after it.
-bool take_listed_member(Rpt19& r) {
-  records::ListedPerson listed =
-      records::next_listed_person(r.con, r.files.idx, r.files.data01, r.position);
-  if (!listed.found) return false;
-  r.position = listed.position;
-  r.record = listed.record;
-  r.person = std::move(listed.person);
-  return true;
-}
-
-// Heading: title line, empty line, the month, empty line.
-void print_heading(Rpt19& r) {
-  framework::Printout& out = r.out;
-  if (r.frame.first_page_done) out.form_feed();
-  r.frame.first_page_done = true;
-  r.frame.page += 1;
-  activity::print_title_line(out, TITLE, r.files.date, r.frame.page);
-  out.empty_lines(1);
-  out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
-  out.empty_lines(1);
-}
-
-// One member's page of 59 lines: heading, name block, four groups of seven
-// categories with three level lines each (every one followed by two empty lines),
-// and the totals line.
+// One member's page of 59 lines: heading (title, empty line, the month, empty
+// line), name block, four groups of seven categories with three level lines each
+// (every one followed by two empty lines), and the totals line.
 void print_page(Rpt19& r) {
   framework::Printout& out = r.out;
   const int slot = records::month_slot(r.month);
-  const std::size_t group_start = records::group_start(r.record);
+  const std::size_t group_start = records::group_start(r.selection.record);
 
-  print_heading(r);
-  activity::print_name_block(out, r.files, r.person);
-  for (int group = 1; group <= 4; ++group) {
-    const int first = 7 * (group - 1) + 1;  // the group's first category
-    for (int level = 1; level <= 3; ++level) {
-      activity::print_level_name(out, level);
-      activity::read_member_activity(r.con, out, r.files, r.person,
-                                     records::level_record(group_start, level, first), r.activity);
-      std::array<float, 7> hours;
-      for (int i = 0; i < 7; ++i) {
-        const int position = activity::category_position(first + i);
-        hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
-        r.totals[level - 1] += hours[i];
-      }
-      activity::print_hours(out, hours);
-      out.end_line().empty_lines(2);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
+  out.empty_lines(1);
+  out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
+  out.empty_lines(1);
+  activity::print_name_block(out, r.selection.person);
+  activity::print_body(out, r.files, [&](int group, int level) {
+    const int first = activity::first_category(group);
+    activity::print_level_name(out, level);
+    activity::read_member_activity(r.con, out, r.files, r.selection.person,
+                                   records::level_record(group_start, level, first), r.activity);
+    std::array<float, 7> hours;
+    for (int i = 0; i < 7; ++i) {
+      const int position = activity::category_position(first + i);
+      hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
+      r.totals[level - 1] += hours[i];
     }
-    out.empty_lines(1);
-    if (group < 4) activity::print_group_heading(out, r.files, group + 1);
-  }
+    activity::print_hours(out, hours);
+    out.end_line().empty_lines(2);
+  });
   activity::print_hours_totals(out, r.totals);
   r.totals = {};
 }
@@ -124,17 +99,8 @@ void print_page(Rpt19& r) {
 // member in index order.
 void run_report(Rpt19& r) {
   records::show_please_wait(r.con);
-  if (r.list_all == "Y") {
-    r.position = 1;
-    if (!take_listed_member(r)) return;
-  }
   r.frame.page = 0;
-  for (;;) {
-    print_page(r);
-    if (r.list_all != "Y") return;
-    r.position += 1;
-    if (!take_listed_member(r)) return;
-  }
+  activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 
 }  // namespace

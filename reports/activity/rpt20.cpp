@@ -31,11 +31,8 @@ struct Rpt20 {
   framework::Console& con;
   framework::Printout out;
   activity::ActivityFiles files;
-  int month = 0;           // 1..12
-  std::string list_all;    // "Y" or "N"
-  std::size_t record = 0;  // the member's DATA01.DAT record
-  records::PersonRecord person;
-  std::size_t position = 0;              // the member's index position when all are listed
+  int month = 0;  // 1..12
+  activity::Selection selection;
   records::PageFrame frame;              // page number and first-page flag
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
@@ -49,9 +46,9 @@ void enter_list_all(Rpt20& r) {
   do {
     int length = 1;
     std::string current;
-    r.list_all = framework::enter_text(r.con, 9, 56, length, current);
-  } while (r.list_all != "Y" && r.list_all != "N");
-  if (r.list_all == "Y") r.con.field_no = 3;
+    r.selection.list_all = framework::enter_text(r.con, 9, 56, length, current);
+  } while (r.selection.list_all != "Y" && r.selection.list_all != "N");
+  if (r.selection.list_all == "Y") r.con.field_no = 3;
 }
 
 // Field 3: the number is looked up however the entry ended; an invalid one is
@@ -59,36 +56,21 @@ void enter_list_all(Rpt20& r) {
 void enter_id(Rpt20& r) {
   float current = 1;
   float id = framework::enter_number(r.con, 11, 44, 5, 1, 99999, current);
-  if (r.list_all == "Y") return;
-  r.record =
-      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, r.person);
-  if (r.record == 0) {
+  if (r.selection.list_all == "Y") return;
+  r.selection.record = records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01,
+                                          id, r.selection.person);
+  if (r.selection.record == 0) {
     framework::show_message(r.con, "INVALID ID NO");
     r.con.field_no = 2;
     return;
   }
-  records::read_needed_rates(r.con, r.files.data05, r.record, r.rates);
-}
-
-// The member at index position r.position or the next listed one after it.
-bool take_listed_member(Rpt20& r) {
-  records::ListedPerson listed =
-      records::next_listed_person(r.con, r.files.idx, r.files.data01, r.position);
-  if (!listed.found) return false;
-  r.position = listed.position;
-  r.record = listed.record;
-  r.person = std::move(listed.person);
-  records::read_needed_rates(r.con, r.files.data05, r.record, r.rates);
-  return true;
+  records::read_needed_rates(r.con, r.files.data05, r.selection.record, r.rates);
 }
 
 // Heading: title line, empty line, the month, empty line.
 void print_heading(Rpt20& r) {
   framework::Printout& out = r.out;
-  if (r.frame.first_page_done) out.form_feed();
-  r.frame.first_page_done = true;
-  r.frame.page += 1;
-  activity::print_title_line(out, TITLE, r.files.date, r.frame.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
@@ -100,33 +82,29 @@ void print_heading(Rpt20& r) {
 void print_page(Rpt20& r) {
   framework::Printout& out = r.out;
   const int slot = records::month_slot(r.month);
-  const std::size_t group_start = records::group_start(r.record);
+  const std::size_t group_start = records::group_start(r.selection.record);
   const float rate = r.rates.rates[slot - 1];
 
   print_heading(r);
-  activity::print_name_block(out, r.files, r.person);
-  for (int group = 1; group <= 4; ++group) {
-    const int first = 7 * (group - 1) + 1;  // the group's first category
-    for (int level = 1; level <= 3; ++level) {
-      activity::print_level_name(out, level);
-      activity::read_member_activity(r.con, out, r.files, r.person,
-                                     records::level_record(group_start, level, first), r.activity);
-      std::array<float, 7> hours;
-      std::array<float, 7> amounts;
-      for (int i = 0; i < 7; ++i) {
-        const int position = activity::category_position(first + i);
-        hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
-        r.totals[level - 1] += hours[i];
-        amounts[i] = activity::amount_in_cents(hours[i], rate);
-      }
-      activity::print_hours(out, hours);
-      activity::print_amounts(out, amounts, "#####.##");  // its tab stop ends the hours line
-      for (float amount : amounts) r.amount_totals[level - 1] += amount;
-      out.end_line().empty_lines(1);
+  activity::print_name_block(out, r.selection.person);
+  activity::print_body(out, r.files, [&](int group, int level) {
+    const int first = activity::first_category(group);
+    activity::print_level_name(out, level);
+    activity::read_member_activity(r.con, out, r.files, r.selection.person,
+                                   records::level_record(group_start, level, first), r.activity);
+    std::array<float, 7> hours;
+    std::array<float, 7> amounts;
+    for (int i = 0; i < 7; ++i) {
+      const int position = activity::category_position(first + i);
+      hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
+      r.totals[level - 1] += hours[i];
+      amounts[i] = activity::amount_in_cents(hours[i], rate);
     }
-    out.empty_lines(1);
-    if (group < 4) activity::print_group_heading(out, r.files, group + 1);
-  }
+    activity::print_hours(out, hours);
+    activity::print_amounts(out, amounts, "#####.##");  // its tab stop ends the hours line
+    for (float amount : amounts) r.amount_totals[level - 1] += amount;
+    out.end_line().empty_lines(1);
+  });
   activity::print_hours_totals(out, r.totals);
   activity::print_amount_totals(out, r.amount_totals);
   out.end_line();
@@ -138,17 +116,11 @@ void print_page(Rpt20& r) {
 // member in index order.
 void run_report(Rpt20& r) {
   records::show_please_wait(r.con);
-  if (r.list_all == "Y") {
-    r.position = 1;
-    if (!take_listed_member(r)) return;
-  }
   r.frame.page = 0;
-  for (;;) {
+  activity::for_each_selected(r.con, r.files, r.selection, [&] {
+    records::read_needed_rates(r.con, r.files.data05, r.selection.record, r.rates);
     print_page(r);
-    if (r.list_all != "Y") return;
-    r.position += 1;
-    if (!take_listed_member(r)) return;
-  }
+  });
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ struct Rpt21 {
   int slot = 0;   // the month slot of the month: July is 1
   activity::LevelTable hours{};
   activity::GroupWalk walk;
-  float page = 0;
-  bool first_page_done = false;  // lives as long as the program
+  records::PageFrame frame;  // page number and first-page flag
 };
 
 // Steps 2 and 3: the entry screen and its month field. F1 leaves the program;
@@ -70,29 +69,22 @@ void accumulate(Rpt21& r) {
 // followed by two empty lines; the totals line and one empty line.
 void print_report(Rpt21& r) {
   framework::Printout& out = r.out;
-  r.page = 0;
+  r.frame.page = 0;
 
-  if (r.first_page_done) out.form_feed();
-  r.first_page_done = true;
-  r.page += 1;
-  activity::print_title_line(out, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
 
   out.empty_lines(2);
   std::array<float, 3> totals{};
-  for (int group = 1; group <= 4; ++group) {
-    activity::print_group_heading(out, r.files, group);
-    for (int level = 1; level <= 3; ++level) {
-      std::array<float, 7> hours = activity::group_figures(r.hours[level - 1], group);
-      for (float h : hours) totals[level - 1] += h;
-      activity::print_level_name(out, level);
-      activity::print_hours(out, hours);
-      out.end_line().empty_lines(2);
-    }
-    out.empty_lines(1);
-  }
+  activity::print_body(out, r.files, [&](int group, int level) {
+    std::array<float, 7> hours = activity::group_figures(r.hours[level - 1], group);
+    for (float h : hours) totals[level - 1] += h;
+    activity::print_level_name(out, level);
+    activity::print_hours(out, hours);
+    out.end_line().empty_lines(2);
+  });
   activity::print_hours_totals(out, totals);
   out.empty_lines(1);
 }

@@ -30,10 +30,7 @@ struct Rpt23 {
   framework::Console& con;
   framework::Printout out;
   activity::ActivityFiles files;
-  std::string list_all;    // "Y" or "N"
-  std::size_t record = 0;  // the member's DATA01.DAT record
-  records::PersonRecord person;
-  std::size_t position = 0;       // the member's index position when all are listed
+  activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
   std::array<float, 3> totals{};  // hours by level
   records::ActivityRecord activity;
@@ -49,11 +46,11 @@ void enter_list_all(Rpt23& r) {
     std::string answer = framework::enter_text(r.con, 7, 56, length, current);
     if (r.con.exit_code != framework::EXIT_ACCEPTED) return;
     if (answer == "Y" || answer == "N") {
-      r.list_all = answer;
+      r.selection.list_all = answer;
       break;
     }
   }
-  if (r.list_all == "Y") r.con.field_no = 2;
+  if (r.selection.list_all == "Y") r.con.field_no = 2;
 }
 
 // Field 2: only an accepted number is looked up. "-" and the function keys other
@@ -64,36 +61,22 @@ void enter_id(Rpt23& r) {
   for (;;) {
     float current = 1;
     id = framework::enter_number(r.con, 9, 44, 5, 1, 99999, current);
-    if (r.list_all == "Y") return;
+    if (r.selection.list_all == "Y") return;
     if (r.con.exit_code == framework::EXIT_ACCEPTED) break;
     if (r.con.exit_code == framework::EXIT_F1 || r.con.exit_code == framework::EXIT_BACK) return;
   }
-  r.record =
-      records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01, id, r.person);
-  if (r.record == 0) {
+  r.selection.record = records::lookup_id(r.con, r.files.idx, r.files.entry_count, r.files.data01,
+                                          id, r.selection.person);
+  if (r.selection.record == 0) {
     framework::show_message(r.con, "INVALID ID NO");
     r.con.field_no = 1;
   }
 }
 
-// The member at index position r.position or the next listed one after it.
-bool take_listed_member(Rpt23& r) {
-  records::ListedPerson listed =
-      records::next_listed_person(r.con, r.files.idx, r.files.data01, r.position);
-  if (!listed.found) return false;
-  r.position = listed.position;
-  r.record = listed.record;
-  r.person = std::move(listed.person);
-  return true;
-}
-
 // Heading: title line and three empty lines.
 void print_heading(Rpt23& r) {
   framework::Printout& out = r.out;
-  if (r.frame.first_page_done) out.form_feed();
-  r.frame.first_page_done = true;
-  r.frame.page += 1;
-  activity::print_title_line(out, TITLE, r.files.date, r.frame.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(3);
 }
 
@@ -102,29 +85,25 @@ void print_heading(Rpt23& r) {
 // and the totals line. A cell adds up the twelve month slots, July first.
 void print_page(Rpt23& r) {
   framework::Printout& out = r.out;
-  const std::size_t group_start = records::group_start(r.record);
+  const std::size_t group_start = records::group_start(r.selection.record);
 
   print_heading(r);
-  activity::print_name_block(out, r.files, r.person);
-  for (int group = 1; group <= 4; ++group) {
-    const int first = 7 * (group - 1) + 1;  // the group's first category
-    for (int level = 1; level <= 3; ++level) {
-      activity::print_level_name(out, level);
-      activity::read_member_activity(r.con, out, r.files, r.person,
-                                     records::level_record(group_start, level, first), r.activity);
-      std::array<float, 7> hours{};
-      for (int i = 0; i < 7; ++i) {
-        const int position = activity::category_position(first + i);
-        for (int slot = 1; slot <= 12; ++slot)
-          hours[i] += activity::hours_of(r.activity, records::value_number(slot, position));
-        r.totals[level - 1] += hours[i];
-      }
-      activity::print_hours(out, hours);
-      out.end_line().empty_lines(2);
+  activity::print_name_block(out, r.selection.person);
+  activity::print_body(out, r.files, [&](int group, int level) {
+    const int first = activity::first_category(group);
+    activity::print_level_name(out, level);
+    activity::read_member_activity(r.con, out, r.files, r.selection.person,
+                                   records::level_record(group_start, level, first), r.activity);
+    std::array<float, 7> hours{};
+    for (int i = 0; i < 7; ++i) {
+      const int position = activity::category_position(first + i);
+      for (int slot = 1; slot <= 12; ++slot)
+        hours[i] += activity::hours_of(r.activity, records::value_number(slot, position));
+      r.totals[level - 1] += hours[i];
     }
-    out.empty_lines(1);
-    if (group < 4) activity::print_group_heading(out, r.files, group + 1);
-  }
+    activity::print_hours(out, hours);
+    out.end_line().empty_lines(2);
+  });
   activity::print_hours_totals(out, r.totals);
   r.totals = {};
 }
@@ -133,17 +112,8 @@ void print_page(Rpt23& r) {
 // in index order.
 void run_report(Rpt23& r) {
   records::show_please_wait(r.con);
-  if (r.list_all == "Y") {
-    r.position = 1;
-    if (!take_listed_member(r)) return;
-  }
   r.frame.page = 0;
-  for (;;) {
-    print_page(r);
-    if (r.list_all != "Y") return;
-    r.position += 1;
-    if (!take_listed_member(r)) return;
-  }
+  activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ struct Rpt25 {
   activity::ActivityFiles files;
   activity::LevelTable hours{};
   activity::GroupWalk walk;
-  float page = 0;
-  bool first_page_done = false;  // lives as long as the program
+  records::PageFrame frame;  // page number and first-page flag
 };
 
 // Step 3: every member who is not deleted adds the hours of all twelve month slots
@@ -46,27 +45,20 @@ void accumulate(Rpt25& r) {
 // empty lines; the totals line.
 void print_report(Rpt25& r) {
   framework::Printout& out = r.out;
-  r.page = 0;
+  r.frame.page = 0;
 
-  if (r.first_page_done) out.form_feed();
-  r.first_page_done = true;
-  r.page += 1;
-  activity::print_title_line(out, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(3);
 
   out.empty_lines(1);
   std::array<float, 3> totals{};
-  for (int group = 1; group <= 4; ++group) {
-    activity::print_group_heading(out, r.files, group);
-    for (int level = 1; level <= 3; ++level) {
-      std::array<float, 7> hours = activity::group_figures(r.hours[level - 1], group);
-      for (float h : hours) totals[level - 1] += h;
-      activity::print_level_name(out, level);
-      activity::print_hours(out, hours);
-      out.end_line().empty_lines(2);
-    }
-    out.empty_lines(1);
-  }
+  activity::print_body(out, r.files, [&](int group, int level) {
+    std::array<float, 7> hours = activity::group_figures(r.hours[level - 1], group);
+    for (float h : hours) totals[level - 1] += h;
+    activity::print_level_name(out, level);
+    activity::print_hours(out, hours);
+    out.end_line().empty_lines(2);
+  });
   activity::print_hours_totals(out, totals);
 }
 
