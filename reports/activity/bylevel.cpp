@@ -91,8 +91,10 @@ GroupFound next_member_group(framework::Console& con, const ActivityFiles& files
     if (person.empty()) {
       records::PersonRecord missing;
       records::read_needed_person(con, files.data01, p, missing);  // shows why and leaves
+      if (missing.deleted()) continue;
+    } else if (person[495] == 'D') {
+      continue;  // the status byte 496: a deleted member
     }
-    if (person[495] == 'D') continue;  // the status byte 496: a deleted member
 
     // The group's records g, g+1, g+4, g+5, g+8, g+9.
     for (std::size_t i = 0; i < 6; ++i)
