@@ -104,7 +104,10 @@ float enter_number(Console& con, int row, int column, int length, float low, flo
     current = value;
     con.screen.move(row, column);
     con.screen.show_cursor(true);
-    con.screen.write(edit_mask(value, digit_mask(length)));
+    // As many digit places as the field is long, cut from just left of the point of
+    // FRACTION_MASK (up to twelve).
+    std::string_view mask = FRACTION_MASK.substr(0, FRACTION_MASK.find('.'));
+    con.screen.write(edit_mask(value, mask.substr(mask.size() - static_cast<std::size_t>(length))));
     return value;
   }
 }

@@ -61,6 +61,10 @@ std::string edit_mask(float value, std::string_view mask) {
     for (std::size_t i = whole.size(); i > 3; i -= 3) whole.insert(i - 3, ",");
   }
   if (negative) whole.insert(0, "-");
+  // A value below 1 shows its 0 before the point only when a place is free for it.
+  if (whole.size() > left_places && point != std::string_view::npos &&
+      (whole == "0" || whole == "-0"))
+    whole.pop_back();
   if (whole.size() > left_places) return std::string(mask.size(), '*');
 
   std::string out(left_places - whole.size(), ' ');

@@ -49,6 +49,10 @@ TEST(EditMask, LaysOutNumbers) {
       {99.96f, "##.#", "****"},
       {0.04f, "#.#", "0.0"},
       {-0.04f, "#.#", "0.0"},    // nothing left to be negative
+      {-0.5f, "#.#", "-.5"},     // below 1: the 0 only where a place is free
+      {-0.006f, "#.##", "-.01"},
+      {0.5f, ".##", ".50"},
+      {-0.5f, ".##", "***"},
       {3, "##", " 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(edit_mask(c.value, c.mask), c.text) << c.value << " " << c.mask;
@@ -109,6 +113,7 @@ TEST(EnterNumber, KeyRules) {
       {"12{BS}{BS}{ENTER}", 4, 1, 9999, 9, 2, 9, 0, 2, "   9"},
       {"12{BS}3{ENTER}", 3, 1, 999, 1, 2, 13, 0, 2, " 13"},
       {"99999", 5, 1, 99999, 1, 2, 99999, 0, 2, "99999"},
+      {"7{ENTER}", 12, 1, 99999, 1, 2, 7, 0, 2, "           7"},  // twelve places at most
   };
   for (const NumberCase& c : cases) {
     Rig rig;
