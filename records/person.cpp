@@ -125,7 +125,7 @@ std::array<float, 10> read_control(const RandomFile& eodctl) {
 int16_t entry_count(const RandomFile& eodctl) {
   float first = read_control(eodctl)[0];
   if (!(first > 0.0f)) return 0;
-  return static_cast<int16_t>(std::min(std::lround(first), 32767L));
+  return static_cast<int16_t>(std::lround(std::min(first, 32767.0f)));
 }
 
 std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,

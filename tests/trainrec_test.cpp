@@ -90,6 +90,7 @@ TEST(Trainrec, DemoIsTheSameForTheSameSizeAndIsKept) {
 
   EXPECT_EQ(run("demo").status, 2);
   EXPECT_EQ(run("demo x --members many").status, 2);
+  EXPECT_EQ(run("demo x --members 32768").status, 2);  // beyond the 16-bit entry count
   EXPECT_EQ(run("nothing").status, 2);
 }
 

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int DEFAULT_MEMBERS = 60;
-constexpr int MOST_MEMBERS = 90000;
+constexpr int MOST_MEMBERS = 32767;  // the most index entries the lookup by ID can count
 
 const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
                                         "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
