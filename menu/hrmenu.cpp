@@ -142,7 +142,10 @@ void hrmenu(Console& con) {
         }
       }
       if (con.exit_code == framework::EXIT_F2) {
+        // A failed write is told again on the new pass, whose painting clears row 24.
+        con.printer_failed = false;
         framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
+        if (con.printer_failed) menu.message = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
         new_pass = true;
         break;
       }

@@ -98,6 +98,16 @@ TEST_F(Menu, F2AdvancesThePaperFromTheReportNumber) {
   EXPECT_EQ(rig.screen.clears(), 3);  // painted again after each
 }
 
+TEST_F(Menu, APrinterThatFailsOnF2IsShownOnTheNewPass) {
+  rig.printer.fail = true;
+  EXPECT_THROW(run("{F2}"), platform::KeysExhausted);
+  EXPECT_EQ(rig.screen.text_at(24, 1, 40), "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
+  EXPECT_EQ(rig.screen.text_at(1, 2, 6), "FORM-M");
+  rig.printer.fail = false;
+  EXPECT_THROW(run("{F2}"), platform::KeysExhausted);  // a write that works again: no message
+  EXPECT_EQ(rig.screen.row(24), std::string(80, ' '));
+}
+
 TEST_F(Menu, BackspaceInTheReportNumberStaysThere) {
   EXPECT_THROW(run("{BS}{BS}"), platform::KeysExhausted);
   EXPECT_EQ(rig.screen.cursor_column(), 41);

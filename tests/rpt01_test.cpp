@@ -189,3 +189,13 @@ TEST(Rpt01, MissingFileLeavesForTheMenu) {
     EXPECT_FALSE(dir.exists(missing));
   }
 }
+
+TEST(Rpt01, APrinterThatFailsIsShownAtTheQuestion) {
+  kit::ScratchDir dir;
+  write_members(numbered_members(2));
+  Rig rig;
+  rig.printer.fail = true;
+  EXPECT_THROW(programs::rpt01(rig.con), platform::KeysExhausted);
+  EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) _");
+  EXPECT_EQ(rig.screen.text_at(24, 1, 40), "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
+}
