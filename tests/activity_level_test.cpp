@@ -536,6 +536,7 @@ TEST(ActivityLevel, Rpt26RoundsEveryMonthsAmountBeforeAddingIt) {
   for (int s = 0; s < 12; ++s) rates[s] = s < 6 ? "10.00" : "12.50";
   kit::Activity& a = f.add(member(10), rates);
   for (int slot = 1; slot <= 12; ++slot) a.set(2, 3, slot, 10);
+  a.set(3, 1, 7, 999);  // 99.9 hours in January at 12.50: 1248.75, with no thousands comma
   // 2.5 hours a month at 10.25: twelve times 25.63 is 307.56, not 307.50.
   kit::Activity& b = f.add(member(20), same_rate("10.25"));
   for (int slot = 1; slot <= 12; ++slot) b.set(1, 1, slot, 25);
@@ -557,10 +558,14 @@ TEST(ActivityLevel, Rpt26RoundsEveryMonthsAmountBeforeAddingIt) {
             "   LEVEL II      0.0      0.0     12.0      0.0      0.0      0.0      0.0");
   EXPECT_EQ(lines[12],
             "                 0.00     0.00   135.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(lines[14],
+            "   LEVEL III    99.9      0.0      0.0      0.0      0.0      0.0      0.0");
+  EXPECT_EQ(lines[15],
+            "              1248.75     0.00     0.00     0.00     0.00     0.00     0.00");
   EXPECT_EQ(lines[57],
-            "   TOTALS - LEVEL I      30.0     LEVEL II      12.0      LEVEL III       0.0");
+            "   TOTALS - LEVEL I      30.0     LEVEL II      12.0      LEVEL III      99.9");
   EXPECT_EQ(lines[58],
-            "                        307.56                 135.00                     0.00");
+            "                        307.56                 135.00                 1,248.75");
 }
 
 }  // namespace
