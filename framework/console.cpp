@@ -8,18 +8,30 @@ namespace framework {
 
 int16_t function_key_exit(char c) {
   switch (c) {
-    case 1: return 11;   // F1
-    case 2: return 12;   // F2
-    case 3: return 13;   // F3
-    case 4: return 14;   // F4
-    case 6: return 15;   // F5
-    case 14: return 16;  // F6
-    case 15: return 17;  // F7
-    case 17: return 18;  // F8
-    case 20: return 19;  // F9
-    case 21: return 20;  // F10
-    case 23: return 21;  // Ctrl+W
-    default: return 0;
+    case 1:
+      return 11;  // F1
+    case 2:
+      return 12;  // F2
+    case 3:
+      return 13;  // F3
+    case 4:
+      return 14;  // F4
+    case 6:
+      return 15;  // F5
+    case 14:
+      return 16;  // F6
+    case 15:
+      return 17;  // F7
+    case 17:
+      return 18;  // F8
+    case 20:
+      return 19;  // F9
+    case 21:
+      return 20;  // F10
+    case 23:
+      return 21;  // Ctrl+W
+    default:
+      return 0;
   }
 }
 
@@ -64,6 +76,7 @@ bool start_program(Console& con, std::string_view name) {
 void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
   con.keyboard.get_key();
+  if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
   if (!start_program(con, "HRMENU")) {
     con.keyboard.get_key();
     end_program();
@@ -74,9 +87,16 @@ void leave_with_message(Console& con, std::string_view text) {
 void end_program() { throw ProgramEnded{}; }
 
 void print_bytes(Console& con, std::string_view bytes) {
-  if (con.printer.write(bytes)) return;
+  if (bytes.empty()) return;
+  if (con.printer.write(bytes)) {
+    con.printer_failed = false;
+    const std::string_view page_end = "\f\r\n";
+    con.page_open = !(bytes.size() >= page_end.size() &&
+                      bytes.substr(bytes.size() - page_end.size()) == page_end);
+    return;
+  }
   con.printer_failed = true;
-  show_message(con, "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
+  show_message(con, PRINTER_ERROR);
 }
 
 }  // namespace framework

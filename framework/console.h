@@ -48,10 +48,13 @@ struct Console {
   platform::Keyboard& keyboard;
   platform::Printer& printer;
   platform::Starter& starter;
-  int16_t exit_code = 0;  // how the last entry ended
-  int16_t field_no = 0;   // the field the caller's field loop works
-  bool printer_failed = false;
+  int16_t exit_code = 0;        // how the last entry ended
+  int16_t field_no = 0;         // the field the caller's field loop works
+  bool printer_failed = false;  // the last write to the printer failed
+  bool page_open = false;       // printed since the last form feed
 };
+
+inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
 
 // Start-up of every program: the function-key table is fixed in the keyboard layer,
 // so this only resets the entry state.
@@ -72,7 +75,8 @@ void show_message(Console& con, std::string_view text);
 bool start_program(Console& con, std::string_view name);
 
 // Shows text on row 24, waits for a key and starts HRMENU: the way out of a report
-// that cannot go on (a missing file, a missing needed record). Never returns.
+// that cannot go on (a missing file, a missing needed record). A page begun in the
+// printer is ejected first. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
 // Ends the program function without starting anything (a program that cannot
@@ -83,7 +87,8 @@ bool start_program(Console& con, std::string_view name);
 // exits with status 0.
 [[noreturn]] void finish_suite();
 
-// Sends bytes to the printer; a failed write is shown on row 24.
+// Sends bytes to the printer. A failed write is shown on row 24, and again after
+// every clearing of the screen until a write succeeds.
 void print_bytes(Console& con, std::string_view bytes);
 
 }  // namespace framework

@@ -28,8 +28,14 @@ void show_at(Console& con, int row, int column, std::string_view text) {
   con.screen.write(text);
 }
 
+// A printer that failed stays told on every new screen.
+static void show_printer_trouble(Console& con) {
+  if (con.printer_failed) show_message(con, PRINTER_ERROR);
+}
+
 void clear_screen(Console& con) {
   con.screen.clear();
+  show_printer_trouble(con);
   con.screen.show_cursor(false);
   con.screen.move(1, 1);
 }
@@ -37,6 +43,7 @@ void clear_screen(Console& con) {
 void paint_form(Console& con, const Form& form) {
   con.screen.clear();
   for (const FormText& t : form.texts) show_at(con, t.row, t.column, t.text);
+  show_printer_trouble(con);
   con.screen.refresh();
 }
 

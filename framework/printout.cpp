@@ -55,7 +55,8 @@ std::string edit_mask(float value, std::string_view mask) {
   }
   std::size_t first = whole.find_first_not_of('0');
   whole = first == std::string::npos ? "0" : whole.substr(first);
-  bool negative = value < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
+  bool negative =
+      value < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
 
   if (grouped) {
     for (std::size_t i = whole.size(); i > 3; i -= 3) whole.insert(i - 3, ",");

@@ -28,9 +28,9 @@ class Printout {
   Printout& tab(int column);
   Printout& text(std::string_view s);
   Printout& number(float value, std::string_view mask);
-  Printout& end_line();     // carriage return and line feed
+  Printout& end_line();              // carriage return and line feed
   Printout& empty_lines(int n = 1);  // n line ends (an open line is ended by the first)
-  Printout& form_feed();    // FORM_FEED and a line end, continuing an open line
+  Printout& form_feed();             // FORM_FEED and a line end, continuing an open line
   // Shorthands: tab then item.
   Printout& at(int column, std::string_view s) { return tab(column).text(s); }
   Printout& at(int column, float value, std::string_view mask) {

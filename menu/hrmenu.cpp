@@ -17,42 +17,41 @@ namespace {
 
 using framework::Console;
 
-const framework::Form FORM_M = {
-    4,
-    {
-        {1, 2, "FORM-M"},
-        {1, 25, "T R A I N I N G   R E P O R T S"},
-        {1, 63, "F1 = MENU"},
-        {2, 63, "F2 = ADVANCE FORM"},
-        {3, 25, "ENTER REPORT NO __  DATE __/__/__"},
-        {3, 68, "ON PRINTER"},
-        {5, 1, "1. NAME AND ADDRESS LISTING"},
-        {6, 1, "2. NAME AND ADDRESS BY SHIFT"},
-        {7, 1, "3. SELECTED INFORMATION LIST"},
-        {8, 1, "4. SENIORITY LIST"},
-        {9, 1, "5. SENIORITY LIST BY SHIFT"},
-        {10, 1, "6. HIRE BACK LIST"},
-        {11, 1, "7. CHECK LIST - MANUAL"},
-        {12, 1, "8. CHECK LIST - MCS EVALUATION"},
-        {13, 1, "9. CHECK LIST - EXPIRATION DATES"},
-        {5, 41, "10. CHECK LIST - EMS EXPIRATION DATES"},
-        {6, 41, "11. EMS CALL LIST"},
-        {7, 41, "12. MASTER/SUMMARY SHEET"},
-        {8, 41, "13. SPECIAL TEAM ASSIGNMENTS (CERT)"},
-        {9, 41, "14. TRAINING HOUR SUMMARY BY SHIFT"},
-        {10, 41, "15. TRAINING HOUR SUMMARY"},
-        {11, 41, "16."},
-        {12, 41, "17."},
-        {13, 41, "18."},
-        {15, 15, "19. MONTHLY ACTIVITY BY INDIVIDUAL"},
-        {16, 15, "20. MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES"},
-        {17, 15, "21. MONTHLY ACTIVITY BY LEVEL AND CATEGORY"},
-        {18, 15, "22. MONTHLY ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
-        {19, 15, "23. ANNUAL ACTIVITY BY INDIVIDUAL"},
-        {20, 15, "24. ANNUAL ACTIVITY BY INDIVIDUAL W/ RATES"},
-        {21, 15, "25. ANNUAL ACTIVITY BY LEVEL AND CATEGORY"},
-        {22, 15, "26. ANNUAL ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
-    }};
+const framework::Form FORM_M = {4,
+                                {
+                                    {1, 2, "FORM-M"},
+                                    {1, 25, "T R A I N I N G   R E P O R T S"},
+                                    {1, 63, "F1 = MENU"},
+                                    {2, 63, "F2 = ADVANCE FORM"},
+                                    {3, 25, "ENTER REPORT NO __  DATE __/__/__"},
+                                    {3, 68, "ON PRINTER"},
+                                    {5, 1, "1. NAME AND ADDRESS LISTING"},
+                                    {6, 1, "2. NAME AND ADDRESS BY SHIFT"},
+                                    {7, 1, "3. SELECTED INFORMATION LIST"},
+                                    {8, 1, "4. SENIORITY LIST"},
+                                    {9, 1, "5. SENIORITY LIST BY SHIFT"},
+                                    {10, 1, "6. HIRE BACK LIST"},
+                                    {11, 1, "7. CHECK LIST - MANUAL"},
+                                    {12, 1, "8. CHECK LIST - MCS EVALUATION"},
+                                    {13, 1, "9. CHECK LIST - EXPIRATION DATES"},
+                                    {5, 41, "10. CHECK LIST - EMS EXPIRATION DATES"},
+                                    {6, 41, "11. EMS CALL LIST"},
+                                    {7, 41, "12. MASTER/SUMMARY SHEET"},
+                                    {8, 41, "13. SPECIAL TEAM ASSIGNMENTS (CERT)"},
+                                    {9, 41, "14. TRAINING HOUR SUMMARY BY SHIFT"},
+                                    {10, 41, "15. TRAINING HOUR SUMMARY"},
+                                    {11, 41, "16."},
+                                    {12, 41, "17."},
+                                    {13, 41, "18."},
+                                    {15, 15, "19. MONTHLY ACTIVITY BY INDIVIDUAL"},
+                                    {16, 15, "20. MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES"},
+                                    {17, 15, "21. MONTHLY ACTIVITY BY LEVEL AND CATEGORY"},
+                                    {18, 15, "22. MONTHLY ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
+                                    {19, 15, "23. ANNUAL ACTIVITY BY INDIVIDUAL"},
+                                    {20, 15, "24. ANNUAL ACTIVITY BY INDIVIDUAL W/ RATES"},
+                                    {21, 15, "25. ANNUAL ACTIVITY BY LEVEL AND CATEGORY"},
+                                    {22, 15, "26. ANNUAL ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
+                                }};
 
 // A date part's field: where it stands, its limits, and the value and text kept
 // from one pass to the next.
@@ -98,8 +97,8 @@ void take_date_part(Console& con, DatePart& part) {
 
 // Writes the date line of HDRREC.DAT; false when it could not be written.
 bool write_hand_off(const Menu& menu) {
-  std::string line = "\"" + menu.month.text + "\",\"" + menu.day.text + "\",\"" +
-                     menu.year.text + "\"\r\n";
+  std::string line =
+      "\"" + menu.month.text + "\",\"" + menu.day.text + "\",\"" + menu.year.text + "\"\r\n";
   int fd = ::open("HDRREC.DAT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -128,11 +127,20 @@ void hrmenu(Console& con) {
     bool new_pass = false;
     for (con.field_no = 1; con.field_no <= FORM_M.fields; ++con.field_no) {
       switch (con.field_no) {
-        case 1: take_report_number(con, menu); break;
-        case 2: take_date_part(con, menu.month); break;
-        case 3: take_date_part(con, menu.day); break;
-        case 4: take_date_part(con, menu.year); break;
-        default: break;  // field_no 0 after Backspace in field 1: asked again
+        case 1:
+          take_report_number(con, menu);
+          break;
+        case 2:
+          take_date_part(con, menu.month);
+          break;
+        case 3:
+          take_date_part(con, menu.day);
+          break;
+        case 4:
+          take_date_part(con, menu.year);
+          break;
+        default:
+          break;  // field_no 0 after Backspace in field 1: asked again
       }
       if (con.exit_code == framework::EXIT_F1) {
         if (!framework::start_program(con, "MAINSEL")) {
@@ -142,10 +150,7 @@ void hrmenu(Console& con) {
         }
       }
       if (con.exit_code == framework::EXIT_F2) {
-        // A failed write is told again on the new pass, whose painting clears row 24.
-        con.printer_failed = false;
         framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
-        if (con.printer_failed) menu.message = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
         new_pass = true;
         break;
       }

@@ -9,11 +9,22 @@
 using framework::edit_mask;
 
 TEST(NumberText, TrimAndZeroPad) {
-  struct Case { float value; int width; const char* trimmed; const char* padded; };
+  struct Case {
+    float value;
+    int width;
+    const char* trimmed;
+    const char* padded;
+  };
   const Case cases[] = {
-      {7, 2, "7", "07"},       {0, 5, "0", "00000"},      {123, 2, "123", "23"},
-      {1234, 4, "1234", "1234"}, {12345, 5, "12345", "12345"}, {12345, 3, "12345", "345"},
-      {-7, 2, "7", "07"},      {5, 2, "5", "05"},         {0, 3, "0", "000"},
+      {7, 2, "7", "07"},
+      {0, 5, "0", "00000"},
+      {123, 2, "123", "23"},
+      {1234, 4, "1234", "1234"},
+      {12345, 5, "12345", "12345"},
+      {12345, 3, "12345", "345"},
+      {-7, 2, "7", "07"},
+      {5, 2, "5", "05"},
+      {0, 3, "0", "000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(framework::trim_number(c.value), c.trimmed) << c.value;
@@ -22,7 +33,11 @@ TEST(NumberText, TrimAndZeroPad) {
 }
 
 TEST(EditMask, LaysOutNumbers) {
-  struct Case { float value; const char* mask; const char* text; };
+  struct Case {
+    float value;
+    const char* mask;
+    const char* text;
+  };
   const Case cases[] = {
       {7, "####", "   7"},
       {1234, "####", "1234"},
@@ -42,20 +57,21 @@ TEST(EditMask, LaysOutNumbers) {
       {-5, "##", "-5"},
       {-12.5f, "####.#", " -12.5"},
       {-123, "###", "***"},
-      {2.35f, "##.#", " 2.4"},   // ties go away from zero on the decimal form
+      {2.35f, "##.#", " 2.4"},  // ties go away from zero on the decimal form
       {2.25f, "##.#", " 2.3"},
       {-2.25f, "##.#", "-2.3"},
-      {9.96f, "##.#", "10.0"},   // rounding carries into a new digit
+      {9.96f, "##.#", "10.0"},  // rounding carries into a new digit
       {99.96f, "##.#", "****"},
       {0.04f, "#.#", "0.0"},
-      {-0.04f, "#.#", "0.0"},    // nothing left to be negative
-      {-0.5f, "#.#", "-.5"},     // below 1: the 0 only where a place is free
+      {-0.04f, "#.#", "0.0"},  // nothing left to be negative
+      {-0.5f, "#.#", "-.5"},   // below 1: the 0 only where a place is free
       {-0.006f, "#.##", "-.01"},
       {0.5f, ".##", ".50"},
       {-0.5f, ".##", "***"},
       {3, "##", " 3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(edit_mask(c.value, c.mask), c.text) << c.value << " " << c.mask;
+  for (const Case& c : cases)
+    EXPECT_EQ(edit_mask(c.value, c.mask), c.text) << c.value << " " << c.mask;
   EXPECT_EQ(framework::digit_mask(3), "###");
 }
 
@@ -66,10 +82,10 @@ TEST(Printout, TabStopsItemsAndFormFeeds) {
   out.at(61, "X").at(31, "NEXT").end_line();  // a tab stop already passed ends the line
   out.at(5, 7.0f, "####").text("-").empty_lines(1);
   out.text("OPEN").form_feed();  // a form feed continues an open line
-  EXPECT_EQ(rig.printer.bytes(),
-            std::string(8, ' ') + "NAME" + std::string(18, ' ') + "ADDRESS\r\n" +
-                std::string(60, ' ') + "X\r\n" + std::string(30, ' ') + "NEXT\r\n" +
-                "       7-\r\n" + "OPEN\f\r\n");
+  EXPECT_EQ(rig.printer.bytes(), std::string(8, ' ') + "NAME" + std::string(18, ' ') +
+                                     "ADDRESS\r\n" + std::string(60, ' ') + "X\r\n" +
+                                     std::string(30, ' ') + "NEXT\r\n" + "       7-\r\n" +
+                                     "OPEN\f\r\n");
 }
 
 TEST(Printout, FailedWriteIsShownOnRow24) {
@@ -95,20 +111,22 @@ struct NumberCase {
 
 TEST(EnterNumber, KeyRules) {
   const NumberCase cases[] = {
-      {"15" "03", 2, 1, 12, 1, 2, 3, 0, 2, " 3"},     // 15 is above the limit: starts again
+      {"15"
+       "03",
+       2, 1, 12, 1, 2, 3, 0, 2, " 3"},  // 15 is above the limit: starts again
       {"7{ENTER}", 2, 1, 12, 1, 2, 7, 0, 2, " 7"},
-      {"{ENTER}", 2, 1, 12, 5, 2, 5, 0, 2, " 5"},     // Enter keeps the current value
+      {"{ENTER}", 2, 1, 12, 5, 2, 5, 0, 2, " 5"},          // Enter keeps the current value
       {"{ENTER}4{ENTER}", 2, 1, 12, 0, 2, 4, 0, 2, " 4"},  // 0 below the low limit: again
       {"5-", 2, 1, 12, 1, 2, -5, -1, 2, "-5"},
-      {"-", 2, 1, 12, 3, 2, -3, -1, 2, "-3"},         // "-" alone negates the current value
-      {"A7{ENTER}", 2, 1, 12, 1, 2, 7, 0, 2, " 7"},   // a letter is typed over
+      {"-", 2, 1, 12, 3, 2, -3, -1, 2, "-3"},        // "-" alone negates the current value
+      {"A7{ENTER}", 2, 1, 12, 1, 2, 7, 0, 2, " 7"},  // a letter is typed over
       {"{UP}8{ENTER}", 2, 1, 12, 1, 2, 8, 0, 2, " 8"},
-      {"1{F1}", 2, 1, 12, 4, 2, 4, 11, 2, "1 "},      // F1 returns the current value
+      {"1{F1}", 2, 1, 12, 4, 2, 4, 11, 2, "1 "},  // F1 returns the current value
       {"{F2}", 2, 1, 12, 4, 2, 4, 12, 2, "  "},
       {"{CTRL-W}", 2, 1, 12, 4, 2, 4, 21, 2, "  "},
-      {"\x01", 2, 1, 12, 4, 2, 4, 11, 2, "  "},       // Ctrl+A acts as F1
-      {"{BS}", 2, 1, 12, 4, 3, 4, 8, 1, " 4"},        // back from field 3 to field 2
-      {"{BS}", 2, 1, 12, 4, 1, 4, 8, 0, " 4"},        // back from field 1: field 1 again
+      {"\x01", 2, 1, 12, 4, 2, 4, 11, 2, "  "},         // Ctrl+A acts as F1
+      {"{BS}", 2, 1, 12, 4, 3, 4, 8, 1, " 4"},          // back from field 3 to field 2
+      {"{BS}", 2, 1, 12, 4, 1, 4, 8, 0, " 4"},          // back from field 1: field 1 again
       {"{BS}6{ENTER}", 2, 1, 12, 0, 3, 6, 0, 3, " 6"},  // current outside limits: again
       {"12{BS}{BS}{ENTER}", 4, 1, 9999, 9, 2, 9, 0, 2, "   9"},
       {"12{BS}3{ENTER}", 3, 1, 999, 1, 2, 13, 0, 2, " 13"},
@@ -147,11 +165,11 @@ TEST(EnterText, KeyRules) {
       {"AB{ENTER}", 5, "VWXYZ", "AB", 0, 2, "AB", "AB   "},  // the rest of the field blanked
       {"ABCDE", 5, "", "ABCDE", 0, 5, "ABCDE", "ABCDE"},
       {"{ENTER}", 5, "KEEP", "KEEP", 0, 5, "KEEP", "KEEP "},
-      {"y", 1, "", "y", 0, 1, "y", "y"},                     // small letters kept
+      {"y", 1, "", "y", 0, 1, "y", "y"},  // small letters kept
       {"{F1}", 3, "OLD", "OLD", 11, 3, "OLD", "   "},
       {"A{BS}B{ENTER}", 3, "", "B", 0, 1, "B", "B  "},
       {"{BS}", 3, "OLD", "OLD", 8, 3, "OLD", "OLD"},
-      {"{|A{ENTER}", 3, "", "A", 0, 1, "A", "A  "},             // "{" and above not taken
+      {"{|A{ENTER}", 3, "", "A", 0, 1, "A", "A  "},  // "{" and above not taken
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -218,4 +236,39 @@ TEST(Forms, PaintFormClearsAndPaints) {
   EXPECT_EQ(rig.screen.text_at(1, 1, 6), "FORM-X");
   EXPECT_EQ(rig.screen.text_at(7, 31, 16), "SELECT MONTH  __");
   EXPECT_FALSE(rig.screen.cursor_visible());
+}
+
+TEST(Console, PrinterTroubleStaysToldUntilAWriteSucceeds) {
+  Rig rig;
+  rig.printer.fail = true;
+  framework::print_bytes(rig.con, "X");
+  framework::clear_screen(rig.con);
+  EXPECT_EQ(rig.screen.text_at(24, 1, 40), std::string(framework::PRINTER_ERROR));
+  rig.printer.fail = false;
+  framework::print_bytes(rig.con, "X");
+  framework::clear_screen(rig.con);
+  EXPECT_EQ(rig.screen.row(24), std::string(80, ' '));
+}
+
+TEST(Console, LeavingWithAMessageEjectsAPageBegun) {
+  struct Case {
+    const char* printed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", ""},                              // nothing printed: no form feed
+      {"LINE\r\n", "LINE\r\n\f\r\n"},        // a page begun is ejected
+      {"LINE\r\n\f\r\n", "LINE\r\n\f\r\n"},  // already at the top of a page
+      {"   LEVEL I", "   LEVEL I\f\r\n"},    // an open line is continued
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.type("x");
+    framework::print_bytes(rig.con, c.printed);
+    EXPECT_EQ(rig.run([](framework::Console& con) {
+      framework::leave_with_message(con, "RECORD 2 OF DATA05.DAT IS MISSING - PRESS ANY KEY");
+    }),
+              "HRMENU");
+    EXPECT_EQ(rig.printer.bytes(), c.after) << c.printed;
+  }
 }

@@ -54,7 +54,6 @@ struct Rpt01 {
   void run() {
     // 1. Please wait, and the page frame from the start.
     records::show_please_wait(con);
-    con.printer_failed = false;
     frame.page = frame.lines = frame.entries = 0;
     heading();
     // 2. The members in index order; an entry naming a record beyond the end of
@@ -88,9 +87,6 @@ void rpt01(framework::Console& con) {
   for (;;) {
     report.run();
     framework::clear_screen(con);
-    // A printer that failed during the run is told on the question's screen too.
-    if (con.printer_failed)
-      framework::show_message(con, "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
     if (records::ask_print_another(con) == "N") break;
   }
   // 3. "N": the paper to the top of a new page, and back to the menu.
