@@ -77,11 +77,12 @@ void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
   con.keyboard.get_key();
   if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
-  if (!start_program(con, "HRMENU")) {
-    con.keyboard.get_key();
-    end_program();
-  }
-  end_program();  // not reached: start_program does not come back when it succeeds
+  start_menu(con);
+}
+
+void start_menu(Console& con) {
+  if (!start_program(con, "HRMENU")) con.keyboard.get_key();  // the message stands
+  end_program();                                              // not reached when HRMENU starts
 }
 
 void end_program() { throw ProgramEnded{}; }

@@ -79,6 +79,10 @@ bool start_program(Console& con, std::string_view name);
 // printer is ejected first. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
+// Starts HRMENU in place of this program. When it cannot be started, its message
+// stands on row 24 until a key, and the program ends. Never returns.
+[[noreturn]] void start_menu(Console& con);
+
 // Ends the program function without starting anything (a program that cannot
 // start its successor).
 [[noreturn]] void end_program();

@@ -54,6 +54,11 @@ void print_total_line(framework::Printout& out, const PageFrame& frame, int colu
   out.at(column, frame.entries, "####").at(column + 5, "- TOTAL").end_line();
 }
 
+void leave_to_menu(framework::Console& con, framework::Printout& out) {
+  out.form_feed();
+  framework::start_menu(con);
+}
+
 void show_please_wait(framework::Console& con) {
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");

@@ -41,6 +41,10 @@ void start_page(framework::Printout& out, PageFrame& frame, int title_column,
 // An empty line, then the entry count "####" at column and "- TOTAL" at column + 5.
 void print_total_line(framework::Printout& out, const PageFrame& frame, int column);
 
+// The end of a report: a form feed line, so the paper stands at the top of a new
+// page, then HRMENU. Never returns.
+[[noreturn]] void leave_to_menu(framework::Console& con, framework::Printout& out);
+
 // Clears the screen and shows "PLEASE WAIT" at row 12, column 36.
 void show_please_wait(framework::Console& con);
 

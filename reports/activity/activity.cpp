@@ -88,16 +88,10 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
   out.at(69, totals[2], "###,###.##");
 }
 
-void leave_to_menu(framework::Console& con, framework::Printout& out) {
-  out.form_feed();
-  if (!framework::start_program(con, "HRMENU")) con.keyboard.get_key();
-  framework::end_program();  // not reached when HRMENU starts
-}
-
 void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
   framework::show_message(con, text);
   con.keyboard.get_key();
-  leave_to_menu(con, out);
+  records::leave_to_menu(con, out);
 }
 
 float amount_in_cents(float hours, float rate) {

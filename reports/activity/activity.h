@@ -86,9 +86,8 @@ void print_hours_totals(framework::Printout& out, const std::array<float, 3>& to
 // The three amount totals at 21, 44 and 69 in "###,###.##", the line left open.
 void print_amount_totals(framework::Printout& out, const std::array<float, 3>& totals);
 
-// Leaving a report: a form feed line to the printer, then HRMENU. Never returns.
-[[noreturn]] void leave_to_menu(framework::Console& con, framework::Printout& out);
-// Shows text on row 24 and holds it there until a key, then leaves as above.
+// Shows text on row 24 and holds it there until a key, then leaves the report
+// (records::leave_to_menu: a form feed line, HRMENU).
 [[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
                                       std::string_view text);
 
@@ -146,7 +145,7 @@ void for_each_selected(framework::Console& con, const ActivityFiles& files, Sele
 }
 // Reads record n of the member's activity group. A member whose records are not
 // all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
-// PRESS ANY KEY" on row 24, held until a key, then leave_to_menu: its form feed
+// PRESS ANY KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
 // continues the open level line and ejects the part of the page printed so far.
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "framework/console.h"
+#include "framework/printout.h"
 #include "records/activity.h"
 #include "records/person.h"
 #include "reports/activity/activity.h"
@@ -48,6 +49,28 @@ enum class GroupFound {
 // record of each group only, so a group cut short by the end counts as zeros.
 // After MEMBER, walk.group is the group after the one found.
 GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk);
+
+// Calls visit() for the group of every member who is not deleted, in the order of
+// DATA02.DAT from its first group, with walk standing at that group. An ID number
+// that is not in the index ends the program: unknown_id_message is held on row 24
+// until a key, then the report is left.
+template <typename Visit>
+void for_each_member_group(framework::Console& con, framework::Printout& out,
+                           const ActivityFiles& files, GroupWalk& walk,
+                           std::string_view unknown_id_message, Visit visit) {
+  walk.group = 1;
+  for (;;) {
+    switch (next_member_group(con, files, walk)) {
+      case GroupFound::END_OF_FILE:
+        return;
+      case GroupFound::UNKNOWN_ID:
+        leave_after_message(con, out, unknown_id_message);
+      case GroupFound::MEMBER:
+        break;
+    }
+    visit();
+  }
+}
 
 // Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
 inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {

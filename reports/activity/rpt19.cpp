@@ -126,7 +126,7 @@ void rpt19(framework::Console& con) {
           enter_id(r);
           break;
       }
-      if (con.exit_code == framework::EXIT_F1) activity::leave_to_menu(con, r.out);
+      if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, r.out);
     }
     // 4-5. The report, again on "Y" with the same month and members; "N" goes
     // back to the entry screen.

@@ -39,7 +39,7 @@ void enter_month(Rpt21& r) {
   do {
     r.con.field_no = 1;
     activity::enter_month(r.con, r.month);
-    if (r.con.exit_code == framework::EXIT_F1) activity::leave_to_menu(r.con, r.out);
+    if (r.con.exit_code == framework::EXIT_F1) records::leave_to_menu(r.con, r.out);
   } while (r.con.exit_code != framework::EXIT_ACCEPTED);
   r.slot = records::month_slot(r.month);
 }
@@ -47,21 +47,12 @@ void enter_month(Rpt21& r) {
 // Step 5: every member who is not deleted adds the month's hours, group by group in
 // the order of DATA02.DAT.
 void accumulate(Rpt21& r) {
-  r.walk.group = 1;
   r.walk.first_slot = r.walk.last_slot = r.slot;
-  for (;;) {
-    switch (activity::next_member_group(r.con, r.files, r.walk)) {
-      case activity::GroupFound::END_OF_FILE:
-        return;
-      case activity::GroupFound::UNKNOWN_ID:
-        activity::leave_after_message(r.con, r.out, "INVALID ID NUMBER");
-      case activity::GroupFound::MEMBER:
-        break;
-    }
+  activity::for_each_member_group(r.con, r.out, r.files, r.walk, "INVALID ID NUMBER", [&] {
     for (int level = 1; level <= 3; ++level)
       for (int c = 1; c <= 28; ++c)
         r.hours[level - 1][c - 1] += activity::group_hours(r.walk, level, c, r.slot);
-  }
+  });
 }
 
 // Step 6: the one page. Heading: title, empty line, the month, empty line; two

@@ -123,7 +123,9 @@ void run_report(Rpt24& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
   activity::for_each_selected(r.con, r.files, r.selection, [&] {
-    records::read_needed_rates(r.con, r.files.data05, r.selection.record, r.rates);
+    // The member looked up by ID had the rates read with the lookup.
+    if (r.selection.list_all == "Y")
+      records::read_needed_rates(r.con, r.files.data05, r.selection.record, r.rates);
     print_page(r);
   });
   r.out.end_line();
@@ -149,7 +151,7 @@ void rpt24(framework::Console& con) {
           enter_id(r);
           break;
       }
-      if (con.exit_code == framework::EXIT_F1) activity::leave_to_menu(con, r.out);
+      if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, r.out);
     }
     // 4-5. The report, again on "Y" with the same members; "N" goes back to the
     // entry screen.

@@ -26,18 +26,8 @@ struct Rpt25 {
 // Step 3: every member who is not deleted adds the hours of all twelve month slots
 // (July to June), group by group in the order of DATA02.DAT.
 void accumulate(Rpt25& r) {
-  r.walk.group = 1;
-  for (;;) {
-    switch (activity::next_member_group(r.con, r.files, r.walk)) {
-      case activity::GroupFound::END_OF_FILE:
-        return;
-      case activity::GroupFound::UNKNOWN_ID:
-        activity::leave_after_message(r.con, r.out, "INVALID ID NO");
-      case activity::GroupFound::MEMBER:
-        break;
-    }
-    activity::add_twelve_months(r.walk, r.hours);
-  }
+  activity::for_each_member_group(r.con, r.out, r.files, r.walk, "INVALID ID NO",
+                                  [&] { activity::add_twelve_months(r.walk, r.hours); });
 }
 
 // Step 4: the one page. Heading: title and three empty lines; one empty line;
@@ -79,7 +69,7 @@ void rpt25(framework::Console& con) {
     print_report(r);
   } while (records::ask_print_another(con) == "Y");
   // 6. "N": back to the menu.
-  activity::leave_to_menu(con, r.out);
+  records::leave_to_menu(con, r.out);
 }
 
 }  // namespace programs

@@ -30,23 +30,14 @@ struct Rpt26 {
 // (July to June), and each slot's amount at the member's rate of that slot, group
 // by group in the order of DATA02.DAT.
 void accumulate(Rpt26& r) {
-  r.walk.group = 1;
-  for (;;) {
-    switch (activity::next_member_group(r.con, r.files, r.walk)) {
-      case activity::GroupFound::END_OF_FILE:
-        return;
-      case activity::GroupFound::UNKNOWN_ID:
-        activity::leave_after_message(r.con, r.out, "INVALID ID NO");
-      case activity::GroupFound::MEMBER:
-        break;
-    }
+  activity::for_each_member_group(r.con, r.out, r.files, r.walk, "INVALID ID NO", [&] {
     records::read_needed_rates(r.con, r.files.data05, r.walk.person, r.rates);
     activity::for_each_logged(r.walk, [&](int level, int category, int slot, float hours) {
       r.hours[level - 1][category - 1] += hours;
       r.amounts[level - 1][category - 1] +=
           activity::amount_in_cents(hours, r.rates.rates[slot - 1]);
     });
-  }
+  });
 }
 
 // Step 4: the one page. Heading: title and three empty lines; one empty line;
@@ -95,7 +86,7 @@ void rpt26(framework::Console& con) {
     print_report(r);
   } while (records::ask_print_another(con) == "Y");
   // 6. "N": back to the menu.
-  activity::leave_to_menu(con, r.out);
+  records::leave_to_menu(con, r.out);
 }
 
 }  // namespace programs

@@ -90,9 +90,7 @@ void rpt01(framework::Console& con) {
     if (records::ask_print_another(con) == "N") break;
   }
   // 3. "N": the paper to the top of a new page, and back to the menu.
-  report.out.form_feed();
-  if (!framework::start_program(con, "HRMENU")) con.keyboard.get_key();  // the message stands
-  framework::end_program();
+  records::leave_to_menu(con, report.out);
 }
 
 }  // namespace programs
