@@ -16,7 +16,9 @@
 
 set -u
 
-E2E_SOCKET="e2e-$(basename "$0" .sh)-$$"
+E2E_NAME="e2e-$(basename "$0" .sh)-$$"
+E2E_STARTS=0
+E2E_SOCKET="$E2E_NAME-0"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 PROGRAMS="$E2E_TMP/bin"
 DATA="$E2E_TMP/data"
@@ -75,6 +77,10 @@ PANE
 e2e_start() {
   local prog=$1 cols=${2:-80} rows=${3:-25}
   tm kill-server >/dev/null 2>&1
+  # A server of its own for every start: a server still shutting down cannot
+  # take the new session.
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="$E2E_NAME-$E2E_STARTS"
   rm -f "$RUN"/*
   tm new-session -d -s e2e -x "$cols" -y "$rows" -c "$DATA" \
     "E2E_TERM=${E2E_TERM-screen} bash $E2E_TMP/pane.sh $RUN $PROGRAMS/$prog" \; \
