@@ -52,6 +52,7 @@ struct Console {
   int16_t field_no = 0;         // the field the caller's field loop works
   bool printer_failed = false;  // the last write to the printer failed
   bool page_open = false;       // printed since the last form feed
+  std::string damage{};         // what the run found damaged; told with the closing question
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";

@@ -1,5 +1,6 @@
 #include "framework/printout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -81,7 +82,19 @@ Printout& Printout::tab(int column) {
 }
 
 Printout& Printout::text(std::string_view s) {
-  put(s);
+  // Texts come from the department's files: a control byte in one would act on
+  // the printer (a line feed, a form feed, an escape sequence) and is printed as
+  // a blank. Line ends and form feeds are the printout's own.
+  const auto is_control = [](char c) {
+    return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127;
+  };
+  if (std::none_of(s.begin(), s.end(), is_control)) {
+    put(s);
+    return *this;
+  }
+  std::string blanked(s);
+  std::replace_if(blanked.begin(), blanked.end(), is_control, ' ');
+  put(blanked);
   return *this;
 }
 

@@ -26,7 +26,7 @@ class Printout {
 
   // Blanks up to column n; a line already past n is ended first.
   Printout& tab(int column);
-  Printout& text(std::string_view s);
+  Printout& text(std::string_view s);  // control bytes (below 32, and 127) print as blanks
   Printout& number(float value, std::string_view mask);
   Printout& end_line();              // carriage return and line feed
   Printout& empty_lines(int n = 1);  // n line ends (an open line is ended by the first)

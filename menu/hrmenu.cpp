@@ -2,9 +2,12 @@
 // date, hands the date to the report in HDRREC.DAT and starts the report in its
 // place. F1 goes back to the outer menu, F2 advances the printer paper.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/console.h"
@@ -95,14 +98,24 @@ void take_date_part(Console& con, DatePart& part) {
   }
 }
 
-// Writes the date line of HDRREC.DAT; false when it could not be written.
+// Writes the date line of HDRREC.DAT; false when it could not be written. The line
+// goes to a new file of its own, which is then renamed to HDRREC.DAT: whatever
+// stood under that name (a link to a department file, a pipe) is replaced, never
+// written through.
 bool write_hand_off(const Menu& menu) {
   std::string line =
       "\"" + menu.month.text + "\",\"" + menu.day.text + "\",\"" + menu.year.text + "\"\r\n";
-  int fd = ::open("HDRREC.DAT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  char temporary[] = "HDRREC.DAT.XXXXXX";
+  int fd = ::mkostemp(temporary, O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  return ::close(fd) == 0 && ok;
+  const mode_t mask = ::umask(0);  // the new file is made 0600; it gets the usual mode
+  ::umask(mask);
+  ok = ::fchmod(fd, 0644 & ~mask) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(temporary, "HDRREC.DAT") == 0) return true;
+  ::unlink(temporary);
+  return false;
 }
 
 std::string program_of(int report) {

@@ -26,7 +26,7 @@ bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec)
   rec.code = number_text(r.substr(5, 2));
   const char* values = r.data() + 7;
   for (int k = 0; k < VALUES_PER_RECORD; ++k) rec.values[k] = value_text(values + 3 * k);
-  return false;
+  return data02.faulted();  // cut while it was read: the bytes are not the record
 }
 
 int month_slot(int month) { return month <= 6 ? month + 6 : month - 6; }

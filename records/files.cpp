@@ -1,4 +1,5 @@
-// Random files mapped read-only, number text and the 4-byte single-precision format.
+// Random files mapped read-only and guarded against a cut, number text and the 4-byte
+// single-precision format.
 #include "records/files.h"
 
 #include <fcntl.h>
@@ -6,19 +7,113 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace records {
+
+namespace {
+
+// The mappings of the open files, where the bus-error handler can find them. A
+// file cut while it is mapped makes every read of a page past its new end a bus
+// error; the handler puts a page of zeros in the missing page's place, marks the
+// mapping, and the read goes on. Any other bus error goes to the handler that was
+// there before (the terminal's), or ends the program as it would have.
+struct GuardedMapping {
+  std::atomic<const char*> start{nullptr};  // null: the place is free
+  std::atomic<std::size_t> length{0};
+  std::atomic<bool> faulted{false};
+  int fd = -1;
+  char name[64] = {};  // for the message; a longer name is cut
+};
+
+constexpr int GUARDED = 64;
+GuardedMapping guarded[GUARDED];
+struct sigaction previous_bus_action {};
+std::uintptr_t page_size = 4096;
+
+void on_bus_error(int sig, siginfo_t* info, void* context) {
+  if (info && info->si_code > 0) {  // raised by a fault, not sent by a process
+    const char* at = static_cast<const char*>(info->si_addr);
+    for (GuardedMapping& m : guarded) {
+      const char* start = m.start.load();
+      if (!start || at < start || at >= start + m.length.load()) continue;
+      void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at) & ~(page_size - 1));
+      if (mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+          MAP_FAILED)
+        break;
+      m.faulted.store(true);
+      return;  // the read is made again, and finds zeros
+    }
+  }
+  if (previous_bus_action.sa_flags & SA_SIGINFO) {
+    previous_bus_action.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (previous_bus_action.sa_handler != SIG_DFL && previous_bus_action.sa_handler != SIG_IGN) {
+    previous_bus_action.sa_handler(sig);
+    return;
+  }
+  // The default: the signal, pending until this handler returns, ends the process.
+  signal(SIGBUS, SIG_DFL);
+  raise(SIGBUS);
+}
+
+// Puts the handler in place unless it is there already; a handler set since (the
+// terminal's) is the one it passes other bus errors to.
+void guard_bus_errors() {
+  struct sigaction current {};
+  if (sigaction(SIGBUS, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == on_bus_error) return;
+  page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  previous_bus_action = current;
+  sigaction(SIGBUS, &action, nullptr);
+}
+
+int guard_mapping(const char* start, std::size_t length, int fd, const std::string& name) {
+  for (int i = 0; i < GUARDED; ++i) {
+    GuardedMapping& m = guarded[i];
+    if (m.start.load()) continue;
+    m.faulted.store(false);
+    m.length.store(length);
+    m.fd = fd;
+    std::size_t n = std::min(name.size(), sizeof m.name - 1);
+    std::memcpy(m.name, name.data(), n);
+    m.name[n] = '\0';
+    m.start.store(start);
+    return i;
+  }
+  return -1;
+}
+
+bool shorter_now(int fd, std::size_t size) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < size;
+}
+
+}  // namespace
 
 RandomFile::RandomFile(RandomFile&& other) noexcept
     : name_(std::move(other.name_)),
       record_length_(std::exchange(other.record_length_, 0)),
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      open_(std::exchange(other.open_, false)) {}
+      open_(std::exchange(other.open_, false)),
+      fd_(std::exchange(other.fd_, -1)),
+      slot_(std::exchange(other.slot_, -1)),
+      copy_(std::move(other.copy_)) {
+  if (!copy_.empty()) data_ = copy_.data();
+}
 
 RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
   if (this != &other) {
@@ -28,6 +123,10 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     open_ = std::exchange(other.open_, false);
+    fd_ = std::exchange(other.fd_, -1);
+    slot_ = std::exchange(other.slot_, -1);
+    copy_ = std::move(other.copy_);
+    if (!copy_.empty()) data_ = copy_.data();
   }
   return *this;
 }
@@ -36,34 +135,58 @@ RandomFile::~RandomFile() { close(); }
 
 bool RandomFile::open(const std::string& name, std::size_t record_length) {
   close();
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a named pipe waits for a writer.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
-  const char* data = nullptr;
   std::size_t size = static_cast<std::size_t>(st.st_size);
   if (size > 0) {
+    guard_bus_errors();
     void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) {
       ::close(fd);
       return false;
     }
-    data = static_cast<const char*>(p);
+    data_ = static_cast<const char*>(p);
+    slot_ = guard_mapping(data_, size, fd, name);
+    if (slot_ < 0) {
+      // No place to guard the mapping: the bytes are read into memory instead,
+      // where a cut file cannot reach them.
+      munmap(p, size);
+      data_ = nullptr;
+      copy_.resize(size);
+      std::size_t got = 0;
+      while (got < size) {
+        ssize_t n = pread(fd, copy_.data() + got, size - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      copy_.resize(got);
+      size = got;
+      data_ = copy_.data();
+    }
   }
-  ::close(fd);  // the mapping stays valid without the descriptor
+  fd_ = fd;
   name_ = name;
   record_length_ = record_length;
-  data_ = data;
   size_ = size;
   open_ = true;
   return true;
 }
 
 void RandomFile::close() {
-  if (data_) munmap(const_cast<char*>(data_), size_);
+  if (slot_ >= 0) {
+    guarded[slot_].start.store(nullptr);
+    munmap(const_cast<char*>(data_), size_);
+  }
+  if (fd_ >= 0) ::close(fd_);
+  copy_.clear();
+  slot_ = -1;
+  fd_ = -1;
   data_ = nullptr;
   size_ = 0;
   open_ = false;
@@ -72,6 +195,27 @@ void RandomFile::close() {
 std::string_view RandomFile::record(std::size_t n) const {
   if (n < 1 || n > count()) return {};
   return std::string_view(data_ + (n - 1) * record_length_, record_length_);
+}
+
+bool RandomFile::faulted() const { return slot_ >= 0 && guarded[slot_].faulted.load(); }
+
+bool RandomFile::changed() const { return faulted() || shorter_now(fd_, size_); }
+
+void leave_if_changed(framework::Console& con) {
+  for (GuardedMapping& m : guarded) {
+    if (!m.start.load()) continue;
+    if (m.faulted.load() || shorter_now(m.fd, m.length.load()))
+      framework::leave_with_message(
+          con, "FILE " + std::string(m.name) + " CHANGED WHILE BEING READ - PRESS ANY KEY");
+  }
+}
+
+void note_damage(framework::Console& con, std::string_view what) {
+  if (con.damage.empty()) con.damage = what;
+}
+
+void note_part_record(framework::Console& con, const RandomFile& file) {
+  note_damage(con, file.name() + " ENDS IN A PART RECORD, NOT READ");
 }
 
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,

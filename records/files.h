@@ -1,4 +1,6 @@
 // Random files of fixed-length records, opened read-only and mapped into memory.
+// A file that shrinks while it is mapped cannot end the program: the pages that
+// went missing read as zeros, and the file tells that it changed.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +20,9 @@ class RandomFile {
   RandomFile& operator=(RandomFile&& other) noexcept;
   ~RandomFile();
 
-  // Opens an existing file read-only; never creates one. False when it cannot be
-  // opened or read.
+  // Opens an existing regular file read-only; never creates one and never waits
+  // (a named pipe, a device or a directory is refused at once). False when it
+  // cannot be opened or read.
   bool open(const std::string& name, std::size_t record_length);
   void close();
   bool is_open() const { return open_; }
@@ -32,13 +35,40 @@ class RandomFile {
   // Record n (from 1), all its bytes; empty when n is out of range.
   std::string_view record(std::size_t n) const;
 
+  // True once a page of the file went missing under the mapping (the file was cut
+  // while it was read): the bytes of that page read as zeros, and the read
+  // routines answer past_end from then on. A cheap test: the walks that look at
+  // records where they are mapped make it once a member.
+  bool faulted() const;
+  // faulted(), or the file is shorter now than when it was opened.
+  bool changed() const;
+
  private:
   std::string name_;
   std::size_t record_length_ = 0;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   bool open_ = false;
+  int fd_ = -1;       // kept open to tell whether the file shrank
+  int slot_ = -1;     // the mapping's place among the guarded mappings
+  std::string copy_;  // the bytes, when no guarded place was free for a mapping
 };
+
+// When an open file has changed under the program, shows "FILE name CHANGED WHILE
+// BEING READ - PRESS ANY KEY" on row 24, waits for a key and goes back to HRMENU.
+// The walks ask it where they end or meet a missing record, and the closing
+// question asks it before it is shown, so nothing read from a changed file is
+// printed as if it were whole.
+void leave_if_changed(framework::Console& con);
+
+// Notes what a run found damaged in a file when it ended a listing early or
+// passed data over (an index entry past the end of DATA01.DAT, a member's
+// activity group cut short): the closing question shows it on row 24 with a
+// pointer to trainrec check; the printed bytes stay as they are. The first note
+// of a run stands; the closing question clears it.
+void note_damage(framework::Console& con, std::string_view what);
+// The note for a file that ends in a part record, which no read routine reads.
+void note_part_record(framework::Console& con, const RandomFile& file);
 
 // Opens a department data file; when it is missing or unreadable, shows
 // "FILE name IS MISSING OR UNREADABLE - PRESS ANY KEY" on row 24, waits for a key

@@ -1,8 +1,14 @@
 // The hand-off file and the page frame of the reports.
 #include "records/pageframe.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+
+#include "records/files.h"
 
 namespace records {
 
@@ -11,31 +17,49 @@ constexpr const char* HANDOFF_FILE = "HDRREC.DAT";
 }
 
 ReportDate parse_report_date(std::string_view line) {
+  // Three texts of at most two characters, each in quotes, separated by commas,
+  // and nothing else but the line end: any other line is damaged, and gives the
+  // empty date of a missing file.
+  if (line.ends_with("\r\n"))
+    line.remove_suffix(2);
+  else if (line.ends_with('\n'))
+    line.remove_suffix(1);
   ReportDate date;
   std::string* fields[3] = {&date.month, &date.day, &date.year};
   std::size_t at = 0;
-  for (std::string* field : fields) {
-    std::size_t open = line.find('"', at);
-    if (open == std::string_view::npos) break;
-    std::size_t close = line.find('"', open + 1);
-    if (close == std::string_view::npos) break;
-    field->assign(line.substr(open + 1, close - open - 1));
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && (at >= line.size() || line[at++] != ',')) return {};
+    if (at >= line.size() || line[at] != '"') return {};
+    std::size_t close = line.find('"', at + 1);
+    if (close == std::string_view::npos || close - at - 1 > 2) return {};
+    fields[i]->assign(line.substr(at + 1, close - at - 1));
     at = close + 1;
   }
+  if (at != line.size()) return {};
   return date;
 }
 
 ReportDate read_report_date() {
-  ReportDate date;
-  {
-    std::ifstream in(HANDOFF_FILE, std::ios::binary);
-    if (!in) return date;  // started by hand: the report prints without a date
-    std::string line;
-    std::getline(in, line);
-    date = parse_report_date(line);
+  // Never waits: a named pipe in the file's place is no file.
+  int fd = ::open(HANDOFF_FILE, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};  // started by hand: the report prints without a date
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {};
   }
+  // The line the menu writes is 16 bytes; a longer file is damaged all the same.
+  char bytes[64];
+  std::size_t got = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got == sizeof bytes) break;
+  }
+  ::close(fd);
   std::remove(HANDOFF_FILE);
-  return date;
+  return parse_report_date(std::string_view(bytes, got));
 }
 
 void start_page(framework::Printout& out, PageFrame& frame, int title_column,
@@ -65,6 +89,13 @@ void show_please_wait(framework::Console& con) {
 }
 
 std::string ask_print_another(framework::Console& con) {
+  leave_if_changed(con);
+  if (!con.damage.empty()) {
+    std::string told = con.damage + ", SEE trainrec check";
+    told.resize(std::min<std::size_t>(told.size(), 80));
+    framework::show_message(con, told);
+    con.damage.clear();
+  }
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 

@@ -49,7 +49,9 @@ void print_total_line(framework::Printout& out, const PageFrame& frame, int colu
 void show_please_wait(framework::Console& con);
 
 // "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". It does not
-// clear the screen: a report that asks on a clear screen clears it first.
+// clear the screen: a report that asks on a clear screen clears it first. A file
+// that changed while the run read it leaves for HRMENU instead (leave_if_changed);
+// damage the run noted (note_damage) stands on row 24 with the question.
 std::string ask_print_another(framework::Console& con);
 
 }  // namespace records

@@ -13,6 +13,7 @@ std::string leading_bytes(std::string_view r, std::size_t width) {
 }
 
 [[noreturn]] void missing_record(framework::Console& con, const RandomFile& file, std::size_t n) {
+  leave_if_changed(con);
   framework::leave_with_message(
       con, "RECORD " + std::to_string(n) + " OF " + file.name() + " IS MISSING - PRESS ANY KEY");
 }
@@ -27,7 +28,7 @@ bool read_params(const RandomFile& data00, std::size_t n, ParamsRecord& rec) {
   for (int c = 0; c < 28; ++c) rec.categories[c] = rec.text.substr(64 + 4 * c, 4);
   rec.mcs1 = rec.text.substr(178, 3);
   rec.mcs2 = rec.text.substr(183, 3);
-  return false;
+  return data00.faulted();
 }
 
 bool read_rates(const RandomFile& data05, std::size_t n, RatesRecord& rec) {
@@ -37,7 +38,7 @@ bool read_rates(const RandomFile& data05, std::size_t n, RatesRecord& rec) {
   for (int s = 0; s < 12; ++s)
     rec.rates[s] = number_text(std::string_view(rec.text).substr(5 + 7 * s, 7));
   rec.time_lost = rec.text.substr(173, 21);
-  return false;
+  return data05.faulted();
 }
 
 void read_needed_params(framework::Console& con, const RandomFile& data00, ParamsRecord& rec) {

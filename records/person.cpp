@@ -13,7 +13,7 @@ bool read_person(const RandomFile& data01, std::size_t n, PersonRecord& rec) {
   rec.piece1.assign(r.substr(0, 241));
   rec.piece2.assign(r.substr(241, 219));
   rec.piece3.assign(r.substr(460, 48));
-  return false;
+  return data01.faulted();  // cut while it was read: the bytes are not the record
 }
 
 namespace {
@@ -105,7 +105,7 @@ bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry) {
   entry.key.assign(r.substr(0, 5));
   float record = number_text(r.substr(5, 6));
   entry.record = record >= 1.0f ? static_cast<std::size_t>(record) : 0;
-  return true;
+  return !idx.faulted();
 }
 
 std::string id_key(float id) {
@@ -119,6 +119,7 @@ std::array<float, 10> read_control(const RandomFile& eodctl) {
   if (r.size() < 40) return values;
   for (int i = 0; i < 10; ++i)
     values[i] = single_to_float(reinterpret_cast<const unsigned char*>(r.data()) + 4 * i);
+  if (eodctl.faulted()) values = {};
   return values;
 }
 
@@ -171,9 +172,11 @@ std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
 
 void read_needed_person(framework::Console& con, const RandomFile& data01, std::size_t n,
                         PersonRecord& rec) {
-  if (read_person(data01, n, rec))
+  if (read_person(data01, n, rec)) {
+    leave_if_changed(con);
     framework::leave_with_message(con, "RECORD " + std::to_string(n) + " OF " + data01.name() +
                                            " IS MISSING - PRESS ANY KEY");
+  }
   unpack_person(rec);
 }
 
@@ -190,13 +193,19 @@ ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
     listed.record = entry.record;
     return listed;
   }
+  // The end of the walk: what it read must have been whole.
+  leave_if_changed(con);
+  if (idx.size_bytes() % INDEX_LENGTH != 0) note_part_record(con, idx);
   return listed;
 }
 
 std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
                       const RandomFile& data01, float id, PersonRecord& rec) {
   std::size_t p = find_id(idx, count, id_key(id));
-  if (p == 0) return 0;
+  if (p == 0) {
+    leave_if_changed(con);  // a cut index finds nothing
+    return 0;
+  }
   read_needed_person(con, data01, p, rec);
   return rec.deleted() ? 0 : p;
 }

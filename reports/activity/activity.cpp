@@ -123,6 +123,7 @@ void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
                           std::size_t n, records::ActivityRecord& rec) {
   if (!records::read_activity(files.data02, n, rec)) return;
+  records::leave_if_changed(con);
   leave_after_message(con, out,
                       "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
                           " ARE MISSING - PRESS ANY KEY");

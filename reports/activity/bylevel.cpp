@@ -82,7 +82,13 @@ bool has_ssse3() {
 GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk) {
   for (;; walk.group += 12) {
     const std::string_view first = files.data02.record(walk.group);
-    if (first.empty()) return GroupFound::END_OF_FILE;
+    // A file cut under the walk ends it here, before the zeros it gave are added
+    // up any further.
+    if (first.empty() || files.data02.faulted()) {
+      if (files.data02.size_bytes() % records::ACTIVITY_LENGTH != 0)
+        records::note_part_record(con, files.data02);
+      return GroupFound::END_OF_FILE;
+    }
 
     const float id = records::number_text(first.substr(0, 5));
     const std::size_t p = records::find_id(files.idx, files.entry_count, records::id_key(id));
@@ -99,6 +105,9 @@ GroupFound next_member_group(framework::Console& con, const ActivityFiles& files
     // The group's records g, g+1, g+4, g+5, g+8, g+9.
     for (std::size_t i = 0; i < 6; ++i)
       walk.levels[i] = files.data02.record(walk.group + 4 * (i / 2) + i % 2);
+    if (files.data02.count() < walk.group + 11)
+      records::note_damage(
+          con, "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
     walk.person = p;
     walk.group += 12;
     read_ahead(files, walk);

@@ -46,8 +46,9 @@ enum class GroupFound {
 
 // From walk.group on, the next group whose member is not deleted. The groups of
 // deleted members are passed over; the end of the file is tested on the first
-// record of each group only, so a group cut short by the end counts as zeros.
-// After MEMBER, walk.group is the group after the one found.
+// record of each group only, so a group cut short by the end counts as zeros (and
+// is noted as damage, as is a part record at the end). After MEMBER, walk.group is
+// the group after the one found.
 GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk);
 
 // Calls visit() for the group of every member who is not deleted, in the order of
@@ -62,8 +63,10 @@ void for_each_member_group(framework::Console& con, framework::Printout& out,
   for (;;) {
     switch (next_member_group(con, files, walk)) {
       case GroupFound::END_OF_FILE:
+        records::leave_if_changed(con);  // nothing of a file cut under the walk is printed
         return;
       case GroupFound::UNKNOWN_ID:
+        records::leave_if_changed(con);
         leave_after_message(con, out, unknown_id_message);
       case GroupFound::MEMBER:
         break;

@@ -57,11 +57,17 @@ struct Rpt01 {
     frame.page = frame.lines = frame.entries = 0;
     heading();
     // 2. The members in index order; an entry naming a record beyond the end of
-    //    DATA01.DAT (a damaged index) ends the listing there.
+    //    DATA01.DAT (a damaged index) ends the listing there, and the closing
+    //    question tells so.
     records::IndexEntry entry;
     for (std::size_t e = 1; e <= idx.count(); ++e) {
       records::read_index(idx, e, entry);
-      if (records::read_person(data01, entry.record, person)) break;
+      if (records::read_person(data01, entry.record, person)) {
+        records::leave_if_changed(con);
+        records::note_damage(
+            con, "LIST ENDED: DATA01.IDX ENTRY " + std::to_string(e) + " PAST END OF DATA01.DAT");
+        break;
+      }
       records::unpack_person(person);
       if (person.deleted()) continue;
       print_member();
@@ -69,6 +75,7 @@ struct Rpt01 {
       frame.entries += 1;
       if (frame.lines > LINES_PER_PAGE) heading();
     }
+    if (idx.size_bytes() % records::INDEX_LENGTH != 0) records::note_part_record(con, idx);
     // 3. The total line.
     records::print_total_line(out, frame, 9);
   }

@@ -1,0 +1,390 @@
+// Files that are not what they should be: special files in a data file's place, a
+// file cut while a program reads it, a damaged hand-off file, control bytes in the
+// data, and what the closing question tells about damage a run met.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/printout.h"
+#include "harness.h"
+#include "individual_fixture.h"
+#include "records/files.h"
+#include "records/pageframe.h"
+#include "records/person.h"
+#include "reports/programs.h"
+#include "tools/kit/kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using records::RandomFile;
+
+const std::string CHANGED_DATA02 = "FILE DATA02.DAT CHANGED WHILE BEING READ - PRESS ANY KEY";
+
+std::string trimmed_row(const platform::ScriptedScreen& screen, int r) {
+  return individual::trimmed(screen.row(r));
+}
+
+// A file of n bytes, every byte 'x'.
+void write_filled(const char* name, std::size_t n) { kit::write_bytes(name, std::string(n, 'x')); }
+
+// A printer and a keyboard that do something to the files at a chosen moment of a
+// run: after a given number of form feeds printed, before a given key.
+struct HookedPrinter : platform::MemoryPrinter {
+  int form_feeds = 0;
+  std::function<void(int)> on_form_feed;  // called with the count so far
+  bool write(std::string_view bytes) override {
+    bool ok = MemoryPrinter::write(bytes);
+    if (bytes.find('\f') != std::string_view::npos && on_form_feed) on_form_feed(++form_feeds);
+    return ok;
+  }
+};
+struct HookedKeyboard : platform::ScriptedKeyboard {
+  int asked = 0;
+  std::function<void(int)> before_key;  // called with the number of the key asked
+  std::vector<std::string> rows24;      // row 24 at every key the program waited for
+  const platform::ScriptedScreen* screen = nullptr;
+  std::string get_key() override {
+    if (before_key) before_key(++asked);
+    if (screen) rows24.push_back(screen->row(24));
+    return ScriptedKeyboard::get_key();
+  }
+};
+struct HookedRig {
+  platform::ScriptedScreen screen;
+  HookedKeyboard keys;
+  HookedPrinter printer;
+  platform::ScriptedStarter starter;
+  framework::Console con{screen, keys, printer, starter};
+  HookedRig() { keys.screen = &screen; }
+  template <typename Program>
+  std::string run(Program program, std::string_view typed) {
+    keys.type(typed);
+    try {
+      program(con);
+    } catch (const framework::ProgramEnded& end) {
+      return end.next;
+    }
+    return "(returned)";
+  }
+};
+
+TEST(RandomFile, SpecialFilesAreRefusedAtOnce) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);  // no writer: a plain open would wait for ever
+  fs::create_directory("DIR.DAT");
+  fs::create_symlink("/dev/zero", "DEVICE.DAT");
+  fs::create_symlink("PIPE.DAT", "LINKED.DAT");
+  for (const std::string name : {"PIPE.DAT", "DIR.DAT", "DEVICE.DAT", "LINKED.DAT"}) {
+    RandomFile f;
+    EXPECT_FALSE(f.open(name, 10)) << name;
+    HookedRig rig;
+    auto open = [&](framework::Console& con) { records::open_data_file(con, f, name, 10); };
+    EXPECT_EQ(rig.run(open, " "), "HRMENU");
+    ASSERT_EQ(rig.keys.rows24.size(), 1u);
+    EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]),
+              "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");
+  }
+}
+
+TEST(RandomFile, AFileCutWhileMappedReadsAsZerosAndTellsIt) {
+  kit::ScratchDir dir;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  write_filled("CUT.DAT", 4 * page);
+  RandomFile f;
+  ASSERT_TRUE(f.open("CUT.DAT", 100));
+  EXPECT_FALSE(f.changed());
+  fs::resize_file("CUT.DAT", page + 10);  // mid-page: the rest of page 2 reads as zeros
+  EXPECT_FALSE(f.faulted());
+  EXPECT_TRUE(f.changed());  // shorter than when opened
+  const std::size_t in_page3 = 2 * page / 100 + 2;
+  std::string_view r = f.record(in_page3);  // the mapping still spans the old length
+  ASSERT_EQ(r.size(), 100u);
+  EXPECT_EQ(std::string(r), std::string(100, '\0'));  // no bus error
+  EXPECT_TRUE(f.faulted());
+  EXPECT_EQ(f.record(1), std::string(100, 'x'));  // the pages still there are the file's
+
+  // The read routines answer past_end for a record read from a file that faulted.
+  write_filled("DATA01.DAT", 4 * page);
+  RandomFile data01;
+  ASSERT_TRUE(data01.open("DATA01.DAT", records::PERSON_LENGTH));
+  fs::resize_file("DATA01.DAT", 0);
+  records::PersonRecord rec;
+  EXPECT_TRUE(records::read_person(data01, 3, rec));
+  Rig rig;
+  rig.type(" ");
+  EXPECT_EQ(
+      rig.run([&](framework::Console& con) { records::read_needed_person(con, data01, 1, rec); }),
+      "HRMENU");
+  EXPECT_EQ(rig.keys.left(), 0u);
+}
+
+TEST(RandomFile, LeaveIfChangedNamesTheFileThatChanged) {
+  kit::ScratchDir dir;
+  write_filled("DATA01.DAT", 5100);
+  write_filled("DATA02.DAT", 5150);
+  RandomFile data01, data02;
+  ASSERT_TRUE(data01.open("DATA01.DAT", 510));
+  ASSERT_TRUE(data02.open("DATA02.DAT", 515));
+  Rig rig;
+  rig.con.page_open = true;
+  records::leave_if_changed(rig.con);  // nothing changed: it returns
+  fs::resize_file("DATA02.DAT", 515);
+  EXPECT_THROW(records::leave_if_changed(rig.con), platform::KeysExhausted);
+  EXPECT_EQ(trimmed_row(rig.screen, 24), CHANGED_DATA02);
+  rig.type(" ");
+  EXPECT_EQ(rig.run(records::leave_if_changed), "HRMENU");
+  EXPECT_EQ(rig.printer.bytes(), "\f\r\n");  // the page begun is ejected
+}
+
+// A bus error that is not in a guarded mapping: the handler that was there before
+// gets it.
+sigjmp_buf bus_jump;
+volatile sig_atomic_t bus_errors_seen = 0;
+void count_and_jump(int, siginfo_t*, void*) {
+  bus_errors_seen = bus_errors_seen + 1;
+  siglongjmp(bus_jump, 1);
+}
+
+// A mapping of a cut file that no RandomFile guards; reading it is a bus error.
+const volatile char* unguarded_cut_mapping() {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  write_filled("RAW.DAT", 2 * page);
+  int fd = ::open("RAW.DAT", O_RDONLY);
+  void* p = mmap(nullptr, 2 * page, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  fs::resize_file("RAW.DAT", 0);
+  return static_cast<const volatile char*>(p) + page;
+}
+
+TEST(RandomFile, OtherBusErrorsGoToTheHandlerBefore) {
+  kit::ScratchDir dir;
+  struct sigaction mine {};
+  mine.sa_sigaction = count_and_jump;
+  mine.sa_flags = SA_SIGINFO;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGBUS, &mine, nullptr), 0);
+  write_filled("GUARDED.DAT", 100);
+  RandomFile f;
+  ASSERT_TRUE(f.open("GUARDED.DAT", 10));  // puts the guard in front of mine
+  const volatile char* raw = unguarded_cut_mapping();
+  if (sigsetjmp(bus_jump, 1) == 0) {
+    char c = *raw;
+    (void)c;
+    ADD_FAILURE() << "reading a cut page was no bus error";
+  }
+  EXPECT_EQ(bus_errors_seen, 1);
+  signal(SIGBUS, SIG_DFL);  // the next open puts the guard back, before the default
+}
+
+TEST(RandomFileDeathTest, AnyOtherBusErrorStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  kit::ScratchDir dir;
+  EXPECT_DEATH(
+      {
+        write_filled("GUARDED.DAT", 100);
+        RandomFile f;
+        f.open("GUARDED.DAT", 10);
+        char c = *unguarded_cut_mapping();
+        (void)c;
+      },
+      "");
+}
+
+TEST(ReportDate, AnythingButThreeShortQuotedFieldsIsNoDate) {
+  const char* damaged[] = {
+      "\"003\",\"15\",\"85\"\r\n",        // a field of three characters
+      "\"03\",\"15\"\r\n",                // two fields
+      "\"03\",\"15\",\"85\",\"01\"\r\n",  // four
+      "\"03\";\"15\";\"85\"\r\n",         // not commas
+      "03,15,85\r\n",                     // no quotes
+      "\"03\",\"15\",\"85\r\n",           // an open quote
+      "\"03\",\"15\",\"85\" \r\n",        // something after the last field
+      "\"03\",\"15\",\"85\"\r\n\"01\"",   // a second line
+      "\"03\" ,\"15\",\"85\"\r\n",
+  };
+  for (const char* line : damaged) {
+    records::ReportDate d = records::parse_report_date(line);
+    EXPECT_EQ(d.month + d.day + d.year, "") << line;
+  }
+  EXPECT_EQ(records::parse_report_date("\"3\",\"\",\"85\"\n").dashed(), "3--85");
+
+  kit::ScratchDir dir;
+  // A field of 5 MB: the date is empty, and the file is gone as any hand-off file.
+  kit::write_bytes("HDRREC.DAT", "\"" + std::string(5 << 20, '7') + "\",\"15\",\"85\"\r\n");
+  EXPECT_EQ(records::read_report_date().dashed(), "--");
+  EXPECT_FALSE(dir.exists("HDRREC.DAT"));
+}
+
+TEST(ReportDate, AHandOffFileThatIsNoFileIsNoDateAndStays) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(mkfifo("HDRREC.DAT", 0644), 0);
+  EXPECT_EQ(records::read_report_date().dashed(), "--");  // at once, no wait for a writer
+  EXPECT_TRUE(fs::is_fifo("HDRREC.DAT"));
+  fs::remove("HDRREC.DAT");
+  fs::create_directory("HDRREC.DAT");
+  EXPECT_EQ(records::read_report_date().dashed(), "--");
+  EXPECT_TRUE(fs::is_directory("HDRREC.DAT"));
+}
+
+TEST(Printout, ControlBytesOfATextPrintAsBlanks) {
+  struct Case {
+    std::string text, printed;
+  };
+  const Case cases[] = {
+      {"SMITH, JOHN", "SMITH, JOHN"},
+      {"A\x1b[8mB", "A [8mB"},
+      {"LINE\nFEED\rRETURN", "LINE FEED RETURN"},
+      {"PAGE\fFEED", "PAGE FEED"},
+      {std::string("NUL\0DEL\x7f", 8), "NUL DEL "},
+      {"\x01\x1f", "  "},
+      {"\xe9T\xc3\xa9", "\xe9T\xc3\xa9"},  // bytes above 127 are not control bytes
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    framework::Printout out(rig.con);
+    out.at(3, c.text).end_line();
+    EXPECT_EQ(rig.printer.bytes(), "  " + c.printed + "\r\n") << c.text;
+    EXPECT_EQ(out.column(), 1);
+  }
+  Rig rig;  // the printout's own line ends and form feeds stay
+  framework::Printout(rig.con).text("X").form_feed().empty_lines(1);
+  EXPECT_EQ(rig.printer.bytes(), "X\f\r\n\r\n");
+}
+
+TEST(Printout, ControlBytesInAMemberRecordAndTheHandOffFileNeverReachThePrinter) {
+  kit::ScratchDir dir;
+  kit::Department d;
+  kit::Member m;
+  m.id = 7;
+  m.name = "EVIL\x1b[2J\fNAME";
+  m.street = "1 MAIN\r\nST";
+  m.city = "CITY\x07";
+  d.members = {m};
+  kit::write_department(".", d);
+  kit::write_bytes("HDRREC.DAT", "\"\x1b\x1b\",\"\f\",\"85\"\r\n");
+  Rig rig;
+  rig.type("N");
+  EXPECT_EQ(rig.run(programs::rpt01), "HRMENU");
+  const std::string& bytes = rig.printer.bytes();
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+  std::vector<std::string> lines = rig.printer.lines();
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[1].substr(59, 8), "  - -85 ");
+  EXPECT_EQ(lines[5].substr(8),
+            "EVIL [2J NAME" + std::string(9, ' ') + "1 MAIN  ST" + std::string(20, ' '));
+  EXPECT_EQ(lines[6].substr(30, 6), "CITY  ");
+  // The form feed lines are the printout's own: the one at the end only.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 1);
+}
+
+// The damage a run met is told with the closing question; the printed bytes are
+// those of the run without it.
+TEST(DamageNote, TheClosingQuestionTellsWhatEndedOrShortenedTheRun) {
+  kit::ScratchDir dir;
+  kit::Department d;
+  for (int id = 1; id <= 3; ++id) {
+    kit::Member m;
+    m.id = id;
+    m.name = "MEMBER " + std::to_string(id);
+    d.members.push_back(m);
+  }
+  kit::write_department(".", d);
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  kit::write_file("DATA01.IDX",
+                  {kit::index_record(1, 1), kit::index_record(2, 9), kit::index_record(3, 3)});
+  HookedRig rig;
+  EXPECT_EQ(rig.run(programs::rpt01, "YN"), "HRMENU");
+  const std::string note =
+      "LIST ENDED: DATA01.IDX ENTRY 2 PAST END OF DATA01.DAT, SEE trainrec check";
+  ASSERT_EQ(rig.keys.rows24.size(), 2u);
+  EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]), note);
+  EXPECT_EQ(individual::trimmed(rig.keys.rows24[1]), note);  // "Y": the run met it again
+
+  // A part entry at the end of the index is passed over, and told.
+  kit::write_bytes("DATA01.IDX", kit::index_record(1, 1) + kit::index_record(3, 3) + "    2");
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  HookedRig part;
+  EXPECT_EQ(part.run(programs::rpt01, "N"), "HRMENU");
+  EXPECT_EQ(individual::trimmed(part.keys.rows24[0]),
+            "DATA01.IDX ENDS IN A PART RECORD, NOT READ, SEE trainrec check");
+}
+
+TEST(DamageNote, AnActivityGroupCutShortIsToldByTheByLevelReports) {
+  for (auto program : {programs::rpt21, programs::rpt25}) {
+    individual::Scene scene;
+    fs::resize_file("DATA02.DAT", (12 + 5) * 515);  // ID 45's group keeps 5 records
+    HookedRig rig;
+    const bool monthly = program == programs::rpt21;
+    EXPECT_EQ(rig.run(program, monthly ? "03N\x01" : "N"), "HRMENU");
+    ASSERT_GE(rig.keys.rows24.size(), monthly ? 2u : 1u);
+    EXPECT_EQ(individual::trimmed(rig.keys.rows24[monthly ? 2 : 0]),
+              "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO 45, SEE trainrec check");
+    EXPECT_NE(rig.printer.bytes(), "");
+  }
+  individual::Scene whole;  // a whole file: the question stands alone
+  HookedRig rig;
+  EXPECT_EQ(rig.run(programs::rpt25, "N"), "HRMENU");
+  EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]), "");
+}
+
+// A data file cut while a report reads it: the report stops with the message and
+// goes back to the menu, whatever it was doing.
+TEST(ShrinkingFile, EveryKindOfReadEndsInTheMessage) {
+  struct Case {
+    const char* what;
+    void (*program)(framework::Console&);
+    const char* keys;
+    const char* file;
+    bool at_key;  // cut before the first key, else after the first page printed
+  };
+  const Case cases[] = {
+      {"RPT23 between two members' pages", programs::rpt23, "Y ", "DATA02.DAT", false},
+      {"RPT19 between two members' pages", programs::rpt19, "03Y ", "DATA02.DAT", false},
+      {"RPT21 walking the groups", programs::rpt21, "03 ", "DATA02.DAT", true},
+      {"RPT23 reading the members", programs::rpt23, "Y ", "DATA01.DAT", false},
+      {"RPT23 looking an ID up", programs::rpt23, "N00045 ", "DATA01.IDX", true},
+      {"RPT01 listing", programs::rpt01, " ", "DATA01.DAT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    individual::Scene scene;
+    if (c.program == programs::rpt01) {
+      // Two pages of members, so the listing is cut at the second.
+      kit::Department d = individual::department();
+      for (int id = 200; id < 240; ++id) d.members.push_back(individual::member(id, "MORE"));
+      kit::write_department(".", d);
+    }
+    HookedRig rig;
+    auto cut = [&] { fs::resize_file(c.file, 0); };
+    if (c.at_key)
+      rig.keys.before_key = [&](int n) {
+        if (n == 1) cut();
+      };
+    else
+      rig.printer.on_form_feed = [&](int n) {
+        if (n == 1) cut();
+      };
+    EXPECT_EQ(rig.run(c.program, c.keys), "HRMENU");
+    ASSERT_FALSE(rig.keys.rows24.empty());
+    EXPECT_EQ(individual::trimmed(rig.keys.rows24.back()),
+              "FILE " + std::string(c.file) + " CHANGED WHILE BEING READ - PRESS ANY KEY");
+    EXPECT_EQ(rig.starter.started, std::vector<std::string>{"HRMENU"});
+    const std::string& bytes = rig.printer.bytes();
+    if (!bytes.empty()) {
+      EXPECT_EQ(bytes.substr(bytes.size() - 3), "\f\r\n");
+    }
+  }
+}
+
+}  // namespace
