@@ -1,5 +1,6 @@
 // The report menu, run in-process: its screen, its key rules and the hand-off file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -27,7 +28,8 @@ TEST_F(Menu, PaintsFormM) {
   EXPECT_EQ(row(1), " FORM-M" + std::string(17, ' ') + "T R A I N I N G   R E P O R T S" +
                         std::string(7, ' ') + "F1 = MENU" + std::string(9, ' '));
   EXPECT_EQ(rig.screen.text_at(2, 63, 17), "F2 = ADVANCE FORM");
-  EXPECT_EQ(rig.screen.text_at(3, 25, 54), "ENTER REPORT NO __  DATE __/__/__          ON PRINTER ");
+  EXPECT_EQ(rig.screen.text_at(3, 25, 54),
+            "ENTER REPORT NO __  DATE __/__/__          ON PRINTER ");
   EXPECT_EQ(rig.screen.text_at(5, 1, 80), "1. NAME AND ADDRESS LISTING" + std::string(13, ' ') +
                                               "10. CHECK LIST - EMS EXPIRATION DATES   ");
   EXPECT_EQ(rig.screen.text_at(13, 1, 43), "9. CHECK LIST - EXPIRATION DATES        18.");
@@ -41,7 +43,11 @@ TEST_F(Menu, PaintsFormM) {
 }
 
 TEST_F(Menu, HandsTheDateToTheChosenReport) {
-  struct Case { const char* keys; const char* program; const char* handoff; };
+  struct Case {
+    const char* keys;
+    const char* program;
+    const char* handoff;
+  };
   const Case cases[] = {
       {"{ENTER}031585Y", "RPT01", "\"03\",\"15\",\"85\"\r\n"},  // Enter selects report 1
       {"19031585Y", "RPT19", "\"03\",\"15\",\"85\"\r\n"},
@@ -83,8 +89,8 @@ TEST_F(Menu, NoRepaintsAndKeepsTheDate) {
 }
 
 TEST_F(Menu, F1StartsMainselFromEveryField) {
-  for (const char* keys : {"{F1}", "1{F1}", "1{ENTER}{F1}", "1{ENTER}03{F1}", "1{ENTER}0315{F1}",
-                           "\x01"}) {
+  for (const char* keys :
+       {"{F1}", "1{F1}", "1{ENTER}{F1}", "1{ENTER}03{F1}", "1{ENTER}0315{F1}", "\x01"}) {
     Rig fresh;
     fresh.type(keys);
     EXPECT_EQ(fresh.run(programs::hrmenu), "MAINSEL") << keys;
@@ -141,6 +147,37 @@ TEST_F(Menu, AHandOffFileThatCannotBeWrittenIsShown) {
   EXPECT_THROW(run("1{ENTER}031585Y"), platform::KeysExhausted);
   EXPECT_EQ(rig.screen.text_at(24, 1, 23), "CANNOT WRITE HDRREC.DAT");
   EXPECT_TRUE(rig.starter.started.empty());
+}
+
+TEST_F(Menu, TheHandOffFileReplacesWhatStandsUnderItsName) {
+  namespace fs = std::filesystem;
+  const std::string data01(510, 'D');
+  struct Case {
+    const char* what;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"a link", [] { fs::create_symlink("DATA01.DAT", "HDRREC.DAT"); }},
+      {"a hard link", [] { fs::create_hard_link("DATA01.DAT", "HDRREC.DAT"); }},
+      {"a link to nowhere", [] { fs::create_symlink("GONE/HDRREC.DAT", "HDRREC.DAT"); }},
+      {"a named pipe", [] { ASSERT_EQ(mkfifo("HDRREC.DAT", 0644), 0); }},  // never opened
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir scratch;
+    kit::write_bytes("DATA01.DAT", data01);
+    c.make();
+    Rig fresh;
+    fresh.type("1{ENTER}031585Y");
+    EXPECT_EQ(fresh.run(programs::hrmenu), "RPT01");
+    EXPECT_EQ(scratch.read("DATA01.DAT"), data01);
+    EXPECT_EQ(fs::hard_link_count("DATA01.DAT"), 1u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("HDRREC.DAT")));
+    EXPECT_EQ(scratch.read("HDRREC.DAT"), HANDOFF_031585);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) files += entry.exists() ? 1 : 0;
+    EXPECT_EQ(files, 2u);  // nothing left beside them
+  }
 }
 
 }  // namespace

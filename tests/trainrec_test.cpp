@@ -25,9 +25,10 @@ struct Result {
   std::string output;
 };
 
-Result run(const std::string& args) {
+// Runs a shell command line, with its error output.
+Result run_in_shell(const std::string& line) {
   Result r;
-  std::string command = trainrec() + " " + args + " 2>&1";
+  std::string command = "(" + line + ") 2>&1";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
   char buffer[4096];
@@ -37,6 +38,8 @@ Result run(const std::string& args) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+Result run(const std::string& args) { return run_in_shell(trainrec() + " " + args); }
 
 std::string read(const fs::path& file) {
   FILE* f = std::fopen(file.c_str(), "rb");
@@ -155,4 +158,53 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
     EXPECT_EQ(r.status, 1) << c.fault << "\n" << r.output;
     EXPECT_NE(r.output.find(c.found), std::string::npos) << c.fault << "\n" << r.output;
   }
+}
+
+TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
+  kit::ScratchDir dir;
+  fs::create_directory("outside");
+  kit::write_bytes("outside/kept.txt", "not a department file");
+  fs::create_directory("dept");
+  fs::create_symlink("../outside/kept.txt", "dept/DATA01.DAT");
+  fs::create_symlink("../outside/nowhere", "dept/DATA02.DAT");
+  EXPECT_EQ(run("demo dept --members 3").status, 1);  // links count as files that exist
+  ASSERT_EQ(run("demo dept --members 3 --force").status, 0);
+  EXPECT_EQ(read("outside/kept.txt"), "not a department file");
+  EXPECT_FALSE(fs::exists("outside/nowhere"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("dept/DATA01.DAT")));
+  EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 3u * 510);
+  EXPECT_EQ(fs::file_size("dept/DATA02.DAT"), 3u * 12 * 515);
+
+  // A disk that takes no more (here a limit on the file size): the reason is told,
+  // and the department written before stays whole, with nothing left beside it.
+  const std::string before = read("dept/DATA02.DAT");
+  Result r =
+      run_in_shell("trap '' XFSZ; ulimit -f 16; " + trainrec() + " demo dept --members 12 --force");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("trainrec: cannot write dept/DATA02.DAT: File too large"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(read("dept/DATA02.DAT"), before);
+  EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 3u * 510);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
+  EXPECT_EQ(files, 8u);
+}
+
+TEST(Trainrec, CheckShowsBytesThatAreNoTextAndTellsOfAMissingDirectory) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo . --members 3").status, 0);
+  patch("DATA01.DAT", 510, 2, 75, "\x1b[8m\\");
+  Result r = run("check");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("DATA01.DAT record 2: ZIP code \"\\x1B[8m\\x5C\" is not a number"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+
+  r = run("check no/such/dir");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: no/such/dir: no such directory\n");
+  r = run("check DATA01.DAT");
+  EXPECT_EQ(r.output, "trainrec: DATA01.DAT: not a directory\n");
 }

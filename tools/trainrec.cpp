@@ -331,7 +331,8 @@ int demo(const std::vector<std::string>& args) {
   std::error_code ec;
   if (!force) {
     for (const char* name : DEPARTMENT_FILES) {
-      if (fs::exists(fs::path(dir) / name, ec)) {
+      // A link counts as the file it names, even when it leads nowhere.
+      if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) {
         std::cerr << "trainrec: " << (fs::path(dir) / name).string()
                   << " exists; nothing written (use --force to replace the department)\n";
         return 1;
@@ -397,7 +398,26 @@ class Findings {
   int total_ = 0;
 };
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Bytes from the files as they can be shown on any terminal: every byte that is
+// not printable ASCII as \xNN, so an escape sequence in a record shows as text
+// and never acts on the terminal.
+std::string shown(std::string_view s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 32 && b < 127 && b != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
+    }
+  }
+  return out;
+}
+
+std::string in_quotes(std::string_view s) { return "\"" + shown(s) + "\""; }
 
 struct Checked {
   records::RandomFile file;
@@ -440,6 +460,12 @@ void check_number(Findings& f, const char* file, std::size_t record, std::string
 int check(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage();
   fs::path dir = args.empty() ? "." : args[0];
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::cout << "trainrec: " << shown(dir.string())
+              << (fs::exists(dir, ec) ? ": not a directory\n" : ": no such directory\n");
+    return 1;
+  }
   Findings f;
 
   Checked data01 = open_checked(f, dir, "DATA01.DAT", records::PERSON_LENGTH, false);
@@ -588,11 +614,11 @@ int check(const std::vector<std::string>& args) {
 
   f.summary();
   if (f.total() == 0) {
-    std::cout << "trainrec: " << dir.string() << ": " << members
+    std::cout << "trainrec: " << shown(dir.string()) << ": " << members
               << " members, every file fits its layout\n";
     return 0;
   }
-  std::cout << "trainrec: " << dir.string() << ": " << f.total()
+  std::cout << "trainrec: " << shown(dir.string()) << ": " << f.total()
             << (f.total() == 1 ? " problem" : " problems") << " found\n";
   return 1;
 }

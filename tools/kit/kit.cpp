@@ -1,10 +1,14 @@
 // The data kit: every department file laid out byte by byte from plain values.
 #include "tools/kit/kit.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -181,11 +185,12 @@ std::string teams_record(const std::array<std::string, 15>& names) {
 void write_department(const fs::path& dir, const Department& d) {
   fs::create_directories(dir);
   const std::size_t n = d.members.size();
+  FileSet files;  // no file is replaced until every one is written
 
   std::string data01;
   data01.reserve(n * 510);
   for (const Member& m : d.members) data01 += person_record(m);
-  write_bytes(dir / "DATA01.DAT", data01);
+  files.add(dir / "DATA01.DAT", data01);
 
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -194,10 +199,10 @@ void write_department(const fs::path& dir, const Department& d) {
   std::string idx;
   idx.reserve(n * 13);
   for (std::size_t i : order) idx += index_record(d.members[i].id, i + 1);
-  write_bytes(dir / "DATA01.IDX", idx);
-  write_bytes(dir / "EODCTL.DAT", control_record(static_cast<float>(n)));
+  files.add(dir / "DATA01.IDX", idx);
+  files.add(dir / "EODCTL.DAT", control_record(static_cast<float>(n)));
 
-  write_bytes(dir / "DATA00.DAT", params_record(d.params));
+  files.add(dir / "DATA00.DAT", params_record(d.params));
 
   const Activity none{};
   std::string data02;
@@ -207,7 +212,7 @@ void write_department(const fs::path& dir, const Department& d) {
          activity_records(d.members[i].id, i < d.activity.size() ? d.activity[i] : none))
       data02 += r;
   }
-  write_bytes(dir / "DATA02.DAT", data02);
+  files.add(dir / "DATA02.DAT", data02);
 
   const std::array<std::string, 35> not_reached{};
   std::string data03;
@@ -215,16 +220,17 @@ void write_department(const fs::path& dir, const Department& d) {
   for (std::size_t i = 0; i < n; ++i)
     data03 += achieve_record(d.members[i].id,
                              i < d.achievements.size() ? d.achievements[i] : not_reached);
-  write_bytes(dir / "DATA03.DAT", data03);
+  files.add(dir / "DATA03.DAT", data03);
 
-  write_bytes(dir / "DATA04.DAT", teams_record(d.team_names));
+  files.add(dir / "DATA04.DAT", teams_record(d.team_names));
 
   const Rates blank{};
   std::string data05;
   data05.reserve(n * 200);
   for (std::size_t i = 0; i < n; ++i)
     data05 += rates_record(d.members[i].id, i < d.rates.size() ? d.rates[i] : blank);
-  write_bytes(dir / "DATA05.DAT", data05);
+  files.add(dir / "DATA05.DAT", data05);
+  files.commit();
 }
 
 void write_file(const fs::path& file, const std::vector<std::string>& records) {
@@ -234,11 +240,47 @@ void write_file(const fs::path& file, const std::vector<std::string>& records) {
 }
 
 void write_bytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  FileSet files;
+  files.add(file, bytes);
+  files.commit();
+}
+
+namespace {
+
+[[noreturn]] void cannot_write(const fs::path& file, int error) {
+  throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+FileSet::~FileSet() {
+  for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+}
+
+void FileSet::add(const fs::path& file, std::string_view bytes) {
+  std::string temporary = file.string() + ".XXXXXX";
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) cannot_write(file, errno);
+  pending_.push_back({file, temporary});
+  const mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file
+  ::umask(mask);
+  int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  while (error == 0 && !bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : ENOSPC;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error) cannot_write(file, error);
+}
+
+void FileSet::commit() {
+  while (!pending_.empty()) {
+    const Pending& p = pending_.front();
+    if (::rename(p.temporary.c_str(), p.file.c_str()) != 0) cannot_write(p.file, errno);
+    pending_.erase(pending_.begin());
+  }
 }
 
 ScratchDir::ScratchDir() {

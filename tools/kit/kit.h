@@ -90,19 +90,41 @@ std::string teams_record(const std::array<std::string, 15>& names);
 // every member (deleted ones too) sorted by ID; EODCTL holds the index count.
 struct Department {
   std::vector<Member> members;
-  std::vector<Activity> activity;  // by member; missing ones are all zeros
-  std::vector<Rates> rates;        // by member; missing ones are blank
+  std::vector<Activity> activity;                         // by member; missing ones are all zeros
+  std::vector<Rates> rates;                               // by member; missing ones are blank
   std::vector<std::array<std::string, 35>> achievements;  // by member
   std::array<std::string, 15> team_names;
   Params params;
 };
 // Writes DATA01.DAT, DATA01.IDX, EODCTL.DAT, DATA00.DAT, DATA02.DAT, DATA03.DAT,
-// DATA04.DAT and DATA05.DAT into dir.
+// DATA04.DAT and DATA05.DAT into dir: all of them, or (when one cannot be written)
+// none, and the files that were there stay as they were.
 void write_department(const std::filesystem::path& dir, const Department& d);
 
 // Writes records one after the other into a file (replacing it).
 void write_file(const std::filesystem::path& file, const std::vector<std::string>& records);
 void write_bytes(const std::filesystem::path& file, std::string_view bytes);
+
+// Files written beside their final names (NAME.XXXXXX) and renamed into place, so
+// that whatever stands under a name, a link to another file included, is replaced
+// and never written through. A failed write throws std::runtime_error with the
+// file's name and the system's reason ("No space left on device").
+class FileSet {
+ public:
+  FileSet() = default;
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+  ~FileSet();  // removes what was written and never renamed into place
+  void add(const std::filesystem::path& file, std::string_view bytes);
+  void commit();  // renames every file into place
+
+ private:
+  struct Pending {
+    std::filesystem::path file;
+    std::string temporary;
+  };
+  std::vector<Pending> pending_;
+};
 
 // A temporary directory that is the current directory while it lives; tests run
 // programs in it.
