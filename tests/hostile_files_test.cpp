@@ -16,6 +16,7 @@
 
 #include "framework/printout.h"
 #include "harness.h"
+#include "hooked_rig.h"
 #include "individual_fixture.h"
 #include "records/files.h"
 #include "records/pageframe.h"
@@ -36,47 +37,6 @@ std::string trimmed_row(const platform::ScriptedScreen& screen, int r) {
 
 // A file of n bytes, every byte 'x'.
 void write_filled(const char* name, std::size_t n) { kit::write_bytes(name, std::string(n, 'x')); }
-
-// A printer and a keyboard that do something to the files at a chosen moment of a
-// run: after a given number of form feeds printed, before a given key.
-struct HookedPrinter : platform::MemoryPrinter {
-  int form_feeds = 0;
-  std::function<void(int)> on_form_feed;  // called with the count so far
-  bool write(std::string_view bytes) override {
-    bool ok = MemoryPrinter::write(bytes);
-    if (bytes.find('\f') != std::string_view::npos && on_form_feed) on_form_feed(++form_feeds);
-    return ok;
-  }
-};
-struct HookedKeyboard : platform::ScriptedKeyboard {
-  int asked = 0;
-  std::function<void(int)> before_key;  // called with the number of the key asked
-  std::vector<std::string> rows24;      // row 24 at every key the program waited for
-  const platform::ScriptedScreen* screen = nullptr;
-  std::string get_key() override {
-    if (before_key) before_key(++asked);
-    if (screen) rows24.push_back(screen->row(24));
-    return ScriptedKeyboard::get_key();
-  }
-};
-struct HookedRig {
-  platform::ScriptedScreen screen;
-  HookedKeyboard keys;
-  HookedPrinter printer;
-  platform::ScriptedStarter starter;
-  framework::Console con{screen, keys, printer, starter};
-  HookedRig() { keys.screen = &screen; }
-  template <typename Program>
-  std::string run(Program program, std::string_view typed) {
-    keys.type(typed);
-    try {
-      program(con);
-    } catch (const framework::ProgramEnded& end) {
-      return end.next;
-    }
-    return "(returned)";
-  }
-};
 
 TEST(RandomFile, SpecialFilesAreRefusedAtOnce) {
   kit::ScratchDir dir;
