@@ -1,8 +1,11 @@
 # make demo   build, make a demo department in demo/ and start the suite
 # make test   build and pass every test (also under AddressSanitizer and UBSan)
-.PHONY: all build build-asan test demo deps clean bench
+# make fuzz   run every fuzz target for FUZZ_SECONDS (60) each, with clang's libFuzzer
+.PHONY: all build build-asan test demo deps clean bench fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
@@ -40,5 +43,12 @@ demo: build
 bench: build
 	bash bench/run.sh
 
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@[ -f build-fuzz/build.ninja ] || CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
+	  -DSUITE_FUZZ=ON -DSUITE_SANITIZE=ON -DSUITE_WERROR=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh build-fuzz/bin $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

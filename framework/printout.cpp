@@ -43,6 +43,7 @@ std::string edit_mask(float value, std::string_view mask) {
   std::size_t places = point == std::string_view::npos ? 0 : mask.size() - point - 1;
   bool grouped = mask.substr(0, left_places).find(',') != std::string_view::npos;
 
+  if (!std::isfinite(value)) return std::string(mask.size(), '*');  // fits no mask
   std::string whole, fraction;
   decimal_digits(std::fabs(value), whole, fraction);
   // Round half away from zero at the last place the mask shows.

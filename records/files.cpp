@@ -285,10 +285,13 @@ float number_text(std::string_view field) {
   if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.remove_prefix(1);
   float value = 0.0f;
   auto result = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (result.ec == std::errc::result_out_of_range)
-    value = HUGE_VALF;
-  else if (result.ec != std::errc())
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large, or too small: a number below 1 is too small for a float (0).
+    const std::string_view units = body.substr(0, body.find('.'));
+    value = units.find_first_not_of('0') != std::string_view::npos ? HUGE_VALF : 0.0f;
+  } else if (result.ec != std::errc()) {
     value = 0.0f;
+  }
   return n.negative ? -value : value;
 }
 

@@ -2,6 +2,8 @@
 // with their key rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "harness.h"
@@ -69,6 +71,9 @@ TEST(EditMask, LaysOutNumbers) {
       {0.5f, ".##", ".50"},
       {-0.5f, ".##", "***"},
       {3, "##", " 3"},
+      {HUGE_VALF, "####.#", "******"},  // no number: fits no mask
+      {-HUGE_VALF, "##", "**"},
+      {NAN, "###", "***"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(edit_mask(c.value, c.mask), c.text) << c.value << " " << c.mask;

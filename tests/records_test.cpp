@@ -3,6 +3,7 @@
 // the page frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "harness.h"
@@ -59,6 +60,8 @@ TEST(NumberText, ReadsTheLeadingNumber) {
       {"12-3", 12, false},
       {"999", 999, true},
       {"1234567890123", 1234567890123.0f, true},
+      {"1000000000000000000000000000000000000000", HUGE_VALF, true},    // past a float: infinity
+      {"0.000000000000000000000000000000000000000000000001", 0, true},  // too small: 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(number_text(c.field), c.value) << "'" << c.field << "'";
@@ -228,7 +231,7 @@ TEST(Index, KeysAndEntryCount) {
       {kit::control_record(60), 60},
       {kit::control_record(2.4f), 2},
       {kit::control_record(1e30f), 32767},  // more than a 16-bit count holds
-      {"", 0},  // no record at all
+      {"", 0},                              // no record at all
   };
   for (const Case& c : cases) {
     kit::write_bytes("EODCTL.DAT", c.bytes);
