@@ -58,12 +58,8 @@ struct Rpt01 {
     heading();
     // 2. The members in index order; an entry naming a record beyond the end of
     //    DATA01.DAT (a damaged index) ends the listing there.
-    records::IndexEntry entry;
-    for (std::size_t e = 1; e <= idx.count(); ++e) {
-      records::read_index(idx, e, entry);
-      if (records::read_person(data01, entry.record, person)) break;
-      records::unpack_person(person);
-      if (person.deleted()) continue;
+    records::IndexWalk walk(idx, data01);
+    while (walk.next(person)) {
       print_member();
       frame.lines += 3;
       frame.entries += 1;
