@@ -39,6 +39,7 @@ demo: build
 
 bench: build
 	bash bench/run.sh
+	bash bench/sorter.sh
 
 clean:
 	rm -rf build build-asan

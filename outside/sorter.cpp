@@ -7,11 +7,16 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/console.h"
 #include "framework/forms.h"
@@ -21,6 +26,8 @@
 namespace programs {
 
 namespace {
+
+constexpr std::size_t WRITE_PIECE = 1 << 20;
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -89,19 +96,47 @@ std::string sort_in_place(std::string_view name, std::size_t length,
     ::close(fd);
     return sort_file + " IS NOT WHOLE RECORDS";
   }
-  std::string bytes;
-  bool read = read_all(fd, bytes, size);
+  // The records are read where the file is mapped; they are ours while SORTER
+  // runs, as the report that wrote them has handed over.
+  const char* data = nullptr;
+  if (size > 0) {
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) {
+      ::close(fd);
+      return sort_file + " CANNOT BE READ";
+    }
+    data = static_cast<const char*>(p);
+  }
   ::close(fd);
-  if (!read) return sort_file + " CANNOT BE READ";
-
-  std::string sorted = records::sorted_records(bytes, length);
-  bytes = std::string();
+  std::string_view bytes(data, size);
+  std::vector<uint32_t> order = records::sort_order(bytes, length);
+  struct Unmap {
+    const char* data;
+    std::size_t size;
+    ~Unmap() {
+      if (data) munmap(const_cast<char*>(data), size);
+    }
+  } unmap{data, size};
 
   // The sorted records beside the old file, on disk before they take its name.
   std::string temporary = file + ".SORTING.XXXXXX";
   int out = mkostemp(temporary.data(), O_CLOEXEC);
   if (out < 0) return sort_file + " CANNOT BE WRITTEN";
-  bool ok = fchmod(out, st.st_mode & 0777) == 0 && write_all(out, sorted) && fsync(out) == 0;
+  bool ok = fchmod(out, st.st_mode & 0777) == 0;
+  // The records gathered in their new order, a large piece at a time; the
+  // records a little ahead are asked for early, as they lie all over the file.
+  const std::size_t per_piece = std::max<std::size_t>(1, WRITE_PIECE / length);
+  std::string piece(per_piece * length, '\0');
+  for (std::size_t i = 0; ok && i < order.size();) {
+    std::size_t n = std::min(per_piece, order.size() - i);
+    char* to = piece.data();
+    for (std::size_t k = 0; k < n; ++k, ++i, to += length) {
+      if (i + 16 < order.size()) __builtin_prefetch(data + std::size_t{order[i + 16]} * length);
+      std::memcpy(to, data + std::size_t{order[i]} * length, length);
+    }
+    ok = write_all(out, std::string_view(piece.data(), n * length));
+  }
+  ok = ok && fsync(out) == 0;
   ok = ::close(out) == 0 && ok;
   if (ok && before_rename) ok = before_rename();
   if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;

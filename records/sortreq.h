@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/console.h"
 
@@ -103,5 +105,7 @@ void delete_sort_request();
 // The records of bytes, each length bytes long, in ascending byte order; equal
 // records keep their order. A piece shorter than length at the end is left out.
 std::string sorted_records(std::string_view bytes, std::size_t length);
+// The same order as the places of the records in bytes (from 0).
+std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length);
 
 }  // namespace records

@@ -237,6 +237,35 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
   EXPECT_EQ(sorted_records(many, 20), expected);
 }
 
+TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
+  // Few distinct bytes, so that long runs agree in their first bytes and equal
+  // records are common; lengths around the bytes held for quick compares.
+  const std::string alphabet = std::string(" 0A\xff", 4);
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (std::size_t length : {1u, 5u, 12u, 13u, 40u}) {
+    std::vector<std::string> records(20000);
+    for (std::string& r : records) {
+      r.resize(length);
+      // The first bytes vary little and seldom, so that groups of every size
+      // come up at every depth; the rest vary freely.
+      for (std::size_t i = 0; i < length; ++i)
+        r[i] = i < 6 ? alphabet[next() % 97 == 0] : alphabet[next() % 4];
+    }
+    std::string bytes;
+    for (const std::string& r : records) bytes += r;
+    std::vector<std::size_t> places(records.size());
+    for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+    // std::string compares its characters as unsigned bytes.
+    std::stable_sort(places.begin(), places.end(),
+                     [&](std::size_t a, std::size_t b) { return records[a] < records[b]; });
+    std::vector<uint32_t> order = sort_order(bytes, length);
+    ASSERT_EQ(order.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+      ASSERT_EQ(order[i], places[i]) << "length " << length << " place " << i;
+  }
+}
+
 TEST(Sorter, SortsTheFileAndStartsTheReportLeavingTheRequest) {
   kit::ScratchDir dir;
   std::string request = request_bytes("RPT04", '1', "DATA01.RDX", 11);
