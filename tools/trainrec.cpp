@@ -435,8 +435,9 @@ std::string for_shell(const std::string& path) {
 // Like system(), this process takes no interrupt or quit from the terminal while
 // the suite has it.
 int run_suite(const std::string& menu) {
-  struct sigaction ignore {
-  }, old_int{}, old_quit{};
+  struct sigaction ignore {};
+  struct sigaction old_int {};
+  struct sigaction old_quit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
@@ -448,8 +449,9 @@ int run_suite(const std::string& menu) {
   posix_spawnattr_init(&attr);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
+  // The suite takes them as this process found them.
+  if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+  if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
@@ -461,8 +463,8 @@ int run_suite(const std::string& menu) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-  // The suite leaves the terminal as it found it; this holds also when it was killed.
-  if (tty) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+  // The suite leaves the terminal as it found it, unless it was killed.
+  if (tty && error == 0 && WIFSIGNALED(status)) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   if (error != 0) {
