@@ -44,6 +44,7 @@ install: build
 
 bench: build
 	bash bench/run.sh
+	bash bench/pdf.sh
 
 clean:
 	rm -rf build build-asan
