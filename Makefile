@@ -44,7 +44,6 @@ install: build
 
 bench: build
 	bash bench/run.sh
-	bash bench/pdf.sh
 
 clean:
 	rm -rf build build-asan

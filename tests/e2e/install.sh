@@ -37,23 +37,14 @@ kill -INT "$(cat "$RUN/pid")"
 kill -QUIT "$(cat "$RUN/pid")"
 
 # Report 1 from the installed RPT01.
-e2e_type 1
-e2e_keys Enter
-e2e_type 031585
-e2e_wait_text "DATA CORRECT (Y/N)"
-e2e_type Y
+e2e_choose_report 1 031585
 e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
 e2e_type N
 e2e_wait_text "$MENU"
 [ ! -e "$RUN/status" ] || e2e_fail "trainrec ended while the suite ran, status $(e2e_status)"
 
 # F1 to the installed outer menu, F1 there ends the suite.
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 data=$(cd "$DATA" && pwd -P)
 expected="trainrec: the printed pages are in $data/PRINTER.TXT; trainrec pdf $data makes a PDF of them"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
