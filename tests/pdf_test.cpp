@@ -4,6 +4,7 @@
 #include "tools/pdf.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -311,6 +312,14 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
     EXPECT_EQ(r.output, c.message);
     EXPECT_EQ(snapshot(), before);
   }
+
+  // A pipe in the place of PRINTER.TXT is not waited on.
+  kit::ScratchDir dir;
+  ASSERT_EQ(mkfifo("PRINTER.TXT", 0644), 0);
+  command::Result r = command::trainrec("pdf");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec pdf: PRINTER.TXT: not a regular file\n");
+  EXPECT_FALSE(fs::exists("PRINTER.pdf"));
 }
 
 TEST(Pdf, ReplacesALinkAtTheOutputInsteadOfWritingThroughIt) {

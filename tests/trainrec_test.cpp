@@ -3,6 +3,7 @@
 // planted fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -124,4 +125,18 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
     EXPECT_EQ(r.status, 1) << c.fault << "\n" << r.output;
     EXPECT_NE(r.output.find(c.found), std::string::npos) << c.fault << "\n" << r.output;
   }
+}
+
+TEST(Trainrec, HelpTellsEachCommand) {
+  Result all = run("--help");
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"demo", "run", "check", "pdf"}) {
+    EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    Result one = run(std::string(command) + " --help");
+    EXPECT_EQ(one.status, 0) << command;
+    EXPECT_EQ(one.output.rfind(std::string("usage: trainrec ") + command, 0), 0u) << one.output;
+    EXPECT_GT(std::count(one.output.begin(), one.output.end(), '\n'), 2) << one.output;
+  }
+  EXPECT_EQ(run("demo --help").output, run("help demo").output);
+  EXPECT_EQ(run("unknown --help").status, 2);
 }

@@ -209,28 +209,28 @@ std::string plural(std::size_t n, const char* one) {
   return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
 }
 
-// Reads the whole file; false with errno set when it cannot.
-bool read_file(const fs::path& file, std::string& bytes) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the whole of a regular file; the error text when it cannot.
+std::string read_file(const fs::path& file, std::string& bytes) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not hold us
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+  if (fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  else
     bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
-  for (;;) {
+  while (error.empty()) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return false;
-    }
-    if (n == 0) break;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  return error;
 }
 
 // Writes the bytes to a new file beside target and renames it into place, so
@@ -300,7 +300,8 @@ int command(const std::vector<std::string>& args) {
   const fs::path target = output.value_or(dir.value_or(fs::path()) / "PRINTER.pdf");
 
   std::string printed;
-  if (!read_file(input, printed)) return fail(input.string() + ": " + std::strerror(errno));
+  if (std::string error = read_file(input, printed); !error.empty())
+    return fail(input.string() + ": " + error);
   if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
   const std::vector<Sheet> sheets = lay_out(printed);
   printed = std::string();

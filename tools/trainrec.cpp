@@ -731,7 +731,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "--help" || command == "-h" || command == "help") return help("");
+  if (command == "--help" || command == "-h") return help("");
+  if (command == "help") return help(args.empty() ? "" : args[0]);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) return help(command);
   if (command == "demo") return demo(args);
   if (command == "run") return run(args);
