@@ -3,15 +3,14 @@
 // usage: trainrec demo DIR [--members N] [--force]
 //        trainrec run [DIR]
 //        trainrec check [DIR]
+//        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
 //
-// demo   writes a made-up department into DIR (made when missing): N members
-//        (60 unless told) over four shifts with a year of activity, rates,
-//        achievement dates, teams and the parameter record. The same N always
-//        gives the same bytes. An existing data file is kept unless --force.
-// run    starts the report menu HRMENU, from the folder this program is in, with
-//        DIR (the current directory unless told) as its current directory.
-// check  reads every data file in DIR and tells in plain words what does not fit
-//        its layout; the exit status is 0 only when nothing was found.
+// What each command does is told by HELP below (trainrec COMMAND --help).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +31,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "tools/kit/kit.h"
+#include "tools/pdf.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +46,62 @@ const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX"
 int usage() {
   std::cerr << "usage: trainrec demo DIR [--members N] [--force]\n"
                "       trainrec run [DIR]\n"
-               "       trainrec check [DIR]\n";
+               "       trainrec check [DIR]\n"
+               "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec [COMMAND] --help\n";
   return 2;
+}
+
+struct Help {
+  const char* command;
+  const char* summary;
+  const char* text;
+};
+
+const Help HELP[] = {
+    {"demo", "write a made-up department into a directory",
+     "usage: trainrec demo DIR [--members N] [--force]\n"
+     "Writes a made-up department into DIR (made when missing): N members (60 unless\n"
+     "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
+     "and the parameter record. The same N always gives the same bytes. An existing\n"
+     "data file is kept unless --force is given.\n"},
+    {"run", "start the report menu on a department",
+     "usage: trainrec run [DIR]\n"
+     "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
+     "the data directory, and waits until the suite ends. HRMENU is taken from the\n"
+     "directory of trainrec or, in an installed suite, from ../lib/trainrec beside it.\n"
+     "When the suite ends, tells where the printed pages are. The exit status is the\n"
+     "suite's.\n"},
+    {"check", "tell what in a department's files does not fit their layouts",
+     "usage: trainrec check [DIR]\n"
+     "Reads every data file in DIR (the current directory unless told) and tells in\n"
+     "plain words what does not fit its layout; the exit status is 0 only when\n"
+     "nothing was found.\n"},
+    {"pdf", "make a PDF of the printed pages",
+     "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+     "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
+     "directory unless told), one PDF page for each printed page, and writes it to\n"
+     "FILE (DIR/PRINTER.pdf unless told). A printed page longer than a sheet goes on\n"
+     "over further sheets; pages with nothing on them are left out.\n"
+     "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
+     "  --last N     only the last N pages\n"},
+};
+
+int help(const std::string& command) {
+  for (const Help& h : HELP) {
+    if (command == h.command) {
+      std::cout << h.text;
+      return 0;
+    }
+  }
+  if (!command.empty()) return usage();
+  std::cout << "usage: trainrec COMMAND [ARGUMENTS]\n"
+               "The department's data files and the report suite, from the command line.\n\n";
+  for (const Help& h : HELP)
+    std::cout << "  " << h.command << std::string(8 - std::strlen(h.command), ' ') << h.summary
+              << "\n";
+  std::cout << "\ntrainrec COMMAND --help tells more about a command.\n";
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -351,25 +405,99 @@ int demo(const std::vector<std::string>& args) {
 // ---------------------------------------------------------------------------
 // run
 
+// HRMENU beside this program (the build tree), or in lib/trainrec beside the
+// directory of this program (an installed suite); empty when in neither.
+std::string find_menu() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (const fs::path& menu : {self.parent_path() / "HRMENU",
+                               self.parent_path().parent_path() / "lib" / "trainrec" / "HRMENU"}) {
+    struct stat st {};
+    if (stat(menu.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(menu.c_str(), X_OK) == 0)
+      return menu.string();
+  }
+  return {};
+}
+
+// A path as it may be typed to a shell.
+std::string for_shell(const std::string& path) {
+  if (path.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
+      std::string::npos)
+    return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Starts HRMENU and waits until the suite has ended; the suite's exit status.
+// Like system(), this process takes no interrupt or quit from the terminal while
+// the suite has it.
+int run_suite(const std::string& menu) {
+  struct sigaction ignore {};
+  struct sigaction old_int {};
+  struct sigaction old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  termios terminal{};
+  const bool tty = tcgetattr(STDIN_FILENO, &terminal) == 0;
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  // The suite takes them as this process found them.
+  if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+  if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, menu.c_str(), nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  int status = 0;
+  if (error == 0)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+  // The suite leaves the terminal as it found it, unless it was killed.
+  if (tty && error == 0 && WIFSIGNALED(status)) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (error != 0) {
+    std::cerr << "trainrec: cannot start " << menu << ": " << std::strerror(error) << "\n";
+    return 1;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage();
   std::string dir = args.empty() ? "." : args[0];
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
-    std::cerr << "trainrec: cannot tell where the suite's programs are\n";
+  std::string menu = find_menu();
+  if (menu.empty()) {
+    std::cerr << "trainrec: HRMENU is neither beside trainrec nor in ../lib/trainrec\n";
     return 1;
   }
-  self[n] = '\0';
-  std::string menu = (fs::path(self).parent_path() / "HRMENU").string();
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
     return 1;
   }
-  char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
-  execv(menu.c_str(), argv);
-  std::cerr << "trainrec: cannot start " << menu << ": " << std::strerror(errno) << "\n";
-  return 1;
+  std::error_code ec;
+  const std::string data = fs::current_path(ec).string();
+  int status = run_suite(menu);
+  const std::string printer = (fs::path(data) / "PRINTER.TXT").string();
+  if (fs::exists("PRINTER.TXT", ec))
+    std::cerr << "trainrec: the printed pages are in " << printer << "; trainrec pdf "
+              << for_shell(data) << " makes a PDF of them\n";
+  else
+    std::cerr << "trainrec: nothing was printed; reports print to " << printer
+              << ", and trainrec pdf " << for_shell(data) << " makes a PDF of them\n";
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -603,8 +731,12 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "--help" || command == "-h") return help("");
+  if (command == "help") return help(args.empty() ? "" : args[0]);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) return help(command);
   if (command == "demo") return demo(args);
   if (command == "run") return run(args);
   if (command == "check") return check(args);
+  if (command == "pdf") return pdf::command(args);
   return usage();
 }
