@@ -20,11 +20,7 @@ printout="$DATA/PRINTER.TXT"
 # report number, title, members a page, members listed, total line column
 list() {
   local number=$1 title=$2 per_page=$3 count=$4 column=$5 pages total
-  e2e_type "$number"
-  [ ${#number} = 1 ] && e2e_keys Enter
-  e2e_type 031585
-  e2e_wait_text "DATA CORRECT (Y/N)"
-  e2e_type Y
+  e2e_menu_report "$number" 031585
   e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
   [ ! -e "$DATA/HDRREC.DAT" ] || e2e_fail "report $number left HDRREC.DAT"
   grep -qaF "$title                " "$printout" || e2e_fail "report $number printed no title"
@@ -44,10 +40,5 @@ list 3 "SELECTED INFORMATION LIST" 50 "$listed" 5
 list 11 "E.M.S. CALL LIST" 51 "$certified" 9
 [ "$(department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt03_11: ok"

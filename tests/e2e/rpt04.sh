@@ -19,11 +19,7 @@ listed=$(wc -l <"$E2E_TMP/expected")
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
 e2e_wait_text "$MENU"
-e2e_type 4
-e2e_keys Enter
-e2e_type 031585
-e2e_wait_text "DATA CORRECT (Y/N)"
-e2e_type Y
+e2e_menu_report 4 031585
 e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
 
 printout="$DATA/PRINTER.TXT"
@@ -48,10 +44,5 @@ tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the list does n
 [ ! -e "$DATA/SORTPARM.DAT" ] || e2e_fail "SORTPARM.DAT is back"
 [ "$(department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt04: ok"

@@ -50,10 +50,5 @@ tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the report does
 [ "$(tr -cd '\n' <"$printout" | wc -c)" = $((lines + 1)) ] || e2e_fail "more than the form feed after the report"
 [ "$(cksum <"$DATA/DATA02.DAT")" = "$before" ] || e2e_fail "DATA02.DAT changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt19: ok"
