@@ -321,6 +321,60 @@ std::array<std::string, 35> make_achievements(Dice& dice, const kit::Member& m) 
   return a;
 }
 
+// The lists of one line a member say more when the department has members with
+// and without an EMS level, time-lost notes, and birthdays on the usual report
+// date (March 15) and on the day after it, so that the seniority list shows an age
+// on and before a birthday. Only what the department lacks is made, with dice of
+// its own.
+void shape_for_lists(kit::Department& d) {
+  Dice dice(0x6c697374732d3033ull);
+  std::vector<std::size_t> listed;
+  for (std::size_t i = 0; i < d.members.size(); ++i)
+    if (d.members[i].status != "D") listed.push_back(i);
+  if (listed.size() < 2) return;
+  auto find = [&](auto has) {
+    for (std::size_t i : listed)
+      if (has(d.members[i], d.rates[i])) return true;
+    return false;
+  };
+  // A listed member other than those with has (any when all have it).
+  auto pick_other = [&](auto has) -> std::size_t {
+    std::vector<std::size_t> others;
+    for (std::size_t i : listed)
+      if (!has(d.members[i], d.rates[i])) others.push_back(i);
+    if (others.empty()) others = listed;
+    return others[dice.below(static_cast<int>(others.size()))];
+  };
+
+  auto certified = [](const kit::Member& m, const kit::Rates&) { return !m.ems_level.empty(); };
+  auto uncertified = [](const kit::Member& m, const kit::Rates&) { return m.ems_level.empty(); };
+  if (!find(certified)) {
+    kit::Member& m = d.members[pick_other(certified)];
+    m.ems_level = "EMT";
+    m.ems_expires = date(dice, 84, 87);
+    m.ems_number = "E" + std::to_string(dice.between(10000000, 99999999));
+  }
+  if (!find(uncertified)) {
+    kit::Member& m = d.members[pick_other(uncertified)];
+    m.ems_level.clear();
+    m.ems_expires.clear();
+    m.ems_number.clear();
+  }
+  auto time_lost = [](const kit::Member&, const kit::Rates& r) { return !r.time_lost.empty(); };
+  if (!find(time_lost)) d.rates[pick_other(time_lost)].time_lost = "1 WEEK INJURY";
+  for (const char* birthday : {"0315", "0316"}) {
+    auto born = [&](const kit::Member& m, const kit::Rates&) {
+      return m.birth_date.starts_with("0315") || m.birth_date.starts_with("0316");
+    };
+    auto on = [&](const kit::Member& m, const kit::Rates&) {
+      return m.birth_date.starts_with(birthday);
+    };
+    if (find(on)) continue;
+    kit::Member& m = d.members[pick_other(born)];
+    m.birth_date = birthday + m.birth_date.substr(4, 2);
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -355,6 +409,7 @@ kit::Department make_department(int members) {
   d.params.categories = CATEGORIES;
   d.params.mcs1 = "ENG";
   d.params.mcs2 = "TRK";
+  shape_for_lists(d);
   return d;
 }
 
