@@ -306,19 +306,18 @@ TEST(Rpt09, ListsTheRangeByLevelThenDateThenName) {
   extract(programs::rpt09, "031585061585Y");
   EXPECT_EQ(dir.read("TESTDATE.DAT"), "\"03\",\"15\",\"85\",\"06\",\"15\",\"85\"\r\n");
   EXPECT_TRUE(dir.exists("HDRREC.DAT"));  // the printing phase reads it
-  const std::string copy =
-      rpt09_top("03-15-85 AND 06-15-85:") +
-      lines({
-          "        NOVAK, EVA                                       05-01-85",
-          "        CARTER, JIM                    FF I              03-15-85",
-          "        ADAMS, JOHN                    FF I              05-20-85",
-          "        BROWN, BOB                     FF I              05-20-85",
-          "        HAYES, RON                     FF II             04-10-85",
-          "        MILLER, KAREN                  FF II             06-15-85",
-          "        GARCIA, LUIS                   FO I              04-01-85",
-          "",
-          "           7 - TOTAL",
-      });
+  const std::string copy = rpt09_top("03-15-85 AND 06-15-85:") +
+                           lines({
+                               "        NOVAK, EVA                                       05-01-85",
+                               "        CARTER, JIM                    FF I              03-15-85",
+                               "        ADAMS, JOHN                    FF I              05-20-85",
+                               "        BROWN, BOB                     FF I              05-20-85",
+                               "        HAYES, RON                     FF II             04-10-85",
+                               "        MILLER, KAREN                  FF II             06-15-85",
+                               "        GARCIA, LUIS                   FO I              04-01-85",
+                               "",
+                               "           7 - TOTAL",
+                           });
   EXPECT_EQ(sort_and_print(dir, programs::rpt09, 35, "YN{F1}"), copy + FF + copy + FF);
   for (const char* gone : {"SORTPARM.DAT", "TESTDATE.DAT", "WORKDETL.DAT", "HDRREC.DAT"})
     EXPECT_FALSE(dir.exists(gone)) << gone;
@@ -586,6 +585,25 @@ TEST(CheckLists, AFullPageBringsTheNextHeadingAtOnce) {
       EXPECT_EQ(l[l.size() - 2], "          " + std::to_string(members) + " - TOTAL") << where;
       EXPECT_EQ(l.back(), "\f") << where;
     }
+  }
+}
+
+TEST(CheckLists, AnIndexEntryBeyondTheMembersEndsTheList) {
+  struct Case {
+    Program program;
+    const char* keys;
+  };
+  for (Case c : {Case{programs::rpt07, "N"}, Case{programs::rpt08, "1{F1}"}}) {
+    kit::ScratchDir dir;
+    write_members(numbered_members(3), evaluations());
+    kit::write_file("DATA01.IDX", {kit::index_record(1, 1), kit::index_record(2, 2),
+                                   kit::index_record(3, 9), kit::index_record(4, 3)});
+    Rig rig;
+    rig.type(c.keys);
+    EXPECT_EQ(rig.run(c.program), "HRMENU") << c.keys;
+    std::vector<std::string> l = rig.printer.lines();
+    EXPECT_EQ(l[l.size() - 2], "           2 - TOTAL") << c.keys;
+    EXPECT_EQ(l[l.size() - 4].substr(8, 8), "MEMBER 2") << c.keys;
   }
 }
 
