@@ -57,10 +57,5 @@ pages=$(grep -ac "CHECK LIST - MCS EVALUATION  *03-15-85" "$printout")
 [ ! -e "$DATA/HDRREC.DAT" ] || e2e_fail "HDRREC.DAT was not deleted"
 [ "$(department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt07_08: ok"

@@ -77,10 +77,5 @@ for f in SORTPARM.DAT TESTDATE.DAT WORKDETL.DAT HDRREC.DAT; do
 done
 [ "$(department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt09_10: ok"

@@ -9,6 +9,7 @@
 #   e2e_wait_text TEXT            wait until the screen shows TEXT
 #   e2e_wait_exit                 wait until the program has ended (the pane lives on)
 #   e2e_check_restored            the terminal is as it was before the program ran
+#   e2e_leave_suite               from HRMENU out of the suite, exit status 0, terminal restored
 #   e2e_fail MESSAGE              fail, showing the screen
 #
 # After e2e_start: $DATA is the data directory, $RUN holds status (the exit status),
@@ -134,4 +135,15 @@ e2e_wait_bytes() {
     sleep 0.1
   done
   e2e_fail "$file holds $(od -c "$file" 2>/dev/null | head -5), not $(od -c "$RUN/expected" | head -5)"
+}
+
+# From the report menu out of the suite: F1 to the outer menu, F1 there; the
+# program ends with status 0 and leaves the terminal as it found it.
+e2e_leave_suite() {
+  e2e_keys F1
+  e2e_wait_text "T R A I N I N G   R E C O R D S"
+  e2e_keys F1
+  e2e_wait_exit
+  [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
+  e2e_check_restored
 }
