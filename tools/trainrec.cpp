@@ -372,6 +372,28 @@ void shape_for_lists(kit::Department& d) {
     if (find(on)) continue;
     kit::Member& m = d.members[pick_other(born)];
     m.birth_date = birthday + m.birth_date.substr(4, 2);
+// The check lists ask for members whose certifications run out in the months
+// after a report date: the expiration dates are spread from October 1984 to
+// December 1985, many on the first of a month, so a report date of 03/15/85 and
+// the three months after it list a good part of the department, in date order
+// with ties by name. A few flags and dates are left blank, as data entry leaves
+// them. Its own dice, so the rest of the department stays as it was.
+void shape_for_checklists(kit::Department& d) {
+  Dice dice(0x636865636b6c7374ull);
+  auto around_1985 = [&] {
+    int months = 9 + dice.between(0, 14);  // months after January 1984
+    int day = dice.chance(30) ? 1 : dice.between(1, 28);
+    return two(months % 12 + 1) + two(day) + two(84 + months / 12);
+  };
+  for (kit::Member& m : d.members) {
+    if (!m.cert_level.empty()) m.cert_expires = around_1985();
+    if (!m.ems_level.empty())
+      m.ems_expires = dice.chance(5) ? "" : around_1985();
+    else if (dice.chance(5))
+      m.ems_expires = around_1985();  // a date without a level, which no list shows
+    if (m.manual_issued == "N" && dice.chance(20)) m.manual_issued = "";
+    if (dice.chance(5)) m.mcs1_done = "";
+    if (dice.chance(5)) m.mcs2_done = "";
   }
 }
 
@@ -410,6 +432,7 @@ kit::Department make_department(int members) {
   d.params.mcs1 = "ENG";
   d.params.mcs2 = "TRK";
   shape_for_lists(d);
+  shape_for_checklists(d);
   return d;
 }
 
