@@ -372,6 +372,9 @@ void shape_for_lists(kit::Department& d) {
     if (find(on)) continue;
     kit::Member& m = d.members[pick_other(born)];
     m.birth_date = birthday + m.birth_date.substr(4, 2);
+  }
+}
+
 // The check lists ask for members whose certifications run out in the months
 // after a report date: the expiration dates are spread from October 1984 to
 // December 1985, many on the first of a month, so a report date of 03/15/85 and
