@@ -313,6 +313,8 @@ TEST(Rpt06, WorkRecordsWithSinglePrecisionTelephoneThenTheHireBackList) {
   EXPECT_FALSE(dir.exists("WORKDETL.DAT"));
 }
 
+namespace {
+
 // The pages as "shift page:entries", with "=n" for a total line.
 std::string page_summary(const std::string& bytes) {
   std::string summary, shift;
@@ -345,6 +347,8 @@ std::string page_summary(const std::string& bytes) {
   close_page();
   return summary.substr(1);
 }
+
+}  // namespace
 
 TEST(ShiftLists, PagesHoldTheirCountAndEveryShiftStartsAtPageOne) {
   struct Case {

@@ -46,8 +46,9 @@ class ShiftPages {
   ShiftPages(framework::Printout& out, Layout layout, std::function<void()> heading)
       : out_(out), layout_(layout), heading_(std::move(heading)) {}
 
-  // The run from the start: no shift in hand, page number and counts 0. The
-  // program's first page (no form feed before it) stays behind across runs.
+  // The run from the start: no shift in hand, page number and counts 0. Whether
+  // the program has printed its first page, the one page without a form feed
+  // before it, is kept across runs.
   void begin();
   // Before an entry of shift: the first entry starts the first page; an entry of
   // another shift ends the shift in hand and starts its own on page 1.
@@ -91,8 +92,9 @@ struct SortedList {
 };
 
 // The extraction phase of a list in ID order: "PLEASE WAIT", a work record made by
-// record_of for every member who is not deleted, then the work file to SORTER. An
-// index entry naming a record beyond the end of DATA01.DAT ends the walk there.
+// record_of (blank-filled to the record length) for every member who is not
+// deleted, then the work file to SORTER. An index entry naming a record beyond the
+// end of DATA01.DAT ends the walk there.
 [[noreturn]] void sort_listed_members(
     framework::Console& con, const SortedList& list,
     const std::function<std::string(const records::PersonRecord&)>& record_of);

@@ -25,10 +25,7 @@ e2e_wait_text "$MENU"
 print_report() {
   local number=$1 work=$2 offset=0
   [ -f "$printout" ] && offset=$(stat -c %s "$printout")
-  e2e_type "$number"
-  e2e_type 031585
-  e2e_wait_text "DATA CORRECT (Y/N)"
-  e2e_type Y
+  e2e_menu_report "$number" 031585
   e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
   [ ! -e "$DATA/HDRREC.DAT" ] || e2e_fail "report $number: HDRREC.DAT was not deleted"
   [ ! -e "$DATA/SORTPARM.DAT" ] || e2e_fail "report $number: SORTPARM.DAT was not deleted"
@@ -74,10 +71,5 @@ grep -aq '^          HIRE BACK LIST - SHIFT A                       DATE 03-15-8
 [ "$(cd "$DATA" && cksum DATA0?.DAT DATA01.IDX EODCTL.DAT)" = "$before" ] || e2e_fail "a department file changed"
 [ -z "$(cd "$DATA" && ls SORTPARM.DAT DATA01.RDX WORKDETL.* 2>/dev/null)" ] || e2e_fail "work files left"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "shift_lists: ok"

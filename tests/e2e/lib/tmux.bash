@@ -10,6 +10,8 @@
 #   e2e_wait_exit                 wait until the program has ended (the pane lives on)
 #   e2e_check_restored            the terminal is as it was before the program ran
 #   e2e_fail MESSAGE              fail, showing the screen
+#   e2e_menu_report NUMBER MMDDYY on the report menu: a report for a date, confirmed
+#   e2e_leave_suite               from the report menu out of the suite, terminal restored
 #
 # After e2e_start: $DATA is the data directory, $RUN holds status (the exit status),
 # stderr, and stty.before / stty.after.
@@ -134,4 +136,24 @@ e2e_wait_bytes() {
     sleep 0.1
   done
   e2e_fail "$file holds $(od -c "$file" 2>/dev/null | head -5), not $(od -c "$RUN/expected" | head -5)"
+}
+
+# On the report menu: report NUMBER for the date MMDDYY, confirmed with "Y".
+e2e_menu_report() {
+  e2e_type "$1"
+  [ ${#1} = 1 ] && e2e_keys Enter
+  e2e_type "$2"
+  e2e_wait_text "DATA CORRECT (Y/N)"
+  e2e_type Y
+}
+
+# From the report menu out of the suite by way of the outer menu: status 0 and
+# the terminal as it was.
+e2e_leave_suite() {
+  e2e_keys F1
+  e2e_wait_text "T R A I N I N G   R E C O R D S"
+  e2e_keys F1
+  e2e_wait_exit
+  [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
+  e2e_check_restored
 }
