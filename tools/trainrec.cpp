@@ -210,6 +210,32 @@ std::string date(Dice& dice, int first, int last) {
   return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
 }
 
+// The lists by shift say more when the shifts differ in size, the largest running
+// over a page, and when some seniority numbers are stored right-aligned with
+// leading blanks, so that their order as text shows ("  7" comes before "003").
+// Dice of its own.
+void shape_for_shift_lists(kit::Department& d) {
+  Dice dice(0x7368696674733035ull);
+  const int n = static_cast<int>(d.members.size());
+  // Shifts A to D hold about 45, 28, 17 and 10 in a hundred members, in a shuffled
+  // order.
+  std::vector<const char*> shifts;
+  const int shares[] = {45, 28, 17, 10};
+  for (int s = 0; s < 4; ++s) {
+    int count = s < 3 ? (n * shares[s] + 50) / 100 : n - static_cast<int>(shifts.size());
+    shifts.insert(shifts.end(), std::max(0, count), SHIFTS[s]);
+  }
+  shifts.resize(n, SHIFTS[3]);
+  for (int i = n - 1; i > 0; --i) std::swap(shifts[i], shifts[dice.below(i + 1)]);
+  for (int i = 0; i < n; ++i) d.members[i].assignment = shifts[i];
+  // One in three seniority numbers is kept as "  7" rather than "007".
+  for (kit::Member& m : d.members) {
+    std::size_t digits = m.seniority.find_first_not_of('0');
+    if (digits != std::string::npos && digits > 0 && dice.chance(33))
+      m.seniority = std::string(digits, ' ') + m.seniority.substr(digits);
+  }
+}
+
 kit::Member make_member(Dice& dice, int id, int n) {
   kit::Member m;
   m.id = id;
@@ -436,6 +462,7 @@ kit::Department make_department(int members) {
   d.params.mcs2 = "TRK";
   shape_for_lists(d);
   shape_for_checklists(d);
+  shape_for_shift_lists(d);
   return d;
 }
 
