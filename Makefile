@@ -1,11 +1,13 @@
 # make demo   build, make a demo department in demo/ and start the suite
 # make test   build and pass every test (also under AddressSanitizer and UBSan)
+# make install PREFIX=P   put trainrec in P/bin and the suite's programs in P/lib/trainrec
 # make fuzz   run every fuzz target for FUZZ_SECONDS (60) each, with clang's libFuzzer
-.PHONY: all build build-asan test demo deps clean bench fuzz
+.PHONY: all build build-asan test demo deps clean bench install fuzz
 
-PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux
+PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
@@ -40,8 +42,12 @@ demo: build
 	@if [ ! -f demo/DATA01.DAT ]; then build/bin/trainrec demo demo; fi
 	build/bin/trainrec run demo
 
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
 bench: build
 	bash bench/run.sh
+	bash bench/sorter.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times RPT21 and RPT25 over a made-up department of 10000 members against a
 # plain sequential read (cat) of the files they read, with a warm page cache, and
-# prints the ratios. Run from the repository root after building build/:
+# prints the ratios; then times trainrec pdf on the printout of report 19 over
+# the same department (about 17 MB). Run from the repository root after building build/:
 #   make bench            or   bash bench/run.sh
 # MEMBERS and RUNS may be set in the environment.
 set -euo pipefail
@@ -11,7 +12,7 @@ bin=${BIN:-build/bin}
 members=${MEMBERS:-10000}
 runs=${RUNS:-9}
 
-for tool in trainrec activity_bench; do
+for tool in trainrec activity_bench rpt19_printout; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make build)" >&2
     exit 1
@@ -46,3 +47,16 @@ printf '%-6s %10s %10s %8s\n' "cat" "$cat_ms" "" "1.00"
   ratio=$(awk -v p="$best" -v c="$cat_ms" 'BEGIN { printf "%.2f", p / c }')
   printf '%-6s %10s %10s %8s\n' "$name" "$best" "$median" "$ratio"
 done
+
+# trainrec pdf on the printout of report 19 listing every member: best of the runs.
+"$bin/rpt19_printout" "$dir"
+pdf_s=
+for ((i = 0; i < runs; i++)); do
+  start=$EPOCHREALTIME
+  said=$("$bin/trainrec" pdf "$dir")
+  stop=$EPOCHREALTIME
+  s=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.3f", b - a }')
+  if [ -z "$pdf_s" ] || awk -v m="$s" -v c="$pdf_s" 'BEGIN { exit !(m < c) }'; then pdf_s=$s; fi
+done
+echo "pdf: PRINTER.TXT of $(wc -c <"$dir/PRINTER.TXT") bytes (report 19):" \
+  "${said#trainrec: }, a PDF of $(wc -c <"$dir/PRINTER.pdf") bytes, best $pdf_s s"

@@ -39,7 +39,7 @@ ReportDate parse_report_date(std::string_view line) {
   return date;
 }
 
-ReportDate read_report_date() {
+ReportDate peek_report_date() {
   // Never waits: a named pipe in the file's place is no file.
   int fd = ::open(HANDOFF_FILE, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};  // started by hand: the report prints without a date
@@ -58,8 +58,16 @@ ReportDate read_report_date() {
     if (got == sizeof bytes) break;
   }
   ::close(fd);
-  std::remove(HANDOFF_FILE);
   return parse_report_date(std::string_view(bytes, got));
+}
+
+// A name only: a link goes, never what it leads to, and a directory stays.
+void delete_report_date() { ::unlink(HANDOFF_FILE); }
+
+ReportDate read_report_date() {
+  ReportDate date = peek_report_date();
+  delete_report_date();
+  return date;
 }
 
 void start_page(framework::Printout& out, PageFrame& frame, int title_column,

@@ -199,6 +199,31 @@ ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
   return listed;
 }
 
+bool IndexWalk::next(PersonRecord& person) {
+  IndexEntry e;
+  while (entry < idx.count()) {
+    read_index(idx, ++entry, e);
+    record = e.record;
+    if (read_person(data01, record, person)) {
+      ended_early = true;
+      if (con) {
+        leave_if_changed(*con);
+        note_damage(*con, "LIST ENDED: DATA01.IDX ENTRY " + std::to_string(entry) +
+                              " PAST END OF DATA01.DAT");
+      }
+      entry = idx.count();
+      return false;
+    }
+    unpack_person(person);
+    if (!person.deleted()) return true;
+  }
+  if (con && !ended_early) {
+    leave_if_changed(*con);
+    if (idx.size_bytes() % INDEX_LENGTH != 0) note_part_record(*con, idx);
+  }
+  return false;
+}
+
 std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
                       const RandomFile& data01, float id, PersonRecord& rec) {
   std::size_t p = find_id(idx, count, id_key(id));

@@ -80,6 +80,13 @@ TEST(EditMask, LaysOutNumbers) {
   EXPECT_EQ(framework::digit_mask(3), "###");
 }
 
+TEST(Printout, DatesCutIntoPairs) {
+  EXPECT_EQ(framework::date_text("031585"), "03-15-85");
+  EXPECT_EQ(framework::date_text("031585", '/'), "03/15/85");
+  EXPECT_EQ(framework::date_text("      "), "  -  -  ");
+  EXPECT_EQ(framework::date_text("0315"), "03-15-  ");
+}
+
 TEST(Printout, TabStopsItemsAndFormFeeds) {
   Rig rig;
   framework::Printout out(rig.con);

@@ -185,12 +185,16 @@ TEST(ReportDate, AnythingButThreeShortQuotedFieldsIsNoDate) {
   EXPECT_FALSE(dir.exists("HDRREC.DAT"));
 }
 
-TEST(ReportDate, AHandOffFileThatIsNoFileIsNoDateAndStays) {
+TEST(ReportDate, AHandOffFileThatIsNoFileIsNoDate) {
   kit::ScratchDir dir;
   ASSERT_EQ(mkfifo("HDRREC.DAT", 0644), 0);
-  EXPECT_EQ(records::read_report_date().dashed(), "--");  // at once, no wait for a writer
-  EXPECT_TRUE(fs::is_fifo("HDRREC.DAT"));
-  fs::remove("HDRREC.DAT");
+  EXPECT_EQ(records::peek_report_date().dashed(), "--");  // at once, no wait for a writer
+  EXPECT_EQ(records::read_report_date().dashed(), "--");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("HDRREC.DAT")));  // its name went, as a file's
+  kit::write_bytes("DATA01.DAT", "\"03\",\"15\",\"85\"\r\n");
+  fs::create_symlink("DATA01.DAT", "HDRREC.DAT");
+  EXPECT_EQ(records::read_report_date().dashed(), "03-15-85");
+  EXPECT_EQ(dir.read("DATA01.DAT"), "\"03\",\"15\",\"85\"\r\n");  // the link went, not the file
   fs::create_directory("HDRREC.DAT");
   EXPECT_EQ(records::read_report_date().dashed(), "--");
   EXPECT_TRUE(fs::is_directory("HDRREC.DAT"));

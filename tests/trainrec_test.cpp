@@ -2,55 +2,22 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "command.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// trainrec is built next to the test program.
-std::string trainrec() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / "trainrec").string();
-}
+using command::read;
+using command::Result;
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command line, with its error output.
-Result run_in_shell(const std::string& line) {
-  Result r;
-  std::string command = "(" + line + ") 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-Result run(const std::string& args) { return run_in_shell(trainrec() + " " + args); }
-
-std::string read(const fs::path& file) {
-  FILE* f = std::fopen(file.c_str(), "rb");
-  std::string s;
-  if (!f) return s;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  std::fclose(f);
-  return s;
-}
+Result run(const std::string& args) { return command::trainrec(args); }
 
 // Replaces bytes of record n (from 1) of a file at byte position from (from 1).
 void patch(const char* file, std::size_t length, std::size_t n, int from, std::string_view bytes) {
@@ -160,6 +127,20 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
   }
 }
 
+TEST(Trainrec, HelpTellsEachCommand) {
+  Result all = run("--help");
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"demo", "run", "check", "pdf"}) {
+    EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    Result one = run(std::string(command) + " --help");
+    EXPECT_EQ(one.status, 0) << command;
+    EXPECT_EQ(one.output.rfind(std::string("usage: trainrec ") + command, 0), 0u) << one.output;
+    EXPECT_GT(std::count(one.output.begin(), one.output.end(), '\n'), 2) << one.output;
+  }
+  EXPECT_EQ(run("demo --help").output, run("help demo").output);
+  EXPECT_EQ(run("unknown --help").status, 2);
+}
+
 TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
   kit::ScratchDir dir;
   fs::create_directory("outside");
@@ -178,8 +159,8 @@ TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
   // A disk that takes no more (here a limit on the file size): the reason is told,
   // and the department written before stays whole, with nothing left beside it.
   const std::string before = read("dept/DATA02.DAT");
-  Result r =
-      run_in_shell("trap '' XFSZ; ulimit -f 16; " + trainrec() + " demo dept --members 12 --force");
+  Result r = command::run("(trap '' XFSZ; ulimit -f 16; " + command::trainrec_path() +
+                          " demo dept --members 12 --force)");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("trainrec: cannot write dept/DATA02.DAT: File too large"),
             std::string::npos)
