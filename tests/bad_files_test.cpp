@@ -54,9 +54,31 @@ const std::vector<std::string> ACTIVITY_FILES = {"DATA01.DAT", "DATA01.IDX", "DA
 const std::vector<std::string> RATE_FILES = {"DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
                                              "EODCTL.DAT", "DATA00.DAT", "DATA05.DAT"};
 
+const std::vector<std::string> MEMBER_FILES = {"DATA01.DAT", "DATA01.IDX"};
+
+// A report of two phases: the extraction with its keys, SORTER, the printing. The
+// extraction asks for no key, but a message it shows waits for one.
+std::vector<Step> sorted(const std::string& name, Program program, const std::string& first,
+                         const std::string& second) {
+  return {{name, program, first + " "}, {"SORTER", programs::sorter, " "}, {name, program, second}};
+}
+
 const ProgramRow PROGRAMS[] = {
     {"HRMENU", {}, {{"HRMENU", programs::hrmenu, "21031585Y{F1}"}}, "RPT21"},
-    {"RPT01", {"DATA01.DAT", "DATA01.IDX"}, {{"RPT01", programs::rpt01, "N"}}, "HRMENU"},
+    {"RPT01", MEMBER_FILES, {{"RPT01", programs::rpt01, "N"}}, "HRMENU"},
+    {"RPT02", {"DATA01.DAT"}, sorted("RPT02", programs::rpt02, "", "N"), "HRMENU"},
+    {"RPT03", MEMBER_FILES, {{"RPT03", programs::rpt03, "N"}}, "HRMENU"},
+    {"RPT04", {"DATA01.DAT", "DATA05.DAT"}, sorted("RPT04", programs::rpt04, "", "N"), "HRMENU"},
+    {"RPT05", MEMBER_FILES, sorted("RPT05", programs::rpt05, "", "N"), "HRMENU"},
+    {"RPT06", MEMBER_FILES, sorted("RPT06", programs::rpt06, "", "N"), "HRMENU"},
+    {"RPT07", MEMBER_FILES, {{"RPT07", programs::rpt07, "N"}}, "HRMENU"},
+    {"RPT08",
+     {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX"},
+     {{"RPT08", programs::rpt08, "1{F1}"}},
+     "HRMENU"},
+    {"RPT09", {"DATA01.DAT"}, sorted("RPT09", programs::rpt09, "010185123185Y", "N{F1}"), "HRMENU"},
+    {"RPT10", {"DATA01.DAT"}, sorted("RPT10", programs::rpt10, "010185123185Y", "N{F1}"), "HRMENU"},
+    {"RPT11", MEMBER_FILES, {{"RPT11", programs::rpt11, "N"}}, "HRMENU"},
     {"RPT19", ACTIVITY_FILES, {{"RPT19", programs::rpt19, "03YN{F1}"}}, "HRMENU"},
     {"RPT20", RATE_FILES, {{"RPT20", programs::rpt20, "03YN{F1}"}}, "HRMENU"},
     {"RPT21", ACTIVITY_FILES, {{"RPT21", programs::rpt21, "03N{F1}"}}, "HRMENU"},
@@ -66,6 +88,8 @@ const ProgramRow PROGRAMS[] = {
     {"RPT25", ACTIVITY_FILES, {{"RPT25", programs::rpt25, "N"}}, "HRMENU"},
     {"RPT26", RATE_FILES, {{"RPT26", programs::rpt26, "N"}}, "HRMENU"},
 };
+
+void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.name; }
 
 // The ways a file can be bad, each made in place of the named file.
 struct BadKind {
