@@ -13,21 +13,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  // Before the target's start-up, which may change the current directory.
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    std::filesystem::path p = argv[i];
+    std::filesystem::path p = std::filesystem::absolute(argv[i]);
     if (std::filesystem::is_directory(p)) {
       for (const auto& entry : std::filesystem::directory_iterator(p))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
-    } else {
+    } else if (std::filesystem::is_regular_file(p)) {
       inputs.push_back(p);
+    } else {
+      std::fprintf(stderr, "%s: no input %s\n", argv[0], argv[i]);
+      return 2;
     }
   }
   if (inputs.empty()) {
     std::fprintf(stderr, "%s: no inputs\n", argv[0]);
     return 2;
   }
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   for (const auto& path : inputs) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
