@@ -14,10 +14,7 @@ size=$(stat -c %s "$DATA/DATA02.DAT")
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
 e2e_wait_text "$MENU"
-e2e_type 23
-e2e_type 031585
-e2e_wait_text "DATA CORRECT (Y/N)"
-e2e_type Y
+e2e_choose_report 23 031585
 e2e_wait_text "LIST ALL PERSONNEL (Y/N)"
 
 truncate -s $((size - 10 * 12 * 515)) "$DATA/DATA02.DAT"
@@ -30,10 +27,5 @@ e2e_type x
 e2e_wait_text "$MENU"
 tail -c 3 "$DATA/PRINTER.TXT" | cmp -s - <(printf '\f\r\n') || e2e_fail "the page begun was not ejected"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "shrink: ok ($pages pages before the message)"
