@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "printed_text.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -102,18 +103,6 @@ kit::Department department(std::vector<kit::Member> members) {
 void write(const kit::Department& d) {
   kit::write_department(".", d);
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
-}
-
-// The printed bytes of text: every "\n" is a line end (CR LF), and the last line
-// is left open. A "|" at the end of a line only shows where its blanks end.
-std::string printed(std::string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '|' && (i + 1 == text.size() || text[i + 1] == '\n')) continue;
-    if (text[i] == '\n') bytes += '\r';
-    bytes += text[i];
-  }
-  return bytes;
 }
 
 const std::string_view FULL_SHEET = &R"(
@@ -292,7 +281,7 @@ TEST(Rpt12, SheetWithEveryFieldFull) {
   Rig rig;
   EXPECT_EQ(run(rig, "N12345N{F1}"), "HRMENU");
   // "N" ends the sheet's open last line with the form feed; F1 prints nothing.
-  EXPECT_EQ(rig.printer.bytes(), printed(FULL_SHEET) + "\f\r\n");
+  EXPECT_EQ(rig.printer.bytes(), printed_text(FULL_SHEET) + "\f\r\n");
   EXPECT_FALSE(dir.exists("HDRREC.DAT"));
 }
 
@@ -311,7 +300,7 @@ TEST(Rpt12, SheetWithNothingKept) {
   kit::write_bytes("DATA03.DAT", data03);
   Rig rig;
   EXPECT_EQ(run(rig, "N7{ENTER}N{F1}"), "HRMENU");
-  EXPECT_EQ(rig.printer.bytes(), printed(SPARSE_SHEET) + "\f\r\n");
+  EXPECT_EQ(rig.printer.bytes(), printed_text(SPARSE_SHEET) + "\f\r\n");
 }
 
 TEST(Rpt12, ListAllInIdOrderOnePageEach) {
