@@ -37,9 +37,9 @@ struct AchieveRecord {
 // rec is left as it was.
 bool read_achieve(const RandomFile& data03, std::size_t n, AchieveRecord& rec);
 
-// The achievement dates of the member at DATA01.DAT record n. A member without a
-// record of his own in DATA03.DAT has reached no level, and his ID is the one of
-// his DATA01.DAT record.
+// The achievement dates of the member at DATA01.DAT record n. When DATA03.DAT
+// ends before record n the member has reached no level, and the ID is the one of
+// the member's DATA01.DAT record.
 AchieveRecord member_achievements(const RandomFile& data03, std::size_t n,
                                   const PersonRecord& person);
 
