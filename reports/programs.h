@@ -19,6 +19,8 @@ void rpt08(framework::Console& con);
 void rpt09(framework::Console& con);
 void rpt10(framework::Console& con);
 void rpt11(framework::Console& con);
+void rpt12(framework::Console& con);
+void rpt13(framework::Console& con);
 void rpt19(framework::Console& con);
 void rpt20(framework::Console& con);
 void rpt21(framework::Console& con);

@@ -426,6 +426,51 @@ void shape_for_checklists(kit::Department& d) {
   }
 }
 
+// The master sheet and the team list are shown at their most telling: every tenth
+// member from the second has no achievement date at all, from the fifth many,
+// from the seventh serves on several teams, from the ninth holds a team's
+// certification without serving on it; team 12 has no name. A stream of its own,
+// so the members made before come out as they were.
+void shape_for_individual_records(kit::Department& d) {
+  Dice dice(0x696e646976696475ull);
+  d.team_names[11] = "";
+  for (std::size_t i = 0; i < d.members.size(); ++i) {
+    kit::Member& m = d.members[i];
+    std::array<std::string, 35>& levels = d.achievements[i];
+    auto serves_on = [&](int team) {
+      return std::find(m.teams.begin(), m.teams.end(), team) != m.teams.end();
+    };
+    switch (i % 10) {
+      case 1:
+        levels = {};
+        break;
+      case 4:
+        for (int k = 0; k < 20; ++k)
+          if (dice.chance(85)) levels[k] = date(dice, 66, 85);
+        break;
+      case 6: {
+        m.teams = {};
+        int teams = dice.between(3, 5);
+        for (int t = 0; t < teams; ++t) {
+          int team = dice.between(1, 15);
+          while (serves_on(team)) team = team % 15 + 1;
+          m.teams[t] = team;
+          levels[20 + team - 1] = dice.chance(50) ? date(dice, 78, 85) : "";
+        }
+        break;
+      }
+      case 8: {
+        int team = dice.between(1, 15);
+        while (serves_on(team)) team = team % 15 + 1;
+        levels[20 + team - 1] = date(dice, 78, 85);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -463,6 +508,7 @@ kit::Department make_department(int members) {
   shape_for_lists(d);
   shape_for_checklists(d);
   shape_for_shift_lists(d);
+  shape_for_individual_records(d);
   return d;
 }
 
