@@ -9,6 +9,8 @@ void hrmenu(framework::Console& con);
 void mainsel(framework::Console& con);
 void sorter(framework::Console& con);
 void rpt01(framework::Console& con);
+void rpt14(framework::Console& con);
+void rpt15(framework::Console& con);
 void rpt19(framework::Console& con);
 void rpt20(framework::Console& con);
 void rpt21(framework::Console& con);
