@@ -72,12 +72,15 @@ struct Department {
 };
 
 // Lines written in a raw literal (which starts on a new line), each ended by CR LF.
+// A line that ends in blanks is written with a "|" after them.
 inline std::string crlf(std::string_view text) {
   text.remove_prefix(1);
   std::string bytes;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
-    bytes.append(text.substr(at, end - at)).append("\r\n");
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('|')) line.remove_suffix(1);
+    bytes.append(line).append("\r\n");
     at = end + 1;
   }
   return bytes;

@@ -68,7 +68,7 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
                          const records::RatesRecord* rates,
                          std::span<const records::WorkFile> work_files);
 
-// Shows text on row 24, removes the report's work files, waits for a key and
+// Removes the report's work files, shows text on row 24, waits for a key and
 // starts HRMENU; a page begun in the printer is ejected first. Never returns.
 [[noreturn]] void leave_after_message(framework::Console& con,
                                       std::span<const records::WorkFile> work_files,
