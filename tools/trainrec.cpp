@@ -267,6 +267,50 @@ std::array<std::string, 35> make_achievements(Dice& dice, const kit::Member& m) 
   return a;
 }
 
+// The training hour summaries want members who did not train in a month, and a
+// shift that runs onto a second page of the summary by shift (49 members a page):
+// every month has members without hours in it, and when the department is large
+// enough shift A takes members of the other shifts, which keep at least one
+// each, until it lists 50.
+void shape_for_hour_summaries(kit::Department& d) {
+  Dice dice(0x686f757273756d6dull);
+  const int members = static_cast<int>(d.members.size());
+  auto listed = [&](int i) { return d.members[i].status != "D"; };
+  int listed_members = 0;
+  for (int i = 0; i < members; ++i) listed_members += listed(i);
+  if (listed_members > 0) {
+    for (int slot = 1; slot <= 12; ++slot) {
+      for (int k = 0; k < 2; ++k) {
+        int i = dice.below(members);
+        while (!listed(i)) i = (i + 1) % members;
+        kit::Activity& a = d.activity[i];
+        for (auto& level : a.tenths)
+          for (auto& category : level) category[slot - 1] = 0;
+      }
+    }
+  }
+
+  constexpr int LONG_SHIFT = 50;
+  const int other_shifts = static_cast<int>(std::size(SHIFTS)) - 1;
+  std::map<std::string, int> per_shift;
+  for (int i = 0; i < members; ++i)
+    if (listed(i)) ++per_shift[d.members[i].assignment];
+  for (const auto& [shift, count] : per_shift)
+    if (count >= LONG_SHIFT) return;
+  if (listed_members < LONG_SHIFT + other_shifts) return;
+  std::map<std::string, bool> kept;  // the first listed member of every other shift
+  for (int i = 0; i < members && per_shift["A"] < LONG_SHIFT; ++i) {
+    kit::Member& m = d.members[i];
+    if (!listed(i) || m.assignment == "A") continue;
+    if (!kept[m.assignment]) {
+      kept[m.assignment] = true;
+      continue;
+    }
+    m.assignment = "A";
+    ++per_shift["A"];
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -301,6 +345,7 @@ kit::Department make_department(int members) {
   d.params.categories = CATEGORIES;
   d.params.mcs1 = "ENG";
   d.params.mcs2 = "TRK";
+  shape_for_hour_summaries(d);
   return d;
 }
 
