@@ -21,6 +21,8 @@ void rpt10(framework::Console& con);
 void rpt11(framework::Console& con);
 void rpt12(framework::Console& con);
 void rpt13(framework::Console& con);
+void rpt14(framework::Console& con);
+void rpt15(framework::Console& con);
 void rpt19(framework::Console& con);
 void rpt20(framework::Console& con);
 void rpt21(framework::Console& con);

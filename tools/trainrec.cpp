@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int DEFAULT_MEMBERS = 60;
+constexpr int DEFAULT_MEMBERS = 130;
 constexpr int MOST_MEMBERS = 32767;  // the most index entries the lookup by ID can count
 
 const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
@@ -61,7 +61,7 @@ struct Help {
 const Help HELP[] = {
     {"demo", "write a made-up department into a directory",
      "usage: trainrec demo DIR [--members N] [--force]\n"
-     "Writes a made-up department into DIR (made when missing): N members (60 unless\n"
+     "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
      "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
      "and the parameter record. The same N always gives the same bytes. An existing\n"
      "data file is kept unless --force is given.\n"},
@@ -471,6 +471,50 @@ void shape_for_individual_records(kit::Department& d) {
   }
 }
 
+// The training hour summaries want members who did not train in a month, and a
+// shift that runs onto a second page of the summary by shift (49 members a page):
+// every month has members without hours in it, and when the department is large
+// enough shift A takes members of the other shifts, which keep at least one
+// each, until it lists 50.
+void shape_for_hour_summaries(kit::Department& d) {
+  Dice dice(0x686f757273756d6dull);
+  const int members = static_cast<int>(d.members.size());
+  auto listed = [&](int i) { return d.members[i].status != "D"; };
+  int listed_members = 0;
+  for (int i = 0; i < members; ++i) listed_members += listed(i);
+  if (listed_members > 0) {
+    for (int slot = 1; slot <= 12; ++slot) {
+      for (int k = 0; k < 2; ++k) {
+        int i = dice.below(members);
+        while (!listed(i)) i = (i + 1) % members;
+        kit::Activity& a = d.activity[i];
+        for (auto& level : a.tenths)
+          for (auto& category : level) category[slot - 1] = 0;
+      }
+    }
+  }
+
+  constexpr int LONG_SHIFT = 50;
+  const int other_shifts = static_cast<int>(std::size(SHIFTS)) - 1;
+  std::map<std::string, int> per_shift;
+  for (int i = 0; i < members; ++i)
+    if (listed(i)) ++per_shift[d.members[i].assignment];
+  for (const auto& [shift, count] : per_shift)
+    if (count >= LONG_SHIFT) return;
+  if (listed_members < LONG_SHIFT + other_shifts) return;
+  std::map<std::string, bool> kept;  // the first listed member of every other shift
+  for (int i = 0; i < members && per_shift["A"] < LONG_SHIFT; ++i) {
+    kit::Member& m = d.members[i];
+    if (!listed(i) || m.assignment == "A") continue;
+    if (!kept[m.assignment]) {
+      kept[m.assignment] = true;
+      continue;
+    }
+    m.assignment = "A";
+    ++per_shift["A"];
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -509,6 +553,7 @@ kit::Department make_department(int members) {
   shape_for_checklists(d);
   shape_for_shift_lists(d);
   shape_for_individual_records(d);
+  shape_for_hour_summaries(d);
   return d;
 }
 
