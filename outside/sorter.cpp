@@ -29,18 +29,6 @@ namespace {
 
 constexpr std::size_t WRITE_PIECE = 1 << 20;
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool read_all(int fd, std::string& bytes, std::size_t size) {
   bytes.resize(size);
   std::size_t got = 0;
@@ -134,7 +122,7 @@ std::string sort_in_place(std::string_view name, std::size_t length,
       if (i + 16 < order.size()) __builtin_prefetch(data + std::size_t{order[i + 16]} * length);
       std::memcpy(to, data + std::size_t{order[i]} * length, length);
     }
-    ok = write_all(out, std::string_view(piece.data(), n * length));
+    ok = records::write_all(out, std::string_view(piece.data(), n * length));
   }
   ok = ok && fsync(out) == 0;
   ok = ::close(out) == 0 && ok;

@@ -39,18 +39,6 @@ std::string_view trimmed(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A fresh file under name: whatever was there (a link included) is removed first,
 // and the file is made only if nothing has come back in its place.
 int create_fresh(const std::string& name) {
@@ -184,18 +172,34 @@ void WorkFileWriter::finish() {
 }
 
 void WorkFileWriter::fail() {
-  std::string name(work_file_name(file_));
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(name.c_str());  // our own file, half written
-  } else if (records_ > 0 || !buffer_.empty()) {
-    ::unlink(name.c_str());  // closed, but the close failed
-  }
-  framework::leave_with_message(con_, "WORK FILE " + name + " CANNOT BE WRITTEN - PRESS ANY KEY");
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  // The report cannot go on: its work files, this half-written one among them,
+  // are of no more use.
+  delete_work_files();
+  framework::leave_with_message(con_, "WORK FILE " + std::string(work_file_name(file_)) +
+                                          " CANNOT BE WRITTEN - PRESS ANY KEY");
 }
 
 void delete_work_file(WorkFile file) { ::unlink(std::string(work_file_name(file)).c_str()); }
+
+void delete_work_files() {
+  for (WorkFile file : {WorkFile::DATA01_RDX, WorkFile::WORKDETL_DAT, WorkFile::WORKDETL_RDX,
+                        WorkFile::TEMPDETL_DAT, WorkFile::TESTDATE_DAT})
+    delete_work_file(file);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 bool write_sort_request(const SortRequest& request) {
   int fd = create_fresh(std::string(SORT_REQUEST_FILE));
@@ -339,7 +343,7 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
     message = "PROGRAM SORTER NOT FOUND - PRESS ANY KEY";
     delete_sort_request();
   }
-  delete_work_file(file);
+  delete_work_files();
   framework::leave_with_message(con, message);
 }
 

@@ -60,8 +60,8 @@ bool sorted_records_ready(std::string_view program, char kind);
 // A work file written anew: "delete and create anew" removes the name and makes a
 // fresh file that did not exist and is not reached through a link. Records are
 // kept in a buffer and written in large pieces. Any failure to create or write it
-// shows "WORK FILE name CANNOT BE WRITTEN - PRESS ANY KEY" on row 24, removes what
-// was written, waits for a key and goes back to HRMENU.
+// shows "WORK FILE name CANNOT BE WRITTEN - PRESS ANY KEY" on row 24, removes the
+// work files, waits for a key and goes back to HRMENU.
 class WorkFileWriter {
  public:
   WorkFileWriter(framework::Console& con, WorkFile file);
@@ -88,11 +88,17 @@ class WorkFileWriter {
 // Removes a work file (a link of that name is removed, never what it leads to).
 // Nothing happens when there is none.
 void delete_work_file(WorkFile file);
+// Removes every work file: what a report leaves when it cannot go on.
+void delete_work_files();
+
+// Writes all of bytes to the descriptor, going on after a short write; false
+// when a write fails.
+bool write_all(int fd, std::string_view bytes);
 
 // The end of the extraction phase: writes the request to SORTPARM.DAT and starts
 // SORTER in place of the report. When the request cannot be written or SORTER
-// cannot be started, the request and the work file are removed, the message stands
-// on row 24 until a key, and the report goes back to HRMENU. Never returns.
+// cannot be started, the request and the work files are removed, the message
+// stands on row 24 until a key, and the report goes back to HRMENU. Never returns.
 [[noreturn]] void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program,
                                  char kind, std::size_t record_length);
 

@@ -181,6 +181,8 @@ TEST(WorkFile, AMissingSorterLeavesNoRequestBehind) {
   rig.starter.missing = {"SORTER"};
   rig.type("X");
   EXPECT_EQ(rig.run([&](framework::Console& con) {
+    WorkFileWriter other(con, WorkFile::TESTDATE_DAT);
+    other.finish();
     WorkFileWriter w(con, WorkFile::DATA01_RDX);
     w.append(std::string(11, 'k'));
     w.finish();
@@ -188,8 +190,10 @@ TEST(WorkFile, AMissingSorterLeavesNoRequestBehind) {
   }),
             "HRMENU");
   EXPECT_EQ(rig.last_message(), "PROGRAM SORTER NOT FOUND - PRESS ANY KEY");
+  // None of the report's work files is left.
   EXPECT_FALSE(dir.exists("SORTPARM.DAT"));
   EXPECT_FALSE(dir.exists("DATA01.RDX"));
+  EXPECT_FALSE(dir.exists("TESTDATE.DAT"));
 }
 
 TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {

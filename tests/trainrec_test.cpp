@@ -41,8 +41,8 @@ TEST(Trainrec, DemoIsTheSameForTheSameSizeAndIsKept) {
                            "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
     EXPECT_EQ(read(fs::path("one") / name), read(fs::path("two") / name)) << name;
   EXPECT_EQ(fs::file_size("one/DATA01.DAT"), 25u * 510);
-  EXPECT_EQ(fs::file_size("other/DATA01.DAT"), 60u * 510);
-  EXPECT_EQ(fs::file_size("other/DATA02.DAT"), 60u * 12 * 515);
+  EXPECT_EQ(fs::file_size("other/DATA01.DAT"), 130u * 510);
+  EXPECT_EQ(fs::file_size("other/DATA02.DAT"), 130u * 12 * 515);
 
   // An existing department is not written over without --force.
   std::string before = read("one/DATA01.DAT");

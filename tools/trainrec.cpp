@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int DEFAULT_MEMBERS = 60;
+constexpr int DEFAULT_MEMBERS = 130;
 constexpr int MOST_MEMBERS = 32767;  // the most index entries the lookup by ID can count
 
 const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
@@ -61,7 +61,7 @@ struct Help {
 const Help HELP[] = {
     {"demo", "write a made-up department into a directory",
      "usage: trainrec demo DIR [--members N] [--force]\n"
-     "Writes a made-up department into DIR (made when missing): N members (60 unless\n"
+     "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
      "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
      "and the parameter record. The same N always gives the same bytes. An existing\n"
      "data file is kept unless --force is given.\n"},
@@ -426,6 +426,95 @@ void shape_for_checklists(kit::Department& d) {
   }
 }
 
+// The master sheet and the team list are shown at their most telling: every tenth
+// member from the second has no achievement date at all, from the fifth many,
+// from the seventh serves on several teams, from the ninth holds a team's
+// certification without serving on it; team 12 has no name. A stream of its own,
+// so the members made before come out as they were.
+void shape_for_individual_records(kit::Department& d) {
+  Dice dice(0x696e646976696475ull);
+  d.team_names[11] = "";
+  for (std::size_t i = 0; i < d.members.size(); ++i) {
+    kit::Member& m = d.members[i];
+    std::array<std::string, 35>& levels = d.achievements[i];
+    auto serves_on = [&](int team) {
+      return std::find(m.teams.begin(), m.teams.end(), team) != m.teams.end();
+    };
+    switch (i % 10) {
+      case 1:
+        levels = {};
+        break;
+      case 4:
+        for (int k = 0; k < 20; ++k)
+          if (dice.chance(85)) levels[k] = date(dice, 66, 85);
+        break;
+      case 6: {
+        m.teams = {};
+        int teams = dice.between(3, 5);
+        for (int t = 0; t < teams; ++t) {
+          int team = dice.between(1, 15);
+          while (serves_on(team)) team = team % 15 + 1;
+          m.teams[t] = team;
+          levels[20 + team - 1] = dice.chance(50) ? date(dice, 78, 85) : "";
+        }
+        break;
+      }
+      case 8: {
+        int team = dice.between(1, 15);
+        while (serves_on(team)) team = team % 15 + 1;
+        levels[20 + team - 1] = date(dice, 78, 85);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// The training hour summaries want members who did not train in a month, and a
+// shift that runs onto a second page of the summary by shift (49 members a page):
+// every month has members without hours in it, and when the department is large
+// enough shift A takes members of the other shifts, which keep at least one
+// each, until it lists 50.
+void shape_for_hour_summaries(kit::Department& d) {
+  Dice dice(0x686f757273756d6dull);
+  const int members = static_cast<int>(d.members.size());
+  auto listed = [&](int i) { return d.members[i].status != "D"; };
+  int listed_members = 0;
+  for (int i = 0; i < members; ++i) listed_members += listed(i);
+  if (listed_members > 0) {
+    for (int slot = 1; slot <= 12; ++slot) {
+      for (int k = 0; k < 2; ++k) {
+        int i = dice.below(members);
+        while (!listed(i)) i = (i + 1) % members;
+        kit::Activity& a = d.activity[i];
+        for (auto& level : a.tenths)
+          for (auto& category : level) category[slot - 1] = 0;
+      }
+    }
+  }
+
+  constexpr int LONG_SHIFT = 50;
+  const int other_shifts = static_cast<int>(std::size(SHIFTS)) - 1;
+  std::map<std::string, int> per_shift;
+  for (int i = 0; i < members; ++i)
+    if (listed(i)) ++per_shift[d.members[i].assignment];
+  for (const auto& [shift, count] : per_shift)
+    if (count >= LONG_SHIFT) return;
+  if (listed_members < LONG_SHIFT + other_shifts) return;
+  std::map<std::string, bool> kept;  // the first listed member of every other shift
+  for (int i = 0; i < members && per_shift["A"] < LONG_SHIFT; ++i) {
+    kit::Member& m = d.members[i];
+    if (!listed(i) || m.assignment == "A") continue;
+    if (!kept[m.assignment]) {
+      kept[m.assignment] = true;
+      continue;
+    }
+    m.assignment = "A";
+    ++per_shift["A"];
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -463,6 +552,8 @@ kit::Department make_department(int members) {
   shape_for_lists(d);
   shape_for_checklists(d);
   shape_for_shift_lists(d);
+  shape_for_individual_records(d);
+  shape_for_hour_summaries(d);
   return d;
 }
 
