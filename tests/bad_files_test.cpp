@@ -43,7 +43,8 @@ struct ProgramRow {
   std::string name;
   std::vector<std::string> reads;  // the department files it opens
   std::vector<Step> steps;
-  std::string last;  // the program the run ends by starting
+  std::string last;                // the program the run ends by starting
+  std::string dated = "03-15-85";  // printed only when the report has the date 03/15/85
 };
 
 const std::vector<std::string> DEPARTMENT_FILES = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX",
@@ -79,6 +80,24 @@ const ProgramRow PROGRAMS[] = {
     {"RPT09", {"DATA01.DAT"}, sorted("RPT09", programs::rpt09, "010185123185Y", "N{F1}"), "HRMENU"},
     {"RPT10", {"DATA01.DAT"}, sorted("RPT10", programs::rpt10, "010185123185Y", "N{F1}"), "HRMENU"},
     {"RPT11", MEMBER_FILES, {{"RPT11", programs::rpt11, "N"}}, "HRMENU"},
+    {"RPT12",
+     {"DATA01.DAT", "DATA01.IDX", "DATA03.DAT", "DATA04.DAT", "EODCTL.DAT", "DATA00.DAT"},
+     {{"RPT12", programs::rpt12, "YN{F1}"}},
+     "HRMENU"},
+    {"RPT13",
+     {"DATA01.DAT", "DATA03.DAT", "DATA04.DAT"},
+     sorted("RPT13", programs::rpt13, "", "N"),
+     "HRMENU"},
+    {"RPT14",
+     {"DATA01.DAT", "DATA02.DAT"},
+     sorted("RPT14", programs::rpt14, "", "09N"),
+     "HRMENU",
+     "09-01-84 TO 09-30-84"},
+    {"RPT15",
+     {"DATA01.DAT", "DATA02.DAT", "DATA05.DAT"},
+     {{"RPT15", programs::rpt15, "02N"}},
+     "HRMENU",
+     "02-01-85 TO 02-28-85"},
     {"RPT19", ACTIVITY_FILES, {{"RPT19", programs::rpt19, "03YN{F1}"}}, "HRMENU"},
     {"RPT20", RATE_FILES, {{"RPT20", programs::rpt20, "03YN{F1}"}}, "HRMENU"},
     {"RPT21", ACTIVITY_FILES, {{"RPT21", programs::rpt21, "03N{F1}"}}, "HRMENU"},
@@ -202,7 +221,11 @@ TEST_P(BadFiles, EveryKindOfBadFileEndsInAMessageOrAPrintoutAndTheNextProgram) {
   const bool menu = row.name == "HRMENU";
   auto prepare = [&](const kit::ScratchDir& dir) {
     (void)dir;
-    kit::write_department(".", individual::department());
+    kit::Department d = individual::department();
+    d.members[0].teams[0] = 3;  // a team member, so the team list has a page
+    d.achievements.resize(d.members.size());
+    d.achievements[0][20 + 3 - 1] = "061284";
+    kit::write_department(".", d);
     kit::write_bytes("HDRREC.DAT", handoff);
   };
 
@@ -216,7 +239,7 @@ TEST_P(BadFiles, EveryKindOfBadFileEndsInAMessageOrAPrintoutAndTheNextProgram) {
     if (menu) {
       EXPECT_EQ(dir.read("HDRREC.DAT"), handoff);
     } else {
-      EXPECT_NE(o.printed.find("03-15-85"), std::string::npos);
+      EXPECT_NE(o.printed.find(row.dated), std::string::npos) << o.printed;
     }
   }
 
@@ -274,7 +297,7 @@ TEST_P(BadFiles, EveryKindOfBadFileEndsInAMessageOrAPrintoutAndTheNextProgram) {
         // Whatever stands in its place is no date: the report prints without one.
         EXPECT_FALSE(told) << o.messages;
         EXPECT_NE(o.printed, "");
-        EXPECT_EQ(o.printed.find("03-15-85"), std::string::npos);
+        EXPECT_EQ(o.printed.find(row.dated), std::string::npos);
       }
     }
   }

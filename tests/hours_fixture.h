@@ -3,6 +3,7 @@
 // feeds, and a keyboard that changes the files on disk at a chosen key.
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,12 +51,14 @@ struct Department {
                                                     std::string(date.substr(4, 2)) + "\"\r\n");
   }
   // Writes bytes into record n (from 1) of a file of records of the given length,
-  // from byte position from (from 1).
+  // from byte position from (from 1), in place, as the data-entry programs change
+  // a record: a program that has the file open sees the change.
   void patch(const std::string& file, std::size_t length, std::size_t n, std::size_t from,
              std::string_view bytes) {
-    std::string s = dir.read(file);
-    s.replace((n - 1) * length + from - 1, bytes.size(), bytes);
-    kit::write_bytes(dir.path() / file, s);
+    std::fstream f(dir.path() / file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>((n - 1) * length + from - 1));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good()) << file;
   }
   // Fills the six records of member p's activity group that no report reads with
   // 50.0 hours in every value.
