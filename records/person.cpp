@@ -206,20 +206,18 @@ bool IndexWalk::next(PersonRecord& person) {
     record = e.record;
     if (read_person(data01, record, person)) {
       ended_early = true;
-      if (con) {
-        leave_if_changed(*con);
-        note_damage(*con, "LIST ENDED: DATA01.IDX ENTRY " + std::to_string(entry) +
-                              " PAST END OF DATA01.DAT");
-      }
+      leave_if_changed(con);
+      note_damage(
+          con, "LIST ENDED: DATA01.IDX ENTRY " + std::to_string(entry) + " PAST END OF DATA01.DAT");
       entry = idx.count();
       return false;
     }
     unpack_person(person);
     if (!person.deleted()) return true;
   }
-  if (con && !ended_early) {
-    leave_if_changed(*con);
-    if (idx.size_bytes() % INDEX_LENGTH != 0) note_part_record(*con, idx);
+  if (!ended_early) {
+    leave_if_changed(con);
+    if (idx.size_bytes() % INDEX_LENGTH != 0) note_part_record(con, idx);
   }
   return false;
 }

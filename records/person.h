@@ -116,17 +116,16 @@ ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
 // The members of DATA01.IDX in ID order from entry 1, deleted members left out:
 // the walk of the lists in ID order. An entry that names a record beyond the end
 // of DATA01.DAT (a damaged index) ends the walk there, and ended_early tells so.
-// Given the console, the walk also notes that damage (and a part entry at the end
-// of the index) for the closing question, and leaves with a message when a file
-// changed under it (leave_if_changed).
+// The walk notes that damage (and a part entry at the end of the index) for the
+// closing question (note_damage), and leaves with a message when a file changed
+// under it (leave_if_changed).
 struct IndexWalk {
   IndexWalk(framework::Console& console, const RandomFile& index, const RandomFile& members)
-      : con(&console), idx(index), data01(members) {}
-  IndexWalk(const RandomFile& index, const RandomFile& members) : idx(index), data01(members) {}
+      : con(console), idx(index), data01(members) {}
   // The next listed member into person (read and unpacked); false at the end.
   bool next(PersonRecord& person);
 
-  framework::Console* con = nullptr;  // none: the walk tells nothing
+  framework::Console& con;
   const RandomFile& idx;
   const RandomFile& data01;
   std::size_t entry = 0;   // the index entry last read

@@ -336,25 +336,37 @@ TEST(IndexWalk, IdOrderWithoutDeletedEndingAtADamagedEntry) {
     std::vector<std::string> index;
     std::vector<float> ids;
     bool ended_early;
+    std::string noted;  // for the closing question
   };
   const Case cases[] = {
       {{kit::index_record(10, 2), kit::index_record(20, 3), kit::index_record(30, 1)},
        {10, 30},
-       false},
-      {{}, {}, false},
+       false,
+       ""},
+      {{}, {}, false, ""},
       // An entry naming record 9 of three ends the walk; the entry after it is not read.
-      {{kit::index_record(10, 2), kit::index_record(15, 9), kit::index_record(30, 1)}, {10}, true},
+      {{kit::index_record(10, 2), kit::index_record(15, 9), kit::index_record(30, 1)},
+       {10},
+       true,
+       "LIST ENDED: DATA01.IDX ENTRY 2 PAST END OF DATA01.DAT"},
+      // A part entry at the end is not read.
+      {{kit::index_record(10, 2), "   30     1"},
+       {10},
+       false,
+       "DATA01.IDX ENDS IN A PART RECORD, NOT READ"},
   };
   for (const Case& c : cases) {
     kit::write_file("DATA01.IDX", c.index);
     RandomFile idx = open_file("DATA01.IDX", INDEX_LENGTH);
     RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
-    IndexWalk walk(idx, data01);
+    Rig rig;
+    IndexWalk walk(rig.con, idx, data01);
     PersonRecord person;
     std::vector<float> ids;
     while (walk.next(person)) ids.push_back(person.id);
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(walk.ended_early, c.ended_early);
+    EXPECT_EQ(rig.con.damage, c.noted);
     EXPECT_FALSE(walk.next(person));
   }
 }
