@@ -88,6 +88,19 @@ TEST(RandomFile, AFileCutWhileMappedReadsAsZerosAndTellsIt) {
   EXPECT_EQ(rig.keys.left(), 0u);
 }
 
+TEST(RandomFile, FilesBeyondTheGuardedOnesAreReadIntoMemory) {
+  kit::ScratchDir dir;
+  kit::write_bytes("MANY.DAT", "0123456789ABCDEFGHIJ");
+  std::vector<RandomFile> files(100);  // more than a program ever has open
+  for (RandomFile& f : files) ASSERT_TRUE(f.open("MANY.DAT", 10));
+  fs::resize_file("MANY.DAT", 0);
+  RandomFile last = std::move(files.back());  // a copy in memory moves with its bytes
+  EXPECT_EQ(last.record(2), "ABCDEFGHIJ");
+  EXPECT_FALSE(last.faulted());
+  EXPECT_EQ(files.front().record(2), std::string(10, '\0'));  // mapped: the cut page is zeros
+  EXPECT_TRUE(files.front().faulted());
+}
+
 TEST(RandomFile, LeaveIfChangedNamesTheFileThatChanged) {
   kit::ScratchDir dir;
   write_filled("DATA01.DAT", 5100);
