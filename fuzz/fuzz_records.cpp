@@ -19,6 +19,7 @@
 #include "framework/console.h"
 #include "fuzz.h"
 #include "platform/scripted.h"
+#include "records/achieve.h"
 #include "records/activity.h"
 #include "records/files.h"
 #include "records/params.h"
@@ -37,7 +38,8 @@ struct File {
 constexpr File FILES[] = {
     {"DATA01.DAT", records::PERSON_LENGTH},   {"DATA01.IDX", records::INDEX_LENGTH},
     {"DATA02.DAT", records::ACTIVITY_LENGTH}, {"EODCTL.DAT", records::CONTROL_LENGTH},
-    {"DATA00.DAT", records::PARAMS_LENGTH},   {"DATA05.DAT", records::RATES_LENGTH}};
+    {"DATA00.DAT", records::PARAMS_LENGTH},   {"DATA05.DAT", records::RATES_LENGTH},
+    {"DATA03.DAT", records::ACHIEVE_LENGTH},  {"DATA04.DAT", records::TEAMS_LENGTH}};
 
 struct Report {
   void (*program)(framework::Console&);
@@ -47,6 +49,8 @@ constexpr Report REPORTS[] = {
     {programs::rpt01, "N"},           {programs::rpt19, "03YN\x01"}, {programs::rpt20, "03YN\x01"},
     {programs::rpt21, "03N\x01"},     {programs::rpt22, "03N\x01"},  {programs::rpt23, "YN\x01"},
     {programs::rpt24, "N00045N\x01"}, {programs::rpt25, "N"},        {programs::rpt26, "YN"},
+    {programs::rpt03, "N"},           {programs::rpt07, "N"},        {programs::rpt08, "1\x01"},
+    {programs::rpt11, "N"},           {programs::rpt12, "YN\x01"},   {programs::rpt15, "02N"},
 };
 
 std::array<std::string, std::size(FILES)> whole;  // each file's bytes in the whole department
@@ -54,6 +58,7 @@ std::array<std::string, std::size(FILES)> whole;  // each file's bytes in the wh
 kit::Department department() {
   kit::Department d;
   for (int c = 0; c < 28; ++c) d.params.categories[c] = "C" + std::to_string(100 + c);
+  d.team_names[2] = "HIGH ANGLE";
   for (int id : {45, 123, 7}) {
     kit::Member m;
     m.id = id;
@@ -61,7 +66,15 @@ kit::Department department() {
     m.street = "1 MAIN ST";
     m.area_code = 312;
     m.exchange = 555;
+    m.teams[0] = 3;
+    m.ems_level = "EMT";
+    m.cert_level = "FF I";
+    m.cert_expires = "040185";
     d.members.push_back(m);
+    std::array<std::string, 35> dates;
+    dates[0] = "061284";
+    dates[22] = "070184";
+    d.achievements.push_back(dates);
     kit::Activity a;
     for (int s = 1; s <= 12; ++s) a.set(1 + s % 3, 1 + (id + s) % 28, s, 10 * s + id);
     d.activity.push_back(a);
@@ -86,6 +99,12 @@ void read_every_way(const File& file) {
     } else if (file.length == records::ACTIVITY_LENGTH) {
       records::ActivityRecord a;
       records::read_activity(f, n, a);
+    } else if (file.length == records::ACHIEVE_LENGTH) {
+      records::AchieveRecord a;
+      records::read_achieve(f, n, a);
+    } else if (file.length == records::TEAMS_LENGTH) {
+      records::TeamsRecord t;
+      records::read_teams(f, n, t);
     } else if (file.length == records::PARAMS_LENGTH) {
       records::ParamsRecord p;
       records::read_params(f, n, p);

@@ -10,7 +10,7 @@ bool read_achieve(const RandomFile& data03, std::size_t n, AchieveRecord& rec) {
   std::string_view text = rec.text;
   rec.id = number_text(text.substr(0, 5));
   for (int k = 0; k < LEVEL_COUNT; ++k) rec.dates[k] = number_text(text.substr(5 + 6 * k, 6));
-  return false;
+  return data03.faulted();  // cut while it was read: the bytes are not the record
 }
 
 AchieveRecord member_achievements(const RandomFile& data03, std::size_t n,
@@ -25,7 +25,7 @@ bool read_teams(const RandomFile& data04, std::size_t n, TeamsRecord& rec) {
   if (r.empty()) return true;
   rec.text.assign(r.substr(0, 210));
   for (int t = 0; t < TEAM_COUNT; ++t) rec.names[t] = rec.text.substr(14 * t, 14);
-  return false;
+  return data04.faulted();
 }
 
 void read_needed_teams(framework::Console& con, const RandomFile& data04, TeamsRecord& rec) {

@@ -226,6 +226,7 @@ void open_data_file(framework::Console& con, RandomFile& file, const std::string
 }
 
 void leave_for_missing_record(framework::Console& con, const RandomFile& file, std::size_t n) {
+  leave_if_changed(con);  // a record gone because the file was cut says so
   framework::leave_with_message(
       con, "RECORD " + std::to_string(n) + " OF " + file.name() + " IS MISSING - PRESS ANY KEY");
 }

@@ -12,12 +12,6 @@ std::string leading_bytes(std::string_view r, std::size_t width) {
   return s;
 }
 
-[[noreturn]] void missing_record(framework::Console& con, const RandomFile& file, std::size_t n) {
-  leave_if_changed(con);
-  framework::leave_with_message(
-      con, "RECORD " + std::to_string(n) + " OF " + file.name() + " IS MISSING - PRESS ANY KEY");
-}
-
 }  // namespace
 
 bool read_params(const RandomFile& data00, std::size_t n, ParamsRecord& rec) {
@@ -42,12 +36,12 @@ bool read_rates(const RandomFile& data05, std::size_t n, RatesRecord& rec) {
 }
 
 void read_needed_params(framework::Console& con, const RandomFile& data00, ParamsRecord& rec) {
-  if (read_params(data00, 1, rec)) missing_record(con, data00, 1);
+  if (read_params(data00, 1, rec)) leave_for_missing_record(con, data00, 1);
 }
 
 void read_needed_rates(framework::Console& con, const RandomFile& data05, std::size_t n,
                        RatesRecord& rec) {
-  if (read_rates(data05, n, rec)) missing_record(con, data05, n);
+  if (read_rates(data05, n, rec)) leave_for_missing_record(con, data05, n);
 }
 
 }  // namespace records

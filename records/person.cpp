@@ -172,11 +172,7 @@ std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
 
 void read_needed_person(framework::Console& con, const RandomFile& data01, std::size_t n,
                         PersonRecord& rec) {
-  if (read_person(data01, n, rec)) {
-    leave_if_changed(con);
-    framework::leave_with_message(con, "RECORD " + std::to_string(n) + " OF " + data01.name() +
-                                           " IS MISSING - PRESS ANY KEY");
-  }
+  if (read_person(data01, n, rec)) leave_for_missing_record(con, data01, n);
   unpack_person(rec);
 }
 
