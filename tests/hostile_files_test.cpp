@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <csignal>
 #include <filesystem>
@@ -236,6 +237,17 @@ TEST(Printout, ControlBytesOfATextPrintAsBlanks) {
   Rig rig;  // the printout's own line ends and form feeds stay
   framework::Printout(rig.con).text("X").form_feed().empty_lines(1);
   EXPECT_EQ(rig.printer.bytes(), "X\f\r\n\r\n");
+}
+
+TEST(Printout, AValueThatIsNoNumberPrintsAsStars) {
+  for (float value : {HUGE_VALF, -HUGE_VALF, NAN}) {
+    for (std::string_view mask : {"####", "####.#", "###,###.##", "#.##"}) {
+      Rig rig;
+      framework::Printout(rig.con).at(2, value, mask).end_line();
+      EXPECT_EQ(rig.printer.bytes(), " " + std::string(mask.size(), '*') + "\r\n")
+          << value << " " << mask;
+    }
+  }
 }
 
 TEST(Printout, ControlBytesInAMemberRecordAndTheHandOffFileNeverReachThePrinter) {
