@@ -11,6 +11,7 @@
 #include "framework/console.h"
 #include "framework/printout.h"
 #include "fuzz.h"
+#include "platform/scripted.h"
 #include "records/files.h"
 
 namespace {
@@ -58,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view mask : {"####", "####.#", "##,###.#", "###,###.##", "#,###.##"}) {
     const std::string laid = framework::edit_mask(value, mask);
     fuzz::require(laid.size() == mask.size(), "a value laid out by a mask is as wide as the mask");
+    platform::ScriptedScreen screen;
+    platform::ScriptedKeyboard keys;
+    platform::MemoryPrinter printer;
+    platform::ScriptedStarter starter;
+    framework::Console con{screen, keys, printer, starter};
+    framework::Printout(con).at(1, value, mask);
+    fuzz::require(printer.bytes() == laid, "the printout lays a number out as edit_mask does");
     for (char c : laid)
       fuzz::require(
           c == ' ' || c == '*' || c == '-' || c == '.' || c == ',' || (c >= '0' && c <= '9'),
