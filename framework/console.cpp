@@ -63,6 +63,7 @@ void show_message(Console& con, std::string_view text) {
 }
 
 bool start_program(Console& con, std::string_view name) {
+  flush_printer(con);
   con.screen.clear();
   con.screen.show_cursor(false);
   con.screen.move(1, 1);
@@ -75,14 +76,15 @@ bool start_program(Console& con, std::string_view name) {
 
 void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
-  con.keyboard.get_key();
+  con.keyboard.drop_typed_keys();
+  wait_key(con);
   if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
   start_menu(con);
 }
 
 void start_menu(Console& con) {
-  if (!start_program(con, "HRMENU")) con.keyboard.get_key();  // the message stands
-  end_program();                                              // not reached when HRMENU starts
+  if (!start_program(con, "HRMENU")) wait_key(con);  // the message stands
+  end_program();                                     // not reached when HRMENU starts
 }
 
 void end_program() { throw ProgramEnded{}; }
@@ -98,6 +100,18 @@ void print_bytes(Console& con, std::string_view bytes) {
   }
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);
+}
+
+void flush_printer(Console& con) {
+  if (con.printer.flush()) return;
+  con.printer_failed = true;
+  show_message(con, PRINTER_ERROR);
+}
+
+std::string wait_key(Console& con) {
+  flush_printer(con);
+  con.screen.refresh();
+  return con.keyboard.get_key();
 }
 
 }  // namespace framework

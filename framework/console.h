@@ -69,14 +69,15 @@ std::string zero_pad(float value, int width);
 // Writes text at row 24, column 1 with the cursor hidden; the rest of row 24 stays.
 void show_message(Console& con, std::string_view text);
 
-// Clears the screen and starts the named program in place of this one. Returns
-// false (after showing "PROGRAM name NOT FOUND" on row 24) when it cannot be
-// started; never returns otherwise.
+// Clears the screen and starts the named program in place of this one, what was
+// printed sent on first. Returns false (after showing "PROGRAM name NOT FOUND" on
+// row 24) when it cannot be started; never returns otherwise.
 bool start_program(Console& con, std::string_view name);
 
 // Shows text on row 24, waits for a key and starts HRMENU: the way out of a report
-// that cannot go on (a missing file, a missing needed record). A page begun in the
-// printer is ejected first. Never returns.
+// that cannot go on (a missing file, a missing needed record). Keys typed before
+// the message was shown do not answer it. A page begun in the printer is ejected
+// first. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
 // Starts HRMENU in place of this program. When it cannot be started, its message
@@ -92,7 +93,16 @@ bool start_program(Console& con, std::string_view name);
 [[noreturn]] void finish_suite();
 
 // Sends bytes to the printer. A failed write is shown on row 24, and again after
-// every clearing of the screen until a write succeeds.
+// every clearing of the screen until a write succeeds. The printer may hold the
+// bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
+
+// Sends on what the printer holds; a failure is shown as for print_bytes.
+void flush_printer(Console& con);
+
+// The one way a program waits for a key: what was printed goes to the printer
+// first (so what the screen shows as printed is there), the screen is brought up
+// to date, and the key is read.
+std::string wait_key(Console& con);
 
 }  // namespace framework

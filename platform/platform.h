@@ -12,11 +12,11 @@ namespace platform {
 class Screen {
  public:
   virtual ~Screen() = default;
-  virtual void clear() = 0;                      // blanks every cell; cursor to 1,1
-  virtual void move(int row, int column) = 0;    // cursor to row, column
-  virtual void show_cursor(bool visible) = 0;    // visible means a block cursor
-  virtual void write(std::string_view text) = 0; // at the cursor; the cursor moves on
-  virtual void refresh() {}                      // make what was written visible
+  virtual void clear() = 0;                       // blanks every cell; cursor to 1,1
+  virtual void move(int row, int column) = 0;     // cursor to row, column
+  virtual void show_cursor(bool visible) = 0;     // visible means a block cursor
+  virtual void write(std::string_view text) = 0;  // at the cursor; the cursor moves on
+  virtual void refresh() {}                       // make what was written visible
 };
 
 // One key a call, waiting until there is one. A plain key comes back as one
@@ -27,14 +27,20 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
   virtual std::string get_key() = 0;
+  // Drops the keys typed and not yet taken: keys pressed while the program
+  // worked, before it shows a question they must not answer.
+  virtual void drop_typed_keys() {}
 };
 
-// The printer receives exactly the bytes of the report.
+// The printer receives exactly the bytes of the report. A printer may hold bytes
+// back until it is flushed.
 class Printer {
  public:
   virtual ~Printer() = default;
   // Returns false when the bytes could not be written.
   virtual bool write(std::string_view bytes) = 0;
+  // Sends on every byte held back; false when they could not be written.
+  virtual bool flush() { return true; }
 };
 
 // Starts a suite program in place of the running one.

@@ -62,9 +62,14 @@ void leave_to_menu(framework::Console& con, framework::Printout& out) {
 void show_please_wait(framework::Console& con) {
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");
+  con.screen.refresh();  // on the terminal before the work starts
 }
 
 std::string ask_print_another(framework::Console& con) {
+  // Only a key pressed after the question answers it: what was printed is sent
+  // on, then the keys typed while the report printed are dropped.
+  framework::flush_printer(con);
+  con.keyboard.drop_typed_keys();
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 

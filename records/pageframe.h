@@ -45,11 +45,13 @@ void print_total_line(framework::Printout& out, const PageFrame& frame, int colu
 // page, then HRMENU. Never returns.
 [[noreturn]] void leave_to_menu(framework::Console& con, framework::Printout& out);
 
-// Clears the screen and shows "PLEASE WAIT" at row 12, column 36.
+// Clears the screen and shows "PLEASE WAIT" at row 12, column 36, on the terminal
+// at once: a report calls it before its work starts.
 void show_please_wait(framework::Console& con);
 
-// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". It does not
-// clear the screen: a report that asks on a clear screen clears it first.
+// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". Keys typed
+// while the report printed are dropped first. It does not clear the screen: a
+// report that asks on a clear screen clears it first.
 std::string ask_print_another(framework::Console& con);
 
 }  // namespace records

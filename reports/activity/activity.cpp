@@ -90,7 +90,8 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
 
 void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
   framework::show_message(con, text);
-  con.keyboard.get_key();
+  con.keyboard.drop_typed_keys();
+  framework::wait_key(con);
   records::leave_to_menu(con, out);
 }
 
