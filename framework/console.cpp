@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace framework {
@@ -43,16 +44,28 @@ void setup_function_keys(Console& con) {
 std::string trim_number(float value) {
   float magnitude = std::fabs(value);
   // Whole numbers, which are all this suite passes here, are written in full.
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude)
-    return std::to_string(static_cast<long long>(magnitude));
+  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
+    char digits[10];
+    char* at = digits + sizeof digits;
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    do {
+      *--at = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    return std::string(at, digits + sizeof digits);
+  }
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
   return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 std::string zero_pad(float value, int width) {
-  std::string text = ZEROS + trim_number(value);
-  return text.substr(text.size() - static_cast<std::size_t>(width));
+  std::string text = trim_number(value);
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return text.substr(text.size() - w);
+  if (w - text.size() <= ZEROS.size()) return std::string(w - text.size(), '0') + text;
+  text = ZEROS + text;  // ZEROS reaches no further
+  return text.substr(text.size() - w);
 }
 
 void show_message(Console& con, std::string_view text) {

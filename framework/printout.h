@@ -14,6 +14,9 @@ namespace framework {
 // fills the whole mask width with "*", so later columns stay in place. Ties round
 // away from zero on the value's shortest decimal form (2.35 gives 2.4).
 std::string edit_mask(float value, std::string_view mask);
+// The same layout worked out from the value's shortest decimal text, for any
+// value; edit_mask takes a shorter way for values of up to two decimal places.
+std::string edit_mask_shortest(float value, std::string_view mask);
 
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
 std::string_view digit_mask(int n);

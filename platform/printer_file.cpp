@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -73,28 +74,36 @@ bool FilePrinter::send(const char* bytes, std::size_t size) {
 }
 
 bool FilePrinter::write_out_held() {
-  if (held_ == 0) return true;
-  bool ok = fd_ >= 0 && send(buffer_.get(), held_);
-  held_ = 0;
+  const std::size_t held = held_.load(std::memory_order_relaxed);
+  if (held == 0) return true;
+  bool ok = fd_ >= 0 && send(buffer_.get(), held);
+  held_.store(0, std::memory_order_relaxed);
   return ok;
 }
 
 bool FilePrinter::write(std::string_view bytes) {
+  // The usual case, bytes that fit: copied in, then counted, so that a signal in
+  // between finds the buffer as it was.
+  const std::size_t held = held_.load(std::memory_order_relaxed);
+  if (fd_ >= 0 && !failed_ && bytes.size() <= BUFFER_SIZE - held) {
+    std::memcpy(buffer_.get() + held, bytes.data(), bytes.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    held_.store(held + bytes.size(), std::memory_order_relaxed);
+    return true;
+  }
+
   SignalHold hold;
   if (failed_) return false;  // the rest of this run cannot go after what was lost
   if (fd_ < 0 && !open_file()) {
     failed_ = true;
     return false;
   }
-  if (bytes.size() <= BUFFER_SIZE - held_) {
-    std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
-    held_ += bytes.size();
-    return true;
-  }
-  bool ok = write_out_held();
+  bool ok = true;
+  if (bytes.size() > BUFFER_SIZE - held) ok = write_out_held();
   if (ok && bytes.size() < BUFFER_SIZE) {
-    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-    held_ = bytes.size();
+    const std::size_t now = held_.load(std::memory_order_relaxed);
+    std::memcpy(buffer_.get() + now, bytes.data(), bytes.size());
+    held_.store(now + bytes.size(), std::memory_order_relaxed);
   } else if (ok) {
     ok = send(bytes.data(), bytes.size());
   }
@@ -106,7 +115,7 @@ bool FilePrinter::flush() {
   SignalHold hold;
   if (failed_) {
     failed_ = false;  // told once more; the next write tries again
-    held_ = 0;
+    held_.store(0, std::memory_order_relaxed);
     return false;
   }
   return write_out_held();

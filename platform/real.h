@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -102,7 +103,7 @@ class FilePrinter : public Printer {
   WriteCall write_call_;
   int fd_ = -1;
   bool failed_ = false;
-  std::size_t held_ = 0;
+  std::atomic<std::size_t> held_{0};  // read by the signal handler
   std::unique_ptr<char[]> buffer_;
 };
 
