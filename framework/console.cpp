@@ -102,13 +102,11 @@ void start_menu(Console& con) {
 
 void end_program() { throw ProgramEnded{}; }
 
-void print_bytes(Console& con, std::string_view bytes) {
+void print_bytes_written(Console& con, std::string_view bytes) {
   if (bytes.empty()) return;
   if (con.printer.write(bytes)) {
     con.printer_failed = false;
-    const std::string_view page_end = "\f\r\n";
-    con.page_open = !(bytes.size() >= page_end.size() &&
-                      bytes.substr(bytes.size() - page_end.size()) == page_end);
+    con.page_open = !ends_page(bytes);
     return;
   }
   con.printer_failed = true;

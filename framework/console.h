@@ -96,6 +96,41 @@ bool start_program(Console& con, std::string_view name);
 // every clearing of the screen until a write succeeds. The printer may hold the
 // bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
+// What print_bytes does when the bytes do not go straight into the printer's
+// buffer.
+void print_bytes_written(Console& con, std::string_view bytes);
+
+// A page is ended by a form feed on a line of its own.
+inline bool ends_page(std::string_view bytes) {
+  return bytes.size() >= 3 && bytes[bytes.size() - 3] == '\f' && bytes[bytes.size() - 2] == '\r' &&
+         bytes[bytes.size() - 1] == '\n';
+}
+
+inline void print_bytes(Console& con, std::string_view bytes) {
+  if (!bytes.empty() && con.printer.put(bytes)) {
+    con.printer_failed = false;
+    con.page_open = !ends_page(bytes);
+    return;
+  }
+  print_bytes_written(con, bytes);
+}
+
+// Prints the n bytes that make(p) writes at p: made straight in the printer's
+// buffer when it has room, else made aside and sent by print_bytes.
+template <typename Make>
+void print_made(Console& con, std::size_t n, Make make) {
+  if (n == 0) return;
+  if (char* room = con.printer.reserve(n)) {
+    make(room);
+    con.printer.commit(room + n);
+    con.printer_failed = false;
+    con.page_open = !ends_page(std::string_view(room, n));
+    return;
+  }
+  std::string bytes(n, ' ');
+  make(bytes.data());
+  print_bytes_written(con, bytes);
+}
 
 // Sends on what the printer holds; a failure is shown as for print_bytes.
 void flush_printer(Console& con);

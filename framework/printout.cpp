@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace framework {
 
@@ -39,19 +40,6 @@ std::string_view digit_mask(int n) { return DIGIT_MASK.substr(DIGIT_MASK.size() 
 
 namespace {
 
-// How a mask lays a value out: places left of the point, places after it, and
-// whether the left places group digits by three.
-struct MaskShape {
-  std::size_t point, left_places, places;
-  bool grouped;
-  explicit MaskShape(std::string_view mask)
-      : point(mask.find('.')),
-        left_places(point == std::string_view::npos ? mask.size() : point),
-        places(point == std::string_view::npos ? 0 : mask.size() - point - 1),
-        grouped(mask.substr(0, left_places).find(',') != std::string_view::npos) {}
-  bool has_point() const { return point != std::string_view::npos; }
-};
-
 // The value as a whole number of units of its last decimal place, when its
 // shortest decimal text has at most two places and it is below 100000: 12.5f
 // gives 125 with 1 place. A value of one or two places is the float nearest to
@@ -61,11 +49,18 @@ bool exact_decimal(float value, std::int64_t& units, int& decimals) {
   static constexpr float SCALE[3] = {1.0f, 10.0f, 100.0f};
   const double v = value;
   if (!(std::fabs(v) < 100000.0)) return false;
-  for (int d = 0; d < 3; ++d) {
-    const double scaled = std::nearbyint(v * SCALE[d]);  // exact: 24 bits times 7 bits
-    const float back = static_cast<float>(scaled) / SCALE[d];
-    if (back == value) {
-      units = static_cast<std::int64_t>(scaled);
+  const auto whole = static_cast<std::int32_t>(value);
+  if (static_cast<float>(whole) == value) {
+    units = whole;
+    decimals = 0;
+    return true;
+  }
+  for (int d = 1; d < 3; ++d) {
+    // The product is exact (24 bits times 7); the nearest whole number of it.
+    const double product = v * SCALE[d];
+    const auto scaled = static_cast<std::int64_t>(product + (product < 0 ? -0.5 : 0.5));
+    if (static_cast<float>(scaled) / SCALE[d] == value) {
+      units = scaled;
       decimals = d;
       return true;
     }
@@ -73,73 +68,94 @@ bool exact_decimal(float value, std::int64_t& units, int& decimals) {
   return false;
 }
 
-// The layout of an exact decimal, as edit_mask_shortest lays out its text.
-std::string lay_out_units(std::int64_t units, int decimals, bool negative_value, const MaskShape& m,
-                          std::size_t width) {
-  static constexpr std::int64_t POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
-  const auto places = static_cast<int>(m.places);
-  if (places > 7) return {};  // not laid out here
-  if (decimals > places) {
-    // Half away from zero at the last place the mask shows.
-    const auto drop = static_cast<std::uint64_t>(POWERS[decimals - places]);
-    const std::uint64_t rest = magnitude % drop;
-    magnitude = magnitude / drop + (rest * 2 >= drop ? 1 : 0);
-  } else {
-    magnitude *= static_cast<std::uint64_t>(POWERS[places - decimals]);
-  }
-  const auto unit = static_cast<std::uint64_t>(POWERS[places]);
-  std::uint64_t whole = magnitude / unit, fraction = magnitude % unit;
-  const bool negative = negative_value && magnitude != 0;
-
-  char digits[40];  // the whole part as text, sign and groups included, from the right
-  std::size_t n = 0;
-  int in_group = 0;
-  do {
-    if (m.grouped && in_group == 3) {
-      digits[n++] = ',';
-      in_group = 0;
-    }
-    digits[n++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-    ++in_group;
-  } while (whole != 0);
-  if (negative) digits[n++] = '-';
-  // A value below 1 shows its 0 before the point only when a place is free for it.
-  const bool zero_whole = digits[0] == '0' && (n == 1 || (n == 2 && negative));
-  if (n > m.left_places && m.has_point() && zero_whole) {
-    digits[0] = digits[1];  // the sign, when there is one, stands alone
-    --n;
-  }
-  if (n > m.left_places) return std::string(width, '*');
-
-  std::string out(width, ' ');
-  std::size_t at = m.left_places;
-  for (std::size_t i = 0; i < n; ++i) out[--at] = digits[i];
-  if (m.has_point()) {
-    out[m.left_places] = '.';
-    for (std::size_t i = width; i-- > m.left_places + 1;) {
-      out[i] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-  }
-  return out;
-}
+constexpr std::uint64_t POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 }  // namespace
 
-std::string edit_mask(float value, std::string_view mask) {
+PreparedMask::PreparedMask(std::string_view mask) : mask_(mask) {
+  std::size_t point = std::string_view::npos;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] == '.' && point == std::string_view::npos) point = i;
+    if (mask[i] == ',' && point == std::string_view::npos) grouped_ = true;
+  }
+  has_point_ = point != std::string_view::npos;
+  left_places_ = has_point_ ? point : mask.size();
+  places_ = has_point_ ? static_cast<int>(mask.size() - point - 1) : 0;
+}
+
+void PreparedMask::lay_out(float value, char* out) const {
+  const std::size_t width = mask_.size();
+  if (value == 0.0f) {
+    if (zero_.size() != width) zero_ = edit_mask_shortest(0.0f, mask_);
+    platform::Printer::copy_small(out, zero_.data(), width);
+    return;
+  }
   std::int64_t units = 0;
   int decimals = 0;
-  const MaskShape m(mask);
-  if (m.places <= 7 && exact_decimal(value, units, decimals))
-    return lay_out_units(units, decimals, value < 0, m, mask.size());
-  return edit_mask_shortest(value, mask);
+  if (places_ > 7 || !exact_decimal(value, units, decimals)) {
+    const std::string text = edit_mask_shortest(value, mask_);
+    std::memcpy(out, text.data(), width);
+    return;
+  }
+  // An exact decimal, laid out as edit_mask_shortest lays out its text.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
+  if (decimals > places_) {
+    // Half away from zero at the last place the mask shows (one or two dropped).
+    const std::uint64_t drop = decimals - places_ == 1 ? 10 : 100;
+    const std::uint64_t rest = drop == 10 ? magnitude % 10 : magnitude % 100;
+    magnitude = (drop == 10 ? magnitude / 10 : magnitude / 100) + (rest * 2 >= drop ? 1 : 0);
+  } else {
+    magnitude *= POWERS[places_ - decimals];
+  }
+  const bool negative = value < 0 && magnitude != 0;
+
+  // The places after the point, from the right.
+  std::size_t at = width;
+  for (int i = 0; i < places_; ++i) {
+    out[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  if (has_point_) out[--at] = '.';
+  // The whole part as text, groups and sign included, from the right.
+  char digits[32];
+  std::size_t n = 0;
+  int in_group = 0;
+  do {
+    if (grouped_ && in_group == 3) {
+      digits[n++] = ',';
+      in_group = 0;
+    }
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++in_group;
+  } while (magnitude != 0);
+  if (negative) digits[n++] = '-';
+  // A value below 1 shows its 0 before the point only when a place is free for it.
+  const bool zero_whole = digits[0] == '0' && (n == 1 || (n == 2 && negative));
+  if (n > left_places_ && has_point_ && zero_whole) {
+    digits[0] = digits[1];  // the sign, when there is one, stands alone
+    --n;
+  }
+  if (n > left_places_) {
+    for (std::size_t i = 0; i < width; ++i) out[i] = '*';
+    return;
+  }
+  for (std::size_t i = 0; i < left_places_ - n; ++i) out[i] = ' ';
+  for (std::size_t i = 0; i < n; ++i) out[left_places_ - 1 - i] = digits[i];
+}
+
+std::string edit_mask(float value, std::string_view mask) {
+  std::string out(mask.size(), ' ');
+  PreparedMask(mask).lay_out(value, out.data());
+  return out;
 }
 
 std::string edit_mask_shortest(float value, std::string_view mask) {
-  const MaskShape m(mask);
-  const std::size_t left_places = m.left_places, places = m.places;
+  const std::size_t point = mask.find('.');
+  const bool has_point = point != std::string_view::npos;
+  const std::size_t left_places = has_point ? point : mask.size();
+  const std::size_t places = has_point ? mask.size() - point - 1 : 0;
+  const bool grouped = mask.substr(0, left_places).find(',') != std::string_view::npos;
 
   std::string whole, fraction;
   decimal_digits(std::fabs(value), whole, fraction);
@@ -157,31 +173,62 @@ std::string edit_mask_shortest(float value, std::string_view mask) {
   bool negative =
       value < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
 
-  if (m.grouped) {
+  if (grouped) {
     for (std::size_t i = whole.size(); i > 3; i -= 3) whole.insert(i - 3, ",");
   }
   if (negative) whole.insert(0, "-");
   // A value below 1 shows its 0 before the point only when a place is free for it.
-  if (whole.size() > left_places && m.has_point() && (whole == "0" || whole == "-0"))
-    whole.pop_back();
+  if (whole.size() > left_places && has_point && (whole == "0" || whole == "-0")) whole.pop_back();
   if (whole.size() > left_places) return std::string(mask.size(), '*');
 
   std::string out(left_places - whole.size(), ' ');
   out += whole;
-  if (m.has_point()) out += "." + fraction;
+  if (has_point) out += "." + fraction;
   return out;
 }
 
-Printout& Printout::tab(int column) {
+namespace {
+
+// n blanks at p, eight at a time.
+void fill_blanks(char* p, std::size_t n) {
+  constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &EIGHT_BLANKS, 8);
+  for (; i < n; ++i) p[i] = ' ';
+}
+
+}  // namespace
+
+std::size_t Printout::blanks_to(int column) {
   if (column_ > column) end_line();
-  if (column_ < column) {
-    const auto blanks = static_cast<std::size_t>(column - column_);
-    if (blanks <= BLANKS.size()) {
-      put(std::string_view(BLANKS).substr(0, blanks));
-    } else {
-      put(std::string(blanks, ' '));
-    }
-  }
+  return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
+}
+
+Printout& Printout::tab(int column) {
+  const std::size_t blanks = blanks_to(column);
+  print_made(con_, blanks, [&](char* p) { fill_blanks(p, blanks); });
+  column_ += static_cast<int>(blanks);
+  return *this;
+}
+
+Printout& Printout::at(int column, std::string_view s) {
+  const std::size_t blanks = blanks_to(column);
+  print_made(con_, blanks + s.size(), [&](char* p) {
+    fill_blanks(p, blanks);
+    platform::Printer::copy_small(p + blanks, s.data(), s.size());
+  });
+  column_ += static_cast<int>(blanks + s.size());
+  return *this;
+}
+
+Printout& Printout::at(int column, float value, std::string_view mask) {
+  const std::size_t blanks = blanks_to(column);
+  const PreparedMask& m = prepared(mask);
+  print_made(con_, blanks + m.width(), [&](char* p) {
+    fill_blanks(p, blanks);
+    m.lay_out(value, p + blanks);
+  });
+  column_ += static_cast<int>(blanks + m.width());
   return *this;
 }
 
@@ -191,8 +238,19 @@ Printout& Printout::text(std::string_view s) {
 }
 
 Printout& Printout::number(float value, std::string_view mask) {
-  put(edit_mask(value, mask));
+  const PreparedMask& m = prepared(mask);
+  print_made(con_, m.width(), [&](char* p) { m.lay_out(value, p); });
+  column_ += static_cast<int>(m.width());
   return *this;
+}
+
+const PreparedMask& Printout::prepared(std::string_view mask) {
+  for (const PreparedMask& m : masks_)
+    if (m.is(mask)) return m;
+  PreparedMask& m = masks_[next_mask_];
+  next_mask_ = (next_mask_ + 1) % masks_.size();
+  m = PreparedMask(mask);
+  return m;
 }
 
 Printout& Printout::end_line() {
@@ -202,7 +260,11 @@ Printout& Printout::end_line() {
 }
 
 Printout& Printout::empty_lines(int n) {
-  for (int i = 0; i < n; ++i) end_line();
+  if (n <= 0) return *this;
+  print_made(con_, 2 * static_cast<std::size_t>(n), [&](char* p) {
+    for (int i = 0; i < n; ++i) p[2 * i] = '\r', p[2 * i + 1] = '\n';
+  });
+  column_ = 1;
   return *this;
 }
 

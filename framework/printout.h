@@ -2,6 +2,7 @@
 // ends and form feeds.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,31 @@ std::string edit_mask(float value, std::string_view mask);
 // The same layout worked out from the value's shortest decimal text, for any
 // value; edit_mask takes a shorter way for values of up to two decimal places.
 std::string edit_mask_shortest(float value, std::string_view mask);
+
+// A mask taken apart once, with the layout of 0 made ahead: a report lays out its
+// numbers by a few masks, and most of its numbers are 0.
+class PreparedMask {
+ public:
+  PreparedMask() = default;
+  explicit PreparedMask(std::string_view mask);
+  bool is(std::string_view mask) const {
+    if (mask.size() != mask_.size()) return false;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+      if (mask[i] != mask_[i]) return false;
+    return true;
+  }
+  std::size_t width() const { return mask_.size(); }
+  // Writes edit_mask(value, mask): width() characters.
+  void lay_out(float value, char* out) const;
+
+ private:
+  std::string mask_;
+  std::size_t left_places_ = 0;  // places left of the point, commas included
+  int places_ = 0;               // places after the point
+  bool has_point_ = false;
+  bool grouped_ = false;      // "," among the left places
+  mutable std::string zero_;  // the layout of 0, once it was needed
+};
 
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
 std::string_view digit_mask(int n);
@@ -34,18 +60,22 @@ class Printout {
   Printout& end_line();              // carriage return and line feed
   Printout& empty_lines(int n = 1);  // n line ends (an open line is ended by the first)
   Printout& form_feed();             // FORM_FEED and a line end, continuing an open line
-  // Shorthands: tab then item.
-  Printout& at(int column, std::string_view s) { return tab(column).text(s); }
-  Printout& at(int column, float value, std::string_view mask) {
-    return tab(column).number(value, mask);
-  }
+  // Shorthands: tab then item, sent as one piece.
+  Printout& at(int column, std::string_view s);
+  Printout& at(int column, float value, std::string_view mask);
 
   int column() const { return column_; }
 
  private:
   void put(std::string_view s);
+  // The blanks a tab to column puts before the next item; a line already past
+  // the column is ended first.
+  std::size_t blanks_to(int column);
+  const PreparedMask& prepared(std::string_view mask);
   Console& con_;
-  int column_ = 1;  // where the next character goes
+  int column_ = 1;                     // where the next character goes
+  std::array<PreparedMask, 4> masks_;  // the masks of the last numbers
+  std::size_t next_mask_ = 0;          // the one to take for a new mask
 };
 
 }  // namespace framework

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -98,13 +97,14 @@ class FilePrinter : public Printer {
  private:
   bool open_file();
   bool send(const char* bytes, std::size_t size);
+  std::size_t held() const;
+  void lend_room(char* next);
   bool write_out_held();
 
   WriteCall write_call_;
   int fd_ = -1;
   bool failed_ = false;
-  std::atomic<std::size_t> held_{0};  // read by the signal handler
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // what is held runs from here to lent_next()
 };
 
 // Starts suite programs from the directory of the running executable. What the

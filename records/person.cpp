@@ -244,17 +244,24 @@ void read_needed_person(framework::Console& con, const RandomFile& data01, std::
 ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
                                 const RandomFile& data01, std::size_t position) {
   ListedPerson listed;
+  listed.position = next_listed_person(con, idx, data01, position, listed.record, listed.person);
+  listed.found = listed.position != 0;
+  if (!listed.found) listed.record = 0;
+  return listed;
+}
+
+std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
+                               const RandomFile& data01, std::size_t position, std::size_t& record,
+                               PersonRecord& person) {
   IndexEntry entry;
   for (std::size_t i = std::max<std::size_t>(position, 1); i <= idx.count(); ++i) {
     read_index(idx, i, entry);
-    read_needed_person(con, data01, entry.record, listed.person);
-    if (listed.person.deleted()) continue;
-    listed.found = true;
-    listed.position = i;
-    listed.record = entry.record;
-    return listed;
+    read_needed_person(con, data01, entry.record, person);
+    if (person.deleted()) continue;
+    record = entry.record;
+    return i;
   }
-  return listed;
+  return 0;
 }
 
 std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,

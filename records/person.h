@@ -112,6 +112,12 @@ struct ListedPerson {
 // leave_with_message.
 ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
                                 const RandomFile& data01, std::size_t position);
+// The same read into person, whose room is used again (a walk over every member
+// then makes no new strings): the index position found and record its record
+// number, or 0 when there are no more persons.
+std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
+                               const RandomFile& data01, std::size_t position, std::size_t& record,
+                               PersonRecord& person);
 
 // Reads and unpacks a needed record: one that the report cannot go on without.
 // When it is missing (it is read once), shows "RECORD n OF name IS MISSING - PRESS

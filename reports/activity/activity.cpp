@@ -120,10 +120,26 @@ void print_name_block(framework::Printout& out, const records::PersonRecord& per
   out.empty_lines(1);
 }
 
+void read_ahead_member(const ActivityFiles& files, std::size_t position) {
+  records::IndexEntry entry;
+  if (!records::read_index(files.idx, position, entry)) return;
+  auto fetch = [](std::string_view rec) {
+    for (std::size_t at = 0; at < rec.size(); at += 64) __builtin_prefetch(rec.data() + at);
+  };
+  fetch(files.data01.record(entry.record));
+  if (entry.record == 0) return;
+  const std::size_t group = records::group_start(entry.record);
+  for (int level = 1; level <= 3; ++level) {
+    fetch(files.data02.record(records::level_record(group, level, 1)));
+    fetch(files.data02.record(records::level_record(group, level, 15)));
+  }
+}
+
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
-                          std::size_t n, records::ActivityRecord& rec) {
-  if (!records::read_activity(files.data02, n, rec)) return;
+                          std::size_t n, std::string_view& rec) {
+  rec = files.data02.record(n);
+  if (!rec.empty()) return;
   leave_after_message(con, out,
                       "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
                           " ARE MISSING - PRESS ANY KEY");

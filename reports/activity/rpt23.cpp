@@ -33,7 +33,7 @@ struct Rpt23 {
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
   std::array<float, 3> totals{};  // hours by level
-  records::ActivityRecord activity;
+  std::string_view activity;      // the level line's DATA02.DAT record
 };
 
 // Field 1: an entry ended by any key but Enter or a filled field ends the field

@@ -35,7 +35,7 @@ struct Rpt24 {
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
-  records::ActivityRecord activity;
+  std::string_view activity;             // the level line's DATA02.DAT record
 };
 
 // Field 1: an entry ended by any key but Enter or a filled field ends the field
