@@ -42,33 +42,68 @@ namespace {
 
 // The value as a whole number of units of its last decimal place, when its
 // shortest decimal text has at most two places and it is below 100000: 12.5f
-// gives 125 with 1 place. A value of one or two places is the float nearest to
-// that decimal (float division of an exact whole number is rounded correctly),
-// and below 100000 no other decimal of as many places is as near.
+// gives 125 with 1 place. A decimal of two places is the float nearest to it when
+// the float division of its hundredths by 100 gives the value (the division of
+// exact whole numbers is rounded correctly); below 100000 no other decimal of two
+// places is as near, and one of fewer places is the same number with its last
+// zeros left off (its hundredths are then the nearest whole number to value x 100).
 bool exact_decimal(float value, std::int64_t& units, int& decimals) {
-  static constexpr float SCALE[3] = {1.0f, 10.0f, 100.0f};
   const double v = value;
   if (!(std::fabs(v) < 100000.0)) return false;
-  const auto whole = static_cast<std::int32_t>(value);
-  if (static_cast<float>(whole) == value) {
-    units = whole;
-    decimals = 0;
-    return true;
+  const double product = v * 100.0;  // exact: 24 bits times 7
+  auto hundredths = static_cast<std::int64_t>(product + (product < 0 ? -0.5 : 0.5));
+  if (static_cast<float>(hundredths) / 100.0f != value) return false;
+  decimals = 2;
+  while (decimals > 0 && hundredths % 10 == 0) {
+    hundredths /= 10;
+    --decimals;
   }
-  for (int d = 1; d < 3; ++d) {
-    // The product is exact (24 bits times 7); the nearest whole number of it.
-    const double product = v * SCALE[d];
-    const auto scaled = static_cast<std::int64_t>(product + (product < 0 ? -0.5 : 0.5));
-    if (static_cast<float>(scaled) / SCALE[d] == value) {
-      units = scaled;
-      decimals = d;
-      return true;
-    }
-  }
-  return false;
+  units = hundredths;
+  return true;
 }
 
-constexpr std::uint64_t POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr std::uint64_t POWERS[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000,
+                                    100000000000000000,
+                                    1000000000000000000};
+
+// Any other value from its shortest decimal text, when that has at most 18
+// digits: the digits as a whole number and the places after the point.
+bool shortest_decimal(float value, std::uint64_t& magnitude, int& decimals) {
+  char text[64];
+  auto [end, ec] =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::fixed);
+  if (ec != std::errc()) return false;
+  magnitude = 0;
+  decimals = 0;
+  int digits = 0;
+  bool after_point = false;
+  for (const char* p = text; p < end; ++p) {
+    if (*p == '.') {
+      after_point = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9' || ++digits > 18) return false;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (after_point) ++decimals;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -90,20 +125,30 @@ void PreparedMask::lay_out(float value, char* out) const {
     platform::Printer::copy_small(out, zero_.data(), width);
     return;
   }
+  // The value's shortest decimal as a whole number and its places after the point:
+  // for a value of up to two places worked out without its text.
   std::int64_t units = 0;
   int decimals = 0;
-  if (places_ > 7 || !exact_decimal(value, units, decimals)) {
+  std::uint64_t magnitude = 0;
+  if (exact_decimal(value, units, decimals)) {
+    magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
+  } else if (places_ > 7 || !shortest_decimal(value, magnitude, decimals)) {
     const std::string text = edit_mask_shortest(value, mask_);
     std::memcpy(out, text.data(), width);
     return;
   }
-  // An exact decimal, laid out as edit_mask_shortest lays out its text.
-  std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
   if (decimals > places_) {
-    // Half away from zero at the last place the mask shows (one or two dropped).
-    const std::uint64_t drop = decimals - places_ == 1 ? 10 : 100;
-    const std::uint64_t rest = drop == 10 ? magnitude % 10 : magnitude % 100;
-    magnitude = (drop == 10 ? magnitude / 10 : magnitude / 100) + (rest * 2 >= drop ? 1 : 0);
+    // Half away from zero at the last place the mask shows: the first digit left
+    // off is 5 or more.
+    const std::uint64_t drop = decimals - places_ == 1   ? 10
+                               : decimals - places_ == 2 ? 100
+                                                         : POWERS[decimals - places_];
+    const std::uint64_t rest = magnitude % drop;
+    magnitude = magnitude / drop + (rest >= drop / 2 ? 1 : 0);
+  } else if (places_ > 7) {
+    const std::string text = edit_mask_shortest(value, mask_);
+    std::memcpy(out, text.data(), width);
+    return;
   } else {
     magnitude *= POWERS[places_ - decimals];
   }
@@ -229,6 +274,36 @@ Printout& Printout::at(int column, float value, std::string_view mask) {
     m.lay_out(value, p + blanks);
   });
   column_ += static_cast<int>(blanks + m.width());
+  return *this;
+}
+
+Printout& Printout::numbers_at(int first, int step, std::span<const float> values,
+                               std::string_view mask) {
+  const PreparedMask& m = prepared(mask);
+  const auto width = static_cast<int>(m.width());
+  if (values.empty() || width > step || column_ > first) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      at(first + step * static_cast<int>(i), values[i], mask);
+    return *this;
+  }
+  // From the present column: blanks to the first column, then each number and the
+  // blanks to the next one.
+  const auto lead = static_cast<std::size_t>(first - column_);
+  const auto gap = static_cast<std::size_t>(step - width);
+  const std::size_t n = lead + values.size() * m.width() + (values.size() - 1) * gap;
+  print_made(con_, n, [&](char* p) {
+    fill_blanks(p, lead);
+    p += lead;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) {
+        fill_blanks(p, gap);
+        p += gap;
+      }
+      m.lay_out(values[i], p);
+      p += m.width();
+    }
+  });
+  column_ += static_cast<int>(n);
   return *this;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,17 +28,29 @@ class PreparedMask {
  public:
   PreparedMask() = default;
   explicit PreparedMask(std::string_view mask);
+  // Masks are short: compared in two overlapping words where they can be.
   bool is(std::string_view mask) const {
-    if (mask.size() != mask_.size()) return false;
-    for (std::size_t i = 0; i < mask.size(); ++i)
-      if (mask[i] != mask_[i]) return false;
-    return true;
+    const std::size_t n = mask.size();
+    if (n != mask_.size()) return false;
+    if (n >= 8 && n <= 16) return same_words<std::uint64_t>(mask.data(), n);
+    if (n >= 4 && n < 8) return same_words<std::uint32_t>(mask.data(), n);
+    return mask == std::string_view(mask_);
   }
   std::size_t width() const { return mask_.size(); }
   // Writes edit_mask(value, mask): width() characters.
   void lay_out(float value, char* out) const;
 
  private:
+  template <typename Word>
+  bool same_words(const char* text, std::size_t n) const {
+    Word a, b, c, d;
+    std::memcpy(&a, text, sizeof a);
+    std::memcpy(&b, text + n - sizeof b, sizeof b);
+    std::memcpy(&c, mask_.data(), sizeof c);
+    std::memcpy(&d, mask_.data() + n - sizeof d, sizeof d);
+    return a == c && b == d;
+  }
+
   std::string mask_;
   std::size_t left_places_ = 0;  // places left of the point, commas included
   int places_ = 0;               // places after the point
@@ -63,6 +78,9 @@ class Printout {
   // Shorthands: tab then item, sent as one piece.
   Printout& at(int column, std::string_view s);
   Printout& at(int column, float value, std::string_view mask);
+  // The values at columns first, first + step, ... by one mask, as at() would put
+  // them one by one, sent as one piece.
+  Printout& numbers_at(int first, int step, std::span<const float> values, std::string_view mask);
 
   int column() const { return column_; }
 

@@ -102,8 +102,10 @@ TEST(EditMask, TheShortWayLaysOutWhatTheDecimalTextDoes) {
   }
   float sum = 0;
   for (int i = 0; i < 3000; ++i) check(sum += 0.1f);  // drifts away from exact tenths
-  for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 0.05f, -0.05f, 0.005f, 0.995f, 9999.95f, 99999.9f,
-                  100000.0f, 1e7f, -1e7f, 1e20f, 3.14159f, 2.35f, 2.45f, 1.005f})
+  for (float v :
+       {0.0f,       -0.0f,       0.5f,   -0.5f,      0.05f,     -0.05f,    0.005f, 0.995f, 9999.95f,
+        99999.9f,   100000.0f,   1e7f,   -1e7f,      1e20f,     3.14159f,  2.35f,  2.45f,  1.005f,
+        1234.5678f, -1234.5678f, 0.001f, 0.0049999f, 123456.7f, 99999.99f, 1e-10f, 5e-5f})
     check(v);
 }
 

@@ -27,7 +27,8 @@ TEST_F(Menu, PaintsFormM) {
   EXPECT_EQ(row(1), " FORM-M" + std::string(17, ' ') + "T R A I N I N G   R E P O R T S" +
                         std::string(7, ' ') + "F1 = MENU" + std::string(9, ' '));
   EXPECT_EQ(rig.screen.text_at(2, 63, 17), "F2 = ADVANCE FORM");
-  EXPECT_EQ(rig.screen.text_at(3, 25, 54), "ENTER REPORT NO __  DATE __/__/__          ON PRINTER ");
+  EXPECT_EQ(rig.screen.text_at(3, 25, 54),
+            "ENTER REPORT NO __  DATE __/__/__          ON PRINTER ");
   EXPECT_EQ(rig.screen.text_at(5, 1, 80), "1. NAME AND ADDRESS LISTING" + std::string(13, ' ') +
                                               "10. CHECK LIST - EMS EXPIRATION DATES   ");
   EXPECT_EQ(rig.screen.text_at(13, 1, 43), "9. CHECK LIST - EXPIRATION DATES        18.");
@@ -41,7 +42,11 @@ TEST_F(Menu, PaintsFormM) {
 }
 
 TEST_F(Menu, HandsTheDateToTheChosenReport) {
-  struct Case { const char* keys; const char* program; const char* handoff; };
+  struct Case {
+    const char* keys;
+    const char* program;
+    const char* handoff;
+  };
   const Case cases[] = {
       {"{ENTER}031585Y", "RPT01", "\"03\",\"15\",\"85\"\r\n"},  // Enter selects report 1
       {"19031585Y", "RPT19", "\"03\",\"15\",\"85\"\r\n"},
@@ -83,8 +88,8 @@ TEST_F(Menu, NoRepaintsAndKeepsTheDate) {
 }
 
 TEST_F(Menu, F1StartsMainselFromEveryField) {
-  for (const char* keys : {"{F1}", "1{F1}", "1{ENTER}{F1}", "1{ENTER}03{F1}", "1{ENTER}0315{F1}",
-                           "\x01"}) {
+  for (const char* keys :
+       {"{F1}", "1{F1}", "1{ENTER}{F1}", "1{ENTER}03{F1}", "1{ENTER}0315{F1}", "\x01"}) {
     Rig fresh;
     fresh.type(keys);
     EXPECT_EQ(fresh.run(programs::hrmenu), "MAINSEL") << keys;

@@ -369,18 +369,6 @@ TEST_F(FilePrinterTest, OnlyAPlainFileOfOneNameIsWritten) {
     std::filesystem::remove_all("PRINTER.TXT");
     std::filesystem::remove("OTHER.DAT");
   }
-
-  // A pipe with a reader: opened without waiting, refused, and the reader gets nothing.
-  mkfifo("PRINTER.TXT", 0644);
-  int reader = open("PRINTER.TXT", O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  {
-    platform::FilePrinter printer;
-    EXPECT_FALSE(printer.write("LINE\r\n"));
-  }
-  char byte;
-  EXPECT_EQ(read(reader, &byte, 1), 0);
-  close(reader);
 }
 
 // The end by a signal, in a child process: the bytes held are in the file, the

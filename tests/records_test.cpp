@@ -228,7 +228,7 @@ TEST(Index, KeysAndEntryCount) {
       {kit::control_record(60), 60},
       {kit::control_record(2.4f), 2},
       {kit::control_record(1e30f), 32767},  // more than a 16-bit count holds
-      {"", 0},  // no record at all
+      {"", 0},                              // no record at all
   };
   for (const Case& c : cases) {
     kit::write_bytes("EODCTL.DAT", c.bytes);

@@ -69,12 +69,12 @@ void print_group_heading(framework::Printout& out, const ActivityFiles& files, i
 void print_level_name(framework::Printout& out, int level) { out.at(4, LEVEL_NAMES[level - 1]); }
 
 void print_hours(framework::Printout& out, const std::array<float, 7>& hours) {
-  for (int i = 0; i < 7; ++i) out.at(15 + 9 * i, hours[i], "####.#");
+  out.numbers_at(15, 9, hours, "####.#");
 }
 
 void print_amounts(framework::Printout& out, const std::array<float, 7>& amounts,
                    std::string_view mask) {
-  for (int i = 0; i < 7; ++i) out.at(14 + 9 * i, amounts[i], mask);
+  out.numbers_at(14, 9, amounts, mask);
 }
 
 void print_hours_totals(framework::Printout& out, const std::array<float, 3>& totals) {
@@ -93,11 +93,6 @@ void leave_after_message(framework::Console& con, framework::Printout& out, std:
   con.keyboard.drop_typed_keys();
   framework::wait_key(con);
   records::leave_to_menu(con, out);
-}
-
-float amount_in_cents(float hours, float rate) {
-  float cents = hours * rate * 100.0f + 0.5f;
-  return std::floor(cents) / 100.0f;
 }
 
 void enter_month(framework::Console& con, int& month) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -92,8 +94,16 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
                                       std::string_view text);
 
 // An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
-// 0.5), divided by 100.
-float amount_in_cents(float hours, float rate);
+// 0.5), divided by 100. The rate reports work it out for every month of every
+// cell, so the whole part is taken here rather than by a call of floor: below
+// 2^23 through a whole number, beyond that a float is whole already.
+inline float amount_in_cents(float hours, float rate) {
+  const float cents = hours * rate * 100.0f + 0.5f;
+  if (!(std::fabs(cents) < 8388608.0f)) return std::floor(cents) / 100.0f;  // and inf, NaN
+  float whole = static_cast<float>(static_cast<std::int32_t>(cents));       // toward zero
+  if (whole > cents) whole -= 1.0f;
+  return whole / 100.0f;
+}
 
 // Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
 inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
