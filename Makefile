@@ -1,8 +1,10 @@
 # make demo   build, make a demo department in demo/ and start the suite
 # make test   build and pass every test (also under AddressSanitizer and UBSan)
-.PHONY: all build build-asan test demo deps clean bench
+# make install PREFIX=P   put trainrec in P/bin and the suite's programs in P/lib/trainrec
+.PHONY: all build build-asan test demo deps clean bench install
 
-PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux
+PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
@@ -37,8 +39,12 @@ demo: build
 	@if [ ! -f demo/DATA01.DAT ]; then build/bin/trainrec demo demo; fi
 	build/bin/trainrec run demo
 
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
 bench: build
 	bash bench/run.sh
+	bash bench/sorter.sh
 
 clean:
 	rm -rf build build-asan

@@ -8,6 +8,7 @@
 #    as many bytes as it printed to a file in the same directory. The private
 #    memory is RssAnon of the process at the closing question.
 # 2. RPT21 and RPT25 in-process against a plain read (cat) of their files.
+# 3. trainrec pdf on the printout of report 19 over the department (about 17 MB).
 #
 # MEMBERS and RUNS may be set in the environment.
 set -euo pipefail
@@ -17,7 +18,7 @@ bin=${BIN:-build/bin}
 members=${MEMBERS:-10000}
 runs=${RUNS:-7}
 
-for tool in trainrec pty_bench activity_bench; do
+for tool in trainrec pty_bench activity_bench rpt19_printout; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make build)" >&2
     exit 1
@@ -88,3 +89,17 @@ printf '%-6s %10s %10s %8s\n' "cat" "$cat_ms" "" "1.00"
   ratio=$(awk -v p="$best" -v c="$cat_ms" 'BEGIN { printf "%.2f", p / c }')
   printf '%-6s %10s %10s %8s\n' "$name" "$best" "$median" "$ratio"
 done
+
+# trainrec pdf on the printout of report 19 listing every member: best of the runs.
+"$bin/rpt19_printout" "$dir"
+pdf_s=
+for ((i = 0; i < runs; i++)); do
+  start=$EPOCHREALTIME
+  said=$("$bin/trainrec" pdf "$dir")
+  stop=$EPOCHREALTIME
+  s=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.3f", b - a }')
+  if [ -z "$pdf_s" ] || awk -v m="$s" -v c="$pdf_s" 'BEGIN { exit !(m < c) }'; then pdf_s=$s; fi
+done
+echo
+echo "pdf: PRINTER.TXT of $(wc -c <"$dir/PRINTER.TXT") bytes (report 19):" \
+  "${said#trainrec: }, a PDF of $(wc -c <"$dir/PRINTER.pdf") bytes, best $pdf_s s"

@@ -36,6 +36,12 @@ void increment(std::string& digits) {
 
 }  // namespace
 
+std::string date_text(std::string_view mmddyy, char separator) {
+  std::string d(mmddyy.substr(0, 6));
+  d.resize(6, ' ');
+  return d.substr(0, 2) + separator + d.substr(2, 2) + separator + d.substr(4, 2);
+}
+
 std::string_view digit_mask(int n) { return DIGIT_MASK.substr(DIGIT_MASK.size() - n); }
 
 namespace {

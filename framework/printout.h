@@ -62,6 +62,10 @@ class PreparedMask {
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
 std::string_view digit_mask(int n);
 
+// A date kept as six characters MMDDYY, cut into its pairs with the separator
+// between them: "031585" gives "03-15-85". A shorter text is padded with blanks.
+std::string date_text(std::string_view mmddyy, char separator = '-');
+
 // The printer line being built. Columns are counted from 1. Every item goes to
 // the printer as it is made, so a line left open is continued by the next item.
 class Printout {

@@ -81,6 +81,11 @@ void open_data_file(framework::Console& con, RandomFile& file, const std::string
                                   "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");
 }
 
+void leave_for_missing_record(framework::Console& con, const RandomFile& file, std::size_t n) {
+  framework::leave_with_message(
+      con, "RECORD " + std::to_string(n) + " OF " + file.name() + " IS MISSING - PRESS ANY KEY");
+}
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -46,6 +46,11 @@ class RandomFile {
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,
                     std::size_t record_length);
 
+// A needed record that is not in its file: shows "RECORD n OF name IS MISSING -
+// PRESS ANY KEY" on row 24, waits for a key and goes back to HRMENU.
+[[noreturn]] void leave_for_missing_record(framework::Console& con, const RandomFile& file,
+                                           std::size_t n);
+
 // Number text: leading blanks skipped, reading stops at the first character that
 // cannot continue a number, all blanks is 0.
 float number_text(std::string_view field);

@@ -25,16 +25,20 @@ ReportDate parse_report_date(std::string_view line) {
   return date;
 }
 
-ReportDate read_report_date() {
+ReportDate peek_report_date() {
   ReportDate date;
-  {
-    std::ifstream in(HANDOFF_FILE, std::ios::binary);
-    if (!in) return date;  // started by hand: the report prints without a date
-    std::string line;
-    std::getline(in, line);
-    date = parse_report_date(line);
-  }
-  std::remove(HANDOFF_FILE);
+  std::ifstream in(HANDOFF_FILE, std::ios::binary);
+  if (!in) return date;  // started by hand: the report prints without a date
+  std::string line;
+  std::getline(in, line);
+  return parse_report_date(line);
+}
+
+void delete_report_date() { std::remove(HANDOFF_FILE); }
+
+ReportDate read_report_date() {
+  ReportDate date = peek_report_date();
+  delete_report_date();
   return date;
 }
 

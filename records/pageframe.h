@@ -19,6 +19,10 @@ struct ReportDate {
 // Reads HDRREC.DAT and deletes it. A missing or unreadable file gives an empty
 // date: the report prints without one.
 ReportDate read_report_date();
+// Reads HDRREC.DAT and leaves it on disk, for a report that comes back to its
+// printing phase until the operator leaves it; delete_report_date then removes it.
+ReportDate peek_report_date();
+void delete_report_date();
 
 // Parses the one line of HDRREC.DAT.
 ReportDate parse_report_date(std::string_view line);

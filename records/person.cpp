@@ -264,6 +264,22 @@ std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
   return 0;
 }
 
+bool IndexWalk::next(PersonRecord& person) {
+  IndexEntry e;
+  while (entry < idx.count()) {
+    read_index(idx, ++entry, e);
+    record = e.record;
+    if (read_person(data01, record, person)) {
+      ended_early = true;
+      entry = idx.count();
+      return false;
+    }
+    unpack_person(person);
+    if (!person.deleted()) return true;
+  }
+  return false;
+}
+
 std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
                       const RandomFile& data01, float id, PersonRecord& rec) {
   std::size_t p = find_id(idx, count, id_key(id));

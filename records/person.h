@@ -119,6 +119,21 @@ std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
                                const RandomFile& data01, std::size_t position, std::size_t& record,
                                PersonRecord& person);
 
+// The members of DATA01.IDX in ID order from entry 1, deleted members left out:
+// the walk of the lists in ID order. An entry that names a record beyond the end
+// of DATA01.DAT (a damaged index) ends the walk there, and ended_early tells so.
+struct IndexWalk {
+  IndexWalk(const RandomFile& index, const RandomFile& members) : idx(index), data01(members) {}
+  // The next listed member into person (read and unpacked); false at the end.
+  bool next(PersonRecord& person);
+
+  const RandomFile& idx;
+  const RandomFile& data01;
+  std::size_t entry = 0;   // the index entry last read
+  std::size_t record = 0;  // its DATA01.DAT record number
+  bool ended_early = false;
+};
+
 // Reads and unpacks a needed record: one that the report cannot go on without.
 // When it is missing (it is read once), shows "RECORD n OF name IS MISSING - PRESS
 // ANY KEY" and goes back to HRMENU.

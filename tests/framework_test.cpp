@@ -91,7 +91,8 @@ TEST(EditMask, TheShortWayLaysOutWhatTheDecimalTextDoes) {
                                     "#.#",
                                     "#,###",
                                     "############.######",
-                                    "#####.###"};
+                                    "#####.###",
+                                    "#.########"};
   auto check = [&](float v) {
     for (std::string_view mask : masks)
       ASSERT_EQ(edit_mask(v, mask), framework::edit_mask_shortest(v, mask)) << v << " " << mask;
@@ -107,6 +108,13 @@ TEST(EditMask, TheShortWayLaysOutWhatTheDecimalTextDoes) {
         99999.9f,   100000.0f,   1e7f,   -1e7f,      1e20f,     3.14159f,  2.35f,  2.45f,  1.005f,
         1234.5678f, -1234.5678f, 0.001f, 0.0049999f, 123456.7f, 99999.99f, 1e-10f, 5e-5f})
     check(v);
+}
+
+TEST(Printout, DatesCutIntoPairs) {
+  EXPECT_EQ(framework::date_text("031585"), "03-15-85");
+  EXPECT_EQ(framework::date_text("031585", '/'), "03/15/85");
+  EXPECT_EQ(framework::date_text("      "), "  -  -  ");
+  EXPECT_EQ(framework::date_text("0315"), "03-15-  ");
 }
 
 TEST(Printout, TabStopsItemsAndFormFeeds) {

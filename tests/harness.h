@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/console.h"
 #include "platform/scripted.h"
@@ -12,7 +13,27 @@ struct Rig {
   platform::ScriptedKeyboard keys;
   platform::MemoryPrinter printer;
   platform::ScriptedStarter starter;
-  framework::Console con{screen, keys, printer, starter};
+
+  // The keys as the program gets them; row 24 is noted at every wait for a key,
+  // so that a message shown before the screen is cleared can still be checked.
+  struct WatchedKeys : platform::Keyboard {
+    explicit WatchedKeys(Rig& r) : rig(r) {}
+    std::string get_key() override {
+      rig.row24_at_keys.push_back(rig.screen.row(24));
+      return rig.keys.get_key();
+    }
+    Rig& rig;
+  } watched{*this};
+  std::vector<std::string> row24_at_keys;
+
+  framework::Console con{screen, watched, printer, starter};
+
+  // Row 24 when the program last waited for a key, without its trailing blanks.
+  std::string last_message() const {
+    if (row24_at_keys.empty()) return {};
+    std::string row = row24_at_keys.back();
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
 
   // Runs the program until it starts another one; returns that program's name
   // (empty when it ended without one). Running out of keys throws KeysExhausted.

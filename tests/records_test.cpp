@@ -324,6 +324,38 @@ TEST(ListedPerson, WalksTheIndexSkippingDeleted) {
   }
 }
 
+TEST(IndexWalk, IdOrderWithoutDeletedEndingAtADamagedEntry) {
+  kit::ScratchDir dir;
+  kit::write_file("DATA01.DAT",
+                  {kit::person_record(member(30, "C")), kit::person_record(member(10, "A")),
+                   kit::person_record(member(20, "B", "D"))});
+  struct Case {
+    std::vector<std::string> index;
+    std::vector<float> ids;
+    bool ended_early;
+  };
+  const Case cases[] = {
+      {{kit::index_record(10, 2), kit::index_record(20, 3), kit::index_record(30, 1)},
+       {10, 30},
+       false},
+      {{}, {}, false},
+      // An entry naming record 9 of three ends the walk; the entry after it is not read.
+      {{kit::index_record(10, 2), kit::index_record(15, 9), kit::index_record(30, 1)}, {10}, true},
+  };
+  for (const Case& c : cases) {
+    kit::write_file("DATA01.IDX", c.index);
+    RandomFile idx = open_file("DATA01.IDX", INDEX_LENGTH);
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    IndexWalk walk(idx, data01);
+    PersonRecord person;
+    std::vector<float> ids;
+    while (walk.next(person)) ids.push_back(person.id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(walk.ended_early, c.ended_early);
+    EXPECT_FALSE(walk.next(person));
+  }
+}
+
 TEST(ListedPerson, MissingRecordIsReadOnceAndLeaves) {
   kit::ScratchDir dir;
   kit::write_file("DATA01.DAT", {kit::person_record(member(10, "A"))});

@@ -2,52 +2,22 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "command.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// trainrec is built next to the test program.
-std::string trainrec() {
-  return (fs::read_symlink("/proc/self/exe").parent_path() / "trainrec").string();
-}
+using command::read;
+using command::Result;
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
-
-Result run(const std::string& args) {
-  Result r;
-  std::string command = trainrec() + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string read(const fs::path& file) {
-  FILE* f = std::fopen(file.c_str(), "rb");
-  std::string s;
-  if (!f) return s;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  std::fclose(f);
-  return s;
-}
+Result run(const std::string& args) { return command::trainrec(args); }
 
 // Replaces bytes of record n (from 1) of a file at byte position from (from 1).
 void patch(const char* file, std::size_t length, std::size_t n, int from, std::string_view bytes) {
@@ -71,8 +41,8 @@ TEST(Trainrec, DemoIsTheSameForTheSameSizeAndIsKept) {
                            "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
     EXPECT_EQ(read(fs::path("one") / name), read(fs::path("two") / name)) << name;
   EXPECT_EQ(fs::file_size("one/DATA01.DAT"), 25u * 510);
-  EXPECT_EQ(fs::file_size("other/DATA01.DAT"), 60u * 510);
-  EXPECT_EQ(fs::file_size("other/DATA02.DAT"), 60u * 12 * 515);
+  EXPECT_EQ(fs::file_size("other/DATA01.DAT"), 130u * 510);
+  EXPECT_EQ(fs::file_size("other/DATA02.DAT"), 130u * 12 * 515);
 
   // An existing department is not written over without --force.
   std::string before = read("one/DATA01.DAT");
@@ -155,4 +125,18 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
     EXPECT_EQ(r.status, 1) << c.fault << "\n" << r.output;
     EXPECT_NE(r.output.find(c.found), std::string::npos) << c.fault << "\n" << r.output;
   }
+}
+
+TEST(Trainrec, HelpTellsEachCommand) {
+  Result all = run("--help");
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"demo", "run", "check", "pdf"}) {
+    EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    Result one = run(std::string(command) + " --help");
+    EXPECT_EQ(one.status, 0) << command;
+    EXPECT_EQ(one.output.rfind(std::string("usage: trainrec ") + command, 0), 0u) << one.output;
+    EXPECT_GT(std::count(one.output.begin(), one.output.end(), '\n'), 2) << one.output;
+  }
+  EXPECT_EQ(run("demo --help").output, run("help demo").output);
+  EXPECT_EQ(run("unknown --help").status, 2);
 }

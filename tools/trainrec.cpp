@@ -3,15 +3,14 @@
 // usage: trainrec demo DIR [--members N] [--force]
 //        trainrec run [DIR]
 //        trainrec check [DIR]
+//        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
 //
-// demo   writes a made-up department into DIR (made when missing): N members
-//        (60 unless told) over four shifts with a year of activity, rates,
-//        achievement dates, teams and the parameter record. The same N always
-//        gives the same bytes. An existing data file is kept unless --force.
-// run    starts the report menu HRMENU, from the folder this program is in, with
-//        DIR (the current directory unless told) as its current directory.
-// check  reads every data file in DIR and tells in plain words what does not fit
-//        its layout; the exit status is 0 only when nothing was found.
+// What each command does is told by HELP below (trainrec COMMAND --help).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,12 +31,13 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "tools/kit/kit.h"
+#include "tools/pdf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int DEFAULT_MEMBERS = 60;
+constexpr int DEFAULT_MEMBERS = 130;
 constexpr int MOST_MEMBERS = 32767;  // the most index entries the lookup by ID can count
 
 const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
@@ -46,8 +46,62 @@ const char* const DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX"
 int usage() {
   std::cerr << "usage: trainrec demo DIR [--members N] [--force]\n"
                "       trainrec run [DIR]\n"
-               "       trainrec check [DIR]\n";
+               "       trainrec check [DIR]\n"
+               "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec [COMMAND] --help\n";
   return 2;
+}
+
+struct Help {
+  const char* command;
+  const char* summary;
+  const char* text;
+};
+
+const Help HELP[] = {
+    {"demo", "write a made-up department into a directory",
+     "usage: trainrec demo DIR [--members N] [--force]\n"
+     "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
+     "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
+     "and the parameter record. The same N always gives the same bytes. An existing\n"
+     "data file is kept unless --force is given.\n"},
+    {"run", "start the report menu on a department",
+     "usage: trainrec run [DIR]\n"
+     "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
+     "the data directory, and waits until the suite ends. HRMENU is taken from the\n"
+     "directory of trainrec or, in an installed suite, from ../lib/trainrec beside it.\n"
+     "When the suite ends, tells where the printed pages are. The exit status is the\n"
+     "suite's.\n"},
+    {"check", "tell what in a department's files does not fit their layouts",
+     "usage: trainrec check [DIR]\n"
+     "Reads every data file in DIR (the current directory unless told) and tells in\n"
+     "plain words what does not fit its layout; the exit status is 0 only when\n"
+     "nothing was found.\n"},
+    {"pdf", "make a PDF of the printed pages",
+     "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+     "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
+     "directory unless told), one PDF page for each printed page, and writes it to\n"
+     "FILE (DIR/PRINTER.pdf unless told). A printed page longer than a sheet goes on\n"
+     "over further sheets; pages with nothing on them are left out.\n"
+     "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
+     "  --last N     only the last N pages\n"},
+};
+
+int help(const std::string& command) {
+  for (const Help& h : HELP) {
+    if (command == h.command) {
+      std::cout << h.text;
+      return 0;
+    }
+  }
+  if (!command.empty()) return usage();
+  std::cout << "usage: trainrec COMMAND [ARGUMENTS]\n"
+               "The department's data files and the report suite, from the command line.\n\n";
+  for (const Help& h : HELP)
+    std::cout << "  " << h.command << std::string(8 - std::strlen(h.command), ' ') << h.summary
+              << "\n";
+  std::cout << "\ntrainrec COMMAND --help tells more about a command.\n";
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,6 +208,32 @@ std::string two(int n) {
 // A date MMDDYY in the years first..last.
 std::string date(Dice& dice, int first, int last) {
   return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
+}
+
+// The lists by shift say more when the shifts differ in size, the largest running
+// over a page, and when some seniority numbers are stored right-aligned with
+// leading blanks, so that their order as text shows ("  7" comes before "003").
+// Dice of its own.
+void shape_for_shift_lists(kit::Department& d) {
+  Dice dice(0x7368696674733035ull);
+  const int n = static_cast<int>(d.members.size());
+  // Shifts A to D hold about 45, 28, 17 and 10 in a hundred members, in a shuffled
+  // order.
+  std::vector<const char*> shifts;
+  const int shares[] = {45, 28, 17, 10};
+  for (int s = 0; s < 4; ++s) {
+    int count = s < 3 ? (n * shares[s] + 50) / 100 : n - static_cast<int>(shifts.size());
+    shifts.insert(shifts.end(), std::max(0, count), SHIFTS[s]);
+  }
+  shifts.resize(n, SHIFTS[3]);
+  for (int i = n - 1; i > 0; --i) std::swap(shifts[i], shifts[dice.below(i + 1)]);
+  for (int i = 0; i < n; ++i) d.members[i].assignment = shifts[i];
+  // One in three seniority numbers is kept as "  7" rather than "007".
+  for (kit::Member& m : d.members) {
+    std::size_t digits = m.seniority.find_first_not_of('0');
+    if (digits != std::string::npos && digits > 0 && dice.chance(33))
+      m.seniority = std::string(digits, ' ') + m.seniority.substr(digits);
+  }
 }
 
 kit::Member make_member(Dice& dice, int id, int n) {
@@ -267,6 +347,174 @@ std::array<std::string, 35> make_achievements(Dice& dice, const kit::Member& m) 
   return a;
 }
 
+// The lists of one line a member say more when the department has members with
+// and without an EMS level, time-lost notes, and birthdays on the usual report
+// date (March 15) and on the day after it, so that the seniority list shows an age
+// on and before a birthday. Only what the department lacks is made, with dice of
+// its own.
+void shape_for_lists(kit::Department& d) {
+  Dice dice(0x6c697374732d3033ull);
+  std::vector<std::size_t> listed;
+  for (std::size_t i = 0; i < d.members.size(); ++i)
+    if (d.members[i].status != "D") listed.push_back(i);
+  if (listed.size() < 2) return;
+  auto find = [&](auto has) {
+    for (std::size_t i : listed)
+      if (has(d.members[i], d.rates[i])) return true;
+    return false;
+  };
+  // A listed member other than those with has (any when all have it).
+  auto pick_other = [&](auto has) -> std::size_t {
+    std::vector<std::size_t> others;
+    for (std::size_t i : listed)
+      if (!has(d.members[i], d.rates[i])) others.push_back(i);
+    if (others.empty()) others = listed;
+    return others[dice.below(static_cast<int>(others.size()))];
+  };
+
+  auto certified = [](const kit::Member& m, const kit::Rates&) { return !m.ems_level.empty(); };
+  auto uncertified = [](const kit::Member& m, const kit::Rates&) { return m.ems_level.empty(); };
+  if (!find(certified)) {
+    kit::Member& m = d.members[pick_other(certified)];
+    m.ems_level = "EMT";
+    m.ems_expires = date(dice, 84, 87);
+    m.ems_number = "E" + std::to_string(dice.between(10000000, 99999999));
+  }
+  if (!find(uncertified)) {
+    kit::Member& m = d.members[pick_other(uncertified)];
+    m.ems_level.clear();
+    m.ems_expires.clear();
+    m.ems_number.clear();
+  }
+  auto time_lost = [](const kit::Member&, const kit::Rates& r) { return !r.time_lost.empty(); };
+  if (!find(time_lost)) d.rates[pick_other(time_lost)].time_lost = "1 WEEK INJURY";
+  for (const char* birthday : {"0315", "0316"}) {
+    auto born = [&](const kit::Member& m, const kit::Rates&) {
+      return m.birth_date.starts_with("0315") || m.birth_date.starts_with("0316");
+    };
+    auto on = [&](const kit::Member& m, const kit::Rates&) {
+      return m.birth_date.starts_with(birthday);
+    };
+    if (find(on)) continue;
+    kit::Member& m = d.members[pick_other(born)];
+    m.birth_date = birthday + m.birth_date.substr(4, 2);
+  }
+}
+
+// The check lists ask for members whose certifications run out in the months
+// after a report date: the expiration dates are spread from October 1984 to
+// December 1985, many on the first of a month, so a report date of 03/15/85 and
+// the three months after it list a good part of the department, in date order
+// with ties by name. A few flags and dates are left blank, as data entry leaves
+// them. Its own dice, so the rest of the department stays as it was.
+void shape_for_checklists(kit::Department& d) {
+  Dice dice(0x636865636b6c7374ull);
+  auto around_1985 = [&] {
+    int months = 9 + dice.between(0, 14);  // months after January 1984
+    int day = dice.chance(30) ? 1 : dice.between(1, 28);
+    return two(months % 12 + 1) + two(day) + two(84 + months / 12);
+  };
+  for (kit::Member& m : d.members) {
+    if (!m.cert_level.empty()) m.cert_expires = around_1985();
+    if (!m.ems_level.empty())
+      m.ems_expires = dice.chance(5) ? "" : around_1985();
+    else if (dice.chance(5))
+      m.ems_expires = around_1985();  // a date without a level, which no list shows
+    if (m.manual_issued == "N" && dice.chance(20)) m.manual_issued = "";
+    if (dice.chance(5)) m.mcs1_done = "";
+    if (dice.chance(5)) m.mcs2_done = "";
+  }
+}
+
+// The master sheet and the team list are shown at their most telling: every tenth
+// member from the second has no achievement date at all, from the fifth many,
+// from the seventh serves on several teams, from the ninth holds a team's
+// certification without serving on it; team 12 has no name. A stream of its own,
+// so the members made before come out as they were.
+void shape_for_individual_records(kit::Department& d) {
+  Dice dice(0x696e646976696475ull);
+  d.team_names[11] = "";
+  for (std::size_t i = 0; i < d.members.size(); ++i) {
+    kit::Member& m = d.members[i];
+    std::array<std::string, 35>& levels = d.achievements[i];
+    auto serves_on = [&](int team) {
+      return std::find(m.teams.begin(), m.teams.end(), team) != m.teams.end();
+    };
+    switch (i % 10) {
+      case 1:
+        levels = {};
+        break;
+      case 4:
+        for (int k = 0; k < 20; ++k)
+          if (dice.chance(85)) levels[k] = date(dice, 66, 85);
+        break;
+      case 6: {
+        m.teams = {};
+        int teams = dice.between(3, 5);
+        for (int t = 0; t < teams; ++t) {
+          int team = dice.between(1, 15);
+          while (serves_on(team)) team = team % 15 + 1;
+          m.teams[t] = team;
+          levels[20 + team - 1] = dice.chance(50) ? date(dice, 78, 85) : "";
+        }
+        break;
+      }
+      case 8: {
+        int team = dice.between(1, 15);
+        while (serves_on(team)) team = team % 15 + 1;
+        levels[20 + team - 1] = date(dice, 78, 85);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// The training hour summaries want members who did not train in a month, and a
+// shift that runs onto a second page of the summary by shift (49 members a page):
+// every month has members without hours in it, and when the department is large
+// enough shift A takes members of the other shifts, which keep at least one
+// each, until it lists 50.
+void shape_for_hour_summaries(kit::Department& d) {
+  Dice dice(0x686f757273756d6dull);
+  const int members = static_cast<int>(d.members.size());
+  auto listed = [&](int i) { return d.members[i].status != "D"; };
+  int listed_members = 0;
+  for (int i = 0; i < members; ++i) listed_members += listed(i);
+  if (listed_members > 0) {
+    for (int slot = 1; slot <= 12; ++slot) {
+      for (int k = 0; k < 2; ++k) {
+        int i = dice.below(members);
+        while (!listed(i)) i = (i + 1) % members;
+        kit::Activity& a = d.activity[i];
+        for (auto& level : a.tenths)
+          for (auto& category : level) category[slot - 1] = 0;
+      }
+    }
+  }
+
+  constexpr int LONG_SHIFT = 50;
+  const int other_shifts = static_cast<int>(std::size(SHIFTS)) - 1;
+  std::map<std::string, int> per_shift;
+  for (int i = 0; i < members; ++i)
+    if (listed(i)) ++per_shift[d.members[i].assignment];
+  for (const auto& [shift, count] : per_shift)
+    if (count >= LONG_SHIFT) return;
+  if (listed_members < LONG_SHIFT + other_shifts) return;
+  std::map<std::string, bool> kept;  // the first listed member of every other shift
+  for (int i = 0; i < members && per_shift["A"] < LONG_SHIFT; ++i) {
+    kit::Member& m = d.members[i];
+    if (!listed(i) || m.assignment == "A") continue;
+    if (!kept[m.assignment]) {
+      kept[m.assignment] = true;
+      continue;
+    }
+    m.assignment = "A";
+    ++per_shift["A"];
+  }
+}
+
 kit::Department make_department(int members) {
   Dice dice(0x7261696e72656364ull);
   kit::Department d;
@@ -301,6 +549,11 @@ kit::Department make_department(int members) {
   d.params.categories = CATEGORIES;
   d.params.mcs1 = "ENG";
   d.params.mcs2 = "TRK";
+  shape_for_lists(d);
+  shape_for_checklists(d);
+  shape_for_shift_lists(d);
+  shape_for_individual_records(d);
+  shape_for_hour_summaries(d);
   return d;
 }
 
@@ -351,25 +604,99 @@ int demo(const std::vector<std::string>& args) {
 // ---------------------------------------------------------------------------
 // run
 
+// HRMENU beside this program (the build tree), or in lib/trainrec beside the
+// directory of this program (an installed suite); empty when in neither.
+std::string find_menu() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (const fs::path& menu : {self.parent_path() / "HRMENU",
+                               self.parent_path().parent_path() / "lib" / "trainrec" / "HRMENU"}) {
+    struct stat st {};
+    if (stat(menu.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(menu.c_str(), X_OK) == 0)
+      return menu.string();
+  }
+  return {};
+}
+
+// A path as it may be typed to a shell.
+std::string for_shell(const std::string& path) {
+  if (path.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
+      std::string::npos)
+    return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Starts HRMENU and waits until the suite has ended; the suite's exit status.
+// Like system(), this process takes no interrupt or quit from the terminal while
+// the suite has it.
+int run_suite(const std::string& menu) {
+  struct sigaction ignore {};
+  struct sigaction old_int {};
+  struct sigaction old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  termios terminal{};
+  const bool tty = tcgetattr(STDIN_FILENO, &terminal) == 0;
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  // The suite takes them as this process found them.
+  if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+  if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, menu.c_str(), nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  int status = 0;
+  if (error == 0)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+  // The suite leaves the terminal as it found it, unless it was killed.
+  if (tty && error == 0 && WIFSIGNALED(status)) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (error != 0) {
+    std::cerr << "trainrec: cannot start " << menu << ": " << std::strerror(error) << "\n";
+    return 1;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage();
   std::string dir = args.empty() ? "." : args[0];
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
-    std::cerr << "trainrec: cannot tell where the suite's programs are\n";
+  std::string menu = find_menu();
+  if (menu.empty()) {
+    std::cerr << "trainrec: HRMENU is neither beside trainrec nor in ../lib/trainrec\n";
     return 1;
   }
-  self[n] = '\0';
-  std::string menu = (fs::path(self).parent_path() / "HRMENU").string();
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
     return 1;
   }
-  char* const argv[] = {const_cast<char*>("HRMENU"), nullptr};
-  execv(menu.c_str(), argv);
-  std::cerr << "trainrec: cannot start " << menu << ": " << std::strerror(errno) << "\n";
-  return 1;
+  std::error_code ec;
+  const std::string data = fs::current_path(ec).string();
+  int status = run_suite(menu);
+  const std::string printer = (fs::path(data) / "PRINTER.TXT").string();
+  if (fs::exists("PRINTER.TXT", ec))
+    std::cerr << "trainrec: the printed pages are in " << printer << "; trainrec pdf "
+              << for_shell(data) << " makes a PDF of them\n";
+  else
+    std::cerr << "trainrec: nothing was printed; reports print to " << printer
+              << ", and trainrec pdf " << for_shell(data) << " makes a PDF of them\n";
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -603,8 +930,12 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "--help" || command == "-h") return help("");
+  if (command == "help") return help(args.empty() ? "" : args[0]);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) return help(command);
   if (command == "demo") return demo(args);
   if (command == "run") return run(args);
   if (command == "check") return check(args);
+  if (command == "pdf") return pdf::command(args);
   return usage();
 }

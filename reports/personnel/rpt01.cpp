@@ -7,13 +7,12 @@
 #include "records/files.h"
 #include "records/pageframe.h"
 #include "records/person.h"
+#include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
 namespace programs {
 
 namespace {
-
-constexpr float LINES_PER_PAGE = 54;  // a page holds 17 members
 
 struct Rpt01 {
   explicit Rpt01(framework::Console& console) : con(console), out(console) {}
@@ -32,25 +31,6 @@ struct Rpt01 {
     frame.lines = 4;
   }
 
-  void print_member() {
-    // 1. Name, street and the telephone number; without area code the number
-    //    moves right, without exchange the line is ended by the next tab stop.
-    out.at(9, person.name).at(31, person.street);
-    std::string area = framework::zero_pad(person.area_code, 3);
-    std::string exchange = framework::zero_pad(person.exchange, 3);
-    std::string number = framework::zero_pad(person.line_number, 4);
-    if (area != "000")
-      out.at(63, area + "-" + exchange + "-" + number).end_line();
-    else if (exchange != "000")
-      out.at(67, exchange + "-" + number).end_line();
-    // 2. City, state and ZIP; a ZIP of 0 is left blank.
-    std::string zip = framework::zero_pad(person.zip, 5);
-    if (zip == "00000") zip = "     ";
-    out.at(31, person.city).text("  ").text(person.state).text("  ").text(zip).end_line();
-    // 3. An empty line.
-    out.end_line();
-  }
-
   void run() {
     // 1. Please wait, and the page frame from the start.
     records::show_please_wait(con);
@@ -58,16 +38,12 @@ struct Rpt01 {
     heading();
     // 2. The members in index order; an entry naming a record beyond the end of
     //    DATA01.DAT (a damaged index) ends the listing there.
-    records::IndexEntry entry;
-    for (std::size_t e = 1; e <= idx.count(); ++e) {
-      records::read_index(idx, e, entry);
-      if (records::read_person(data01, entry.record, person)) break;
-      records::unpack_person(person);
-      if (person.deleted()) continue;
-      print_member();
+    records::IndexWalk walk(idx, data01);
+    while (walk.next(person)) {
+      personnel::print_address_entry(out, person);
       frame.lines += 3;
       frame.entries += 1;
-      if (frame.lines > LINES_PER_PAGE) heading();
+      if (frame.lines > personnel::PAGE_LIMIT) heading();  // 17 members a page
     }
     // 3. The total line.
     records::print_total_line(out, frame, 9);

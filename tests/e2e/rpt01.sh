@@ -12,11 +12,7 @@ before=$(cksum <"$DATA/DATA01.DAT")
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
 e2e_wait_text "$MENU"
-e2e_type 1
-e2e_keys Enter
-e2e_type 031585
-e2e_wait_text "DATA CORRECT (Y/N)"
-e2e_type Y
+e2e_choose_report 1 031585
 e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
 
 printout="$DATA/PRINTER.TXT"
@@ -36,10 +32,5 @@ e2e_wait_text "$MENU"
 tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the listing does not end with a form feed"
 [ "$(cksum <"$DATA/DATA01.DAT")" = "$before" ] || e2e_fail "DATA01.DAT changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt01: ok"

@@ -13,10 +13,7 @@ before=$(cksum <"$DATA/DATA02.DAT")
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
 e2e_wait_text "$MENU"
-e2e_type 19
-e2e_type 031585
-e2e_wait_text "DATA CORRECT (Y/N)"
-e2e_type Y
+e2e_choose_report 19 031585
 e2e_wait_text "SELECT MONTH"
 e2e_screen | head -1 | grep -q '^FORM-C  *MONTHLY ACTIVITY BY INDIVIDUAL  *F1 = MENU' ||
   e2e_fail "FORM-C is not on row 1"
@@ -50,10 +47,5 @@ tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the report does
 [ "$(tr -cd '\n' <"$printout" | wc -c)" = $((lines + 1)) ] || e2e_fail "more than the form feed after the report"
 [ "$(cksum <"$DATA/DATA02.DAT")" = "$before" ] || e2e_fail "DATA02.DAT changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt19: ok"

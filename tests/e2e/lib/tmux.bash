@@ -9,6 +9,9 @@
 #   e2e_wait_text TEXT            wait until the screen shows TEXT
 #   e2e_wait_exit                 wait until the program has ended (the pane lives on)
 #   e2e_check_restored            the terminal is as it was before the program ran
+#   e2e_choose_report N MMDDYY    on the report menu: report N for that date, confirmed
+#   e2e_leave_suite               from the report menu through the outer menu out of the
+#                                 suite: status 0 and the terminal restored
 #   e2e_fail MESSAGE              fail, showing the screen
 #
 # After e2e_start: $DATA is the data directory, $RUN holds status (the exit status),
@@ -136,4 +139,21 @@ e2e_wait_bytes() {
     sleep 0.1
   done
   e2e_fail "$file holds $(od -c "$file" 2>/dev/null | head -5), not $(od -c "$RUN/expected" | head -5)"
+}
+
+e2e_choose_report() {
+  e2e_type "$1"
+  [ "${#1}" = 2 ] || e2e_keys Enter
+  e2e_type "$2"
+  e2e_wait_text "DATA CORRECT (Y/N)"
+  e2e_type Y
+}
+
+e2e_leave_suite() {
+  e2e_keys F1
+  e2e_wait_text "T R A I N I N G   R E C O R D S"
+  e2e_keys F1
+  e2e_wait_exit
+  [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
+  e2e_check_restored
 }

@@ -1,0 +1,167 @@
+// SORTER: a stand-in for the outside sort utility. It takes the request a report
+// left in SORTPARM.DAT, sorts the named work file in place and starts the report
+// again, leaving the request where it is. A request it cannot carry out is shown
+// on row 24; after a key the request is removed, so that the next start of any
+// report begins afresh, and the report menu comes back.
+#include "outside/sorter.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/console.h"
+#include "framework/forms.h"
+#include "records/sortreq.h"
+#include "reports/programs.h"
+
+namespace programs {
+
+namespace {
+
+constexpr std::size_t WRITE_PIECE = 1 << 20;
+
+bool read_all(int fd, std::string& bytes, std::size_t size) {
+  bytes.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The request's bytes; false when there is no request file to read.
+bool read_request(std::string& bytes) {
+  int fd = ::open(std::string(records::SORT_REQUEST_FILE).c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    if (size > records::SORT_REQUEST_LENGTH) size = records::SORT_REQUEST_LENGTH;
+    ok = read_all(fd, bytes, size);
+  }
+  ::close(fd);
+  return ok;
+}
+
+[[noreturn]] void refuse(framework::Console& con, const std::string& problem) {
+  records::delete_sort_request();
+  framework::leave_with_message(con, problem + " - PRESS ANY KEY");
+}
+
+}  // namespace
+
+std::string sort_in_place(std::string_view name, std::size_t length,
+                          const std::function<bool()>& before_rename) {
+  const std::string file(name);
+  const std::string sort_file = "SORT FILE " + file;
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return sort_file + " IS MISSING";
+    if (errno == ELOOP) return sort_file + " IS NOT A REGULAR FILE";
+    return sort_file + " CANNOT BE READ";
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return sort_file + " IS NOT A REGULAR FILE";
+  }
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (length == 0 || size % length != 0) {
+    ::close(fd);
+    return sort_file + " IS NOT WHOLE RECORDS";
+  }
+  // The records are read where the file is mapped; they are ours while SORTER
+  // runs, as the report that wrote them has handed over.
+  const char* data = nullptr;
+  if (size > 0) {
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) {
+      ::close(fd);
+      return sort_file + " CANNOT BE READ";
+    }
+    data = static_cast<const char*>(p);
+  }
+  ::close(fd);
+  std::string_view bytes(data, size);
+  std::vector<uint32_t> order = records::sort_order(bytes, length);
+  struct Unmap {
+    const char* data;
+    std::size_t size;
+    ~Unmap() {
+      if (data) munmap(const_cast<char*>(data), size);
+    }
+  } unmap{data, size};
+
+  // The sorted records beside the old file, on disk before they take its name.
+  std::string temporary = file + ".SORTING.XXXXXX";
+  int out = mkostemp(temporary.data(), O_CLOEXEC);
+  if (out < 0) return sort_file + " CANNOT BE WRITTEN";
+  bool ok = fchmod(out, st.st_mode & 0777) == 0;
+  // The records gathered in their new order, a large piece at a time; the
+  // records a little ahead are asked for early, as they lie all over the file.
+  const std::size_t per_piece = std::max<std::size_t>(1, WRITE_PIECE / length);
+  std::string piece(per_piece * length, '\0');
+  for (std::size_t i = 0; ok && i < order.size();) {
+    std::size_t n = std::min(per_piece, order.size() - i);
+    char* to = piece.data();
+    for (std::size_t k = 0; k < n; ++k, ++i, to += length) {
+      if (i + 16 < order.size()) __builtin_prefetch(data + std::size_t{order[i + 16]} * length);
+      std::memcpy(to, data + std::size_t{order[i]} * length, length);
+    }
+    ok = records::write_all(out, std::string_view(piece.data(), n * length));
+  }
+  ok = ok && fsync(out) == 0;
+  ok = ::close(out) == 0 && ok;
+  if (ok && before_rename) ok = before_rename();
+  if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return sort_file + " CANNOT BE WRITTEN";
+  }
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+void sorter(framework::Console& con) {
+  // 1. Start-up.
+  framework::setup_function_keys(con);
+  framework::clear_screen(con);
+  framework::show_at(con, 12, 36, "PLEASE WAIT");
+  con.screen.refresh();
+
+  // 2. The request, checked before anything is touched.
+  std::string bytes;
+  if (!read_request(bytes)) refuse(con, "SORT REQUEST SORTPARM.DAT IS MISSING");
+  records::CheckedRequest checked = records::check_sort_request(bytes);
+  if (!checked.problem.empty()) refuse(con, checked.problem);
+  const records::SortRequest& request = checked.request;
+
+  // 3. The file sorted in place.
+  std::string problem =
+      sort_in_place(request.file, static_cast<std::size_t>(request.record_length));
+  if (!problem.empty()) refuse(con, problem);
+
+  // 4. The report again, with the request where it was.
+  if (!framework::start_program(con, request.program))
+    refuse(con, "PROGRAM " + request.program + " NOT FOUND");
+}
+
+}  // namespace programs

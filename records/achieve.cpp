@@ -1,0 +1,35 @@
+// The achievement dates and the team names.
+#include "records/achieve.h"
+
+namespace records {
+
+bool read_achieve(const RandomFile& data03, std::size_t n, AchieveRecord& rec) {
+  std::string_view r = data03.record(n);
+  if (r.empty()) return true;
+  rec.text.assign(r.substr(0, 215));
+  std::string_view text = rec.text;
+  rec.id = number_text(text.substr(0, 5));
+  for (int k = 0; k < LEVEL_COUNT; ++k) rec.dates[k] = number_text(text.substr(5 + 6 * k, 6));
+  return false;
+}
+
+AchieveRecord member_achievements(const RandomFile& data03, std::size_t n,
+                                  const PersonRecord& person) {
+  AchieveRecord rec;
+  if (read_achieve(data03, n, rec)) rec.id = person.id;
+  return rec;
+}
+
+bool read_teams(const RandomFile& data04, std::size_t n, TeamsRecord& rec) {
+  std::string_view r = data04.record(n);
+  if (r.empty()) return true;
+  rec.text.assign(r.substr(0, 210));
+  for (int t = 0; t < TEAM_COUNT; ++t) rec.names[t] = rec.text.substr(14 * t, 14);
+  return false;
+}
+
+void read_needed_teams(framework::Console& con, const RandomFile& data04, TeamsRecord& rec) {
+  if (read_teams(data04, 1, rec)) leave_for_missing_record(con, data04, 1);
+}
+
+}  // namespace records

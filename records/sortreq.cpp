@@ -1,0 +1,350 @@
+// The work files, the sort request and the phase test of the two-phase reports.
+#include "records/sortreq.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "records/files.h"
+
+namespace records {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> TWO_PHASE_REPORTS = {"RPT02", "RPT04", "RPT05", "RPT06",
+                                                               "RPT09", "RPT10", "RPT13", "RPT14"};
+constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKDETL.DAT",
+                                                            "WORKDETL.RDX"};
+constexpr std::size_t WRITE_PIECE = 64 * 1024;
+
+// Text blank-filled or cut to width.
+std::string field(std::string_view text, std::size_t width) {
+  std::string f(text.substr(0, width));
+  f.resize(width, ' ');
+  return f;
+}
+
+// A field without the blanks that fill it.
+std::string_view trimmed(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+// A fresh file under name: whatever was there (a link included) is removed first,
+// and the file is made only if nothing has come back in its place.
+int create_fresh(const std::string& name) {
+  ::unlink(name.c_str());
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Up to limit bytes of a regular file, never following a link or waiting on a pipe;
+// false when there is no such file.
+bool read_small_file(std::string_view name, std::size_t limit, std::string& bytes) {
+  int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  bytes.assign(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return true;
+}
+
+}  // namespace
+
+std::string_view work_file_name(WorkFile file) {
+  switch (file) {
+    case WorkFile::DATA01_RDX:
+      return "DATA01.RDX";
+    case WorkFile::WORKDETL_DAT:
+      return "WORKDETL.DAT";
+    case WorkFile::WORKDETL_RDX:
+      return "WORKDETL.RDX";
+    case WorkFile::TEMPDETL_DAT:
+      return "TEMPDETL.DAT";
+    case WorkFile::TESTDATE_DAT:
+      return "TESTDATE.DAT";
+  }
+  return "WORKDETL.DAT";  // not reached: every work file is named above
+}
+
+bool is_two_phase_report(std::string_view program) {
+  for (std::string_view p : TWO_PHASE_REPORTS)
+    if (p == program) return true;
+  return false;
+}
+
+bool is_sortable_file(std::string_view file) {
+  for (std::string_view f : SORTABLE_FILES)
+    if (f == file) return true;
+  return false;
+}
+
+std::string sort_request_record(const SortRequest& request) {
+  std::string record = field(request.program, 10);
+  record += request.kind;
+  record += field(request.file, 14);
+  unsigned char length[4];
+  float_to_single(request.record_length, length);
+  record.append(reinterpret_cast<const char*>(length), 4);
+  record.resize(SORT_REQUEST_LENGTH, ' ');
+  return record;
+}
+
+CheckedRequest check_sort_request(std::string_view bytes) {
+  CheckedRequest checked;
+  if (bytes.size() < SORT_REQUEST_LENGTH) {
+    checked.problem = "SORT REQUEST IS INCOMPLETE";
+    return checked;
+  }
+  SortRequest& r = checked.request;
+  r.program = trimmed(bytes.substr(0, 10));
+  r.kind = bytes[10];
+  r.file = trimmed(bytes.substr(11, 14));
+  unsigned char length[4];
+  for (int i = 0; i < 4; ++i) length[i] = static_cast<unsigned char>(bytes[25 + i]);
+  r.record_length = single_to_float(length);
+  if (!is_two_phase_report(r.program))
+    checked.problem = "SORT REQUEST NAMES AN UNKNOWN PROGRAM";
+  else if (!is_sortable_file(r.file))
+    checked.problem = "SORT REQUEST NAMES AN UNKNOWN FILE";
+  else if (!(r.record_length >= 1 && r.record_length <= LONGEST_SORT_RECORD &&
+             std::trunc(r.record_length) == r.record_length))
+    checked.problem = "SORT REQUEST GIVES A WRONG RECORD LENGTH";
+  return checked;
+}
+
+bool sorted_records_ready(std::string_view program, char kind) {
+  std::string bytes;
+  bool found = read_small_file(SORT_REQUEST_FILE, SORT_REQUEST_LENGTH, bytes);
+  delete_sort_request();
+  if (!found || bytes.size() < 11) return false;
+  // Only this program's own request: another report's request names another
+  // work file, or the same file holding other records.
+  return std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
+}
+
+WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
+  fd_ = create_fresh(std::string(work_file_name(file_)));
+  if (fd_ < 0) fail();
+  buffer_.reserve(WRITE_PIECE);
+}
+
+WorkFileWriter::~WorkFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void WorkFileWriter::append(std::string_view record) {
+  buffer_.append(record);
+  ++records_;
+  if (buffer_.size() >= WRITE_PIECE) flush();
+}
+
+void WorkFileWriter::flush() {
+  if (!write_all(fd_, buffer_)) fail();
+  buffer_.clear();
+}
+
+void WorkFileWriter::finish() {
+  if (fd_ < 0) return;
+  flush();
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) fail();
+}
+
+void WorkFileWriter::fail() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  // The report cannot go on: its work files, this half-written one among them,
+  // are of no more use.
+  delete_work_files();
+  framework::leave_with_message(con_, "WORK FILE " + std::string(work_file_name(file_)) +
+                                          " CANNOT BE WRITTEN - PRESS ANY KEY");
+}
+
+void delete_work_file(WorkFile file) { ::unlink(std::string(work_file_name(file)).c_str()); }
+
+void delete_work_files() {
+  for (WorkFile file : {WorkFile::DATA01_RDX, WorkFile::WORKDETL_DAT, WorkFile::WORKDETL_RDX,
+                        WorkFile::TEMPDETL_DAT, WorkFile::TESTDATE_DAT})
+    delete_work_file(file);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool write_sort_request(const SortRequest& request) {
+  int fd = create_fresh(std::string(SORT_REQUEST_FILE));
+  if (fd < 0) return false;
+  bool ok = write_all(fd, sort_request_record(request));
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) delete_sort_request();
+  return ok;
+}
+
+void delete_sort_request() { ::unlink(std::string(SORT_REQUEST_FILE).c_str()); }
+
+namespace {
+
+// The eight bytes of a record from byte at, as a number that orders like the
+// bytes; bytes past the end of the record count as 0 in every record alike.
+uint64_t key_at(const unsigned char* record, std::size_t length, std::size_t at) {
+  if (at + 8 <= length) {
+    uint64_t key;
+    std::memcpy(&key, record + at, 8);
+    return __builtin_bswap64(key);
+  }
+  uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) key = (key << 8) | (at + i < length ? record[at + i] : 0u);
+  return key;
+}
+
+// A record as it is sorted: its first twelve bytes as numbers that order like
+// them, and its place in the file.
+struct SortItem {
+  uint64_t head;   // bytes 1-8
+  uint32_t next;   // bytes 9-12
+  uint32_t index;  // the record's place in the file
+};
+constexpr int KEY_BYTES = 12;
+
+// Byte b (0 = the first) of the key bytes of an item.
+inline unsigned key_byte(const SortItem& item, int b) {
+  return b < 8 ? static_cast<unsigned>(item.head >> (8 * (7 - b))) & 0xffu
+               : (item.next >> (8 * (11 - b))) & 0xffu;
+}
+
+constexpr std::size_t FEW = 32;  // a range this short is sorted by comparing
+
+struct Sorting {
+  const unsigned char* base;
+  std::size_t length;
+  SortItem* items;  // where the order ends up
+  SortItem* spare;  // as many places again, for the distributions
+
+  // Whether record x comes before y: the key bytes, the rest of the record, and
+  // then the place in the file, so equal records keep their order.
+  bool before(const SortItem& x, const SortItem& y) const {
+    if (x.head != y.head) return x.head < y.head;
+    if (x.next != y.next) return x.next < y.next;
+    if (length > KEY_BYTES) {
+      int c = std::memcmp(base + std::size_t{x.index} * length + KEY_BYTES,
+                          base + std::size_t{y.index} * length + KEY_BYTES, length - KEY_BYTES);
+      if (c != 0) return c < 0;
+    }
+    return x.index < y.index;
+  }
+
+  // Orders the places lo to hi, whose items agree in their key bytes before byte
+  // b and are held in from (items or spare), by a stable distribution on byte b
+  // into the other array and then each group on the next byte.
+  void sort(SortItem* from, std::size_t lo, std::size_t hi, int b) {
+    SortItem* to = from == items ? spare : items;
+    std::array<std::size_t, 257> at;
+    for (;; ++b) {
+      std::size_t n = hi - lo;
+      if (n <= FEW || b == KEY_BYTES) {
+        SortItem* first = from + lo;
+        if (n <= FEW) {
+          for (std::size_t i = 1; i < n; ++i) {  // a few: put each in its place
+            SortItem item = first[i];
+            std::size_t j = i;
+            for (; j > 0 && before(item, first[j - 1]); --j) first[j] = first[j - 1];
+            first[j] = item;
+          }
+        } else {  // agreeing in all key bytes, and still in file order
+          std::stable_sort(first, first + n,
+                           [this](const SortItem& x, const SortItem& y) { return before(x, y); });
+        }
+        if (from != items) std::memcpy(items + lo, first, n * sizeof(SortItem));
+        return;
+      }
+      at.fill(0);
+      for (std::size_t i = lo; i < hi; ++i) ++at[key_byte(from[i], b) + 1];
+      if (at[key_byte(from[lo], b) + 1] != n) break;  // one value: nothing to distribute
+    }
+    at[0] = lo;
+    for (int v = 0; v < 256; ++v) at[v + 1] += at[v];
+    std::array<std::size_t, 257> start = at;
+    for (std::size_t i = lo; i < hi; ++i) to[at[key_byte(from[i], b)]++] = from[i];
+    for (int v = 0; v < 256; ++v) {
+      std::size_t first = start[v], last = start[v + 1];
+      if (last - first == 1 && to != items) items[first] = to[first];
+      if (last - first > 1) sort(to, first, last, b + 1);
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
+  if (length == 0) return {};
+  const std::size_t count = bytes.size() / length;
+  const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::vector<SortItem> items(count), spare(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* r = base + i * length;
+    items[i] = {key_at(r, length, 0), static_cast<uint32_t>(key_at(r, length, 8) >> 32),
+                static_cast<uint32_t>(i)};
+  }
+  Sorting sorting{base, length, items.data(), spare.data()};
+  sorting.sort(items.data(), 0, count, 0);
+  std::vector<uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = items[i].index;
+  return order;
+}
+
+std::string sorted_records(std::string_view bytes, std::size_t length) {
+  std::string out;
+  out.reserve(bytes.size() - (length ? bytes.size() % length : bytes.size()));
+  for (uint32_t index : sort_order(bytes, length))
+    out.append(bytes.substr(std::size_t{index} * length, length));
+  return out;
+}
+
+void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program, char kind,
+                    std::size_t record_length) {
+  SortRequest request{.program = std::string(program),
+                      .kind = kind,
+                      .file = std::string(work_file_name(file)),
+                      .record_length = static_cast<float>(record_length)};
+  std::string message;
+  if (!write_sort_request(request)) {
+    message = "FILE SORTPARM.DAT CANNOT BE WRITTEN - PRESS ANY KEY";
+  } else if (!framework::start_program(con, "SORTER")) {
+    message = "PROGRAM SORTER NOT FOUND - PRESS ANY KEY";
+    delete_sort_request();
+  }
+  delete_work_files();
+  framework::leave_with_message(con, message);
+}
+
+}  // namespace records

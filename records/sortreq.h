@@ -1,0 +1,117 @@
+// The hand-off to the sort utility SORTER: the work files a report may make, the
+// sort request in SORTPARM.DAT, and the test by which a report started again by
+// SORTER knows that its records are sorted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/console.h"
+
+namespace records {
+
+// The only files a report creates or deletes, besides HDRREC.DAT and SORTPARM.DAT.
+// Nothing else can be named to the routines below.
+enum class WorkFile { DATA01_RDX, WORKDETL_DAT, WORKDETL_RDX, TEMPDETL_DAT, TESTDATE_DAT };
+
+std::string_view work_file_name(WorkFile file);
+
+inline constexpr std::string_view SORT_REQUEST_FILE = "SORTPARM.DAT";
+inline constexpr std::size_t SORT_REQUEST_LENGTH = 50;
+// The longest record SORTER sorts: a DATA01.DAT record.
+inline constexpr std::size_t LONGEST_SORT_RECORD = 510;
+
+// Record 1 of SORTPARM.DAT: the program to start after sorting, the request kind
+// ('2' from RPT05, '1' from every other report), the file to sort and its record
+// length.
+struct SortRequest {
+  std::string program;      // bytes 1-10, blank-filled
+  char kind = '1';          // byte 11
+  std::string file;         // bytes 12-25, blank-filled
+  float record_length = 0;  // bytes 26-29, single-precision value
+};
+
+// The 50 bytes of the request record; bytes 30-50 are blanks.
+std::string sort_request_record(const SortRequest& request);
+
+// What SORTER makes of the bytes of SORTPARM.DAT: the request, and what is wrong
+// with it (empty when SORTER can carry it out, as far as the bytes tell). Only a
+// two-phase report may be named, only one of the sortable work files, and a whole
+// record length from 1 to 510.
+struct CheckedRequest {
+  SortRequest request;
+  std::string problem;  // "SORT REQUEST NAMES AN UNKNOWN FILE", ...
+};
+CheckedRequest check_sort_request(std::string_view bytes);
+
+// The programs that run in two phases around SORTER, and the files SORTER sorts.
+bool is_two_phase_report(std::string_view program);
+bool is_sortable_file(std::string_view file);
+
+// The phase test, the first thing a two-phase report does: a request in
+// SORTPARM.DAT is read and the file deleted. True (the printing phase) only when
+// the request names this program and carries its kind; a request left by another
+// report, or none, means the extraction phase.
+bool sorted_records_ready(std::string_view program, char kind);
+
+// A work file written anew: "delete and create anew" removes the name and makes a
+// fresh file that did not exist and is not reached through a link. Records are
+// kept in a buffer and written in large pieces. Any failure to create or write it
+// shows "WORK FILE name CANNOT BE WRITTEN - PRESS ANY KEY" on row 24, removes the
+// work files, waits for a key and goes back to HRMENU.
+class WorkFileWriter {
+ public:
+  WorkFileWriter(framework::Console& con, WorkFile file);
+  WorkFileWriter(const WorkFileWriter&) = delete;
+  WorkFileWriter& operator=(const WorkFileWriter&) = delete;
+  ~WorkFileWriter();
+
+  void append(std::string_view record);
+  // Writes what is buffered and closes the file.
+  void finish();
+  std::size_t records() const { return records_; }
+
+ private:
+  void flush();
+  [[noreturn]] void fail();
+
+  framework::Console& con_;
+  WorkFile file_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t records_ = 0;
+};
+
+// Removes a work file (a link of that name is removed, never what it leads to).
+// Nothing happens when there is none.
+void delete_work_file(WorkFile file);
+// Removes every work file: what a report leaves when it cannot go on.
+void delete_work_files();
+
+// Writes all of bytes to the descriptor, going on after a short write; false
+// when a write fails.
+bool write_all(int fd, std::string_view bytes);
+
+// The end of the extraction phase: writes the request to SORTPARM.DAT and starts
+// SORTER in place of the report. When the request cannot be written or SORTER
+// cannot be started, the request and the work files are removed, the message
+// stands on row 24 until a key, and the report goes back to HRMENU. Never returns.
+[[noreturn]] void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program,
+                                 char kind, std::size_t record_length);
+
+// Writes SORTPARM.DAT anew (never through a link); false when it cannot be written.
+bool write_sort_request(const SortRequest& request);
+
+// Removes SORTPARM.DAT.
+void delete_sort_request();
+
+// The records of bytes, each length bytes long, in ascending byte order; equal
+// records keep their order. A piece shorter than length at the end is left out.
+std::string sorted_records(std::string_view bytes, std::size_t length);
+// The same order as the places of the records in bytes (from 0).
+std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length);
+
+}  // namespace records

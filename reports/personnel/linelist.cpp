@@ -1,0 +1,51 @@
+// The pages, the repeated run and the walk in ID order of the one-line lists.
+#include "reports/personnel/linelist.h"
+
+#include "framework/forms.h"
+
+namespace linelist {
+
+void LineList::begin() {
+  records::show_please_wait(con);
+  frame.page = frame.lines = frame.entries = 0;
+  heading();
+}
+
+void LineList::counted() {
+  frame.lines += 1;
+  frame.entries += 1;
+  if (frame.lines > PAGE_LIMIT) heading();
+}
+
+void LineList::end() { records::print_total_line(out, frame, total_column); }
+
+std::string plain_number(float value) {
+  return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
+}
+
+void print_until_no(framework::Console& con, const std::function<void()>& print) {
+  do {
+    print();
+    framework::clear_screen(con);
+  } while (records::ask_print_another(con) == "Y");
+}
+
+void print_in_id_order(LineList& list,
+                       const std::function<bool(const records::PersonRecord&)>& member_line) {
+  framework::Console& con = list.con;
+  records::RandomFile data01, idx;
+  records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
+  records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
+  list.date = records::read_report_date();
+  records::PersonRecord person;
+  print_until_no(con, [&] {
+    list.begin();
+    records::IndexWalk walk(idx, data01);
+    while (walk.next(person))
+      if (member_line(person)) list.counted();
+    list.end();
+  });
+  records::leave_to_menu(con, list.out);
+}
+
+}  // namespace linelist

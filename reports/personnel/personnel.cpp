@@ -1,0 +1,115 @@
+// The name-and-address entry and the pages of the lists by shift.
+#include "reports/personnel/personnel.h"
+
+#include "framework/forms.h"
+#include "records/pageframe.h"
+
+namespace personnel {
+
+void print_address_entry(framework::Printout& out, const records::PersonRecord& person) {
+  // 1. Name, street and the telephone number.
+  out.at(9, person.name).at(31, person.street);
+  std::string area = framework::zero_pad(person.area_code, 3);
+  std::string exchange = framework::zero_pad(person.exchange, 3);
+  std::string number = framework::zero_pad(person.line_number, 4);
+  if (area != "000")
+    out.at(63, area + "-" + exchange + "-" + number).end_line();
+  else if (exchange != "000")
+    out.at(67, exchange + "-" + number).end_line();
+  // 2. City, state and ZIP; a ZIP of 0 is left blank.
+  std::string zip = framework::zero_pad(person.zip, 5);
+  if (zip == "00000") zip = "     ";
+  out.at(31, person.city).text("  ").text(person.state).text("  ").text(zip).end_line();
+  // 3. An empty line.
+  out.end_line();
+}
+
+template <typename Count>
+void ShiftPages<Count>::begin() {
+  in_shift_ = false;
+  shift_.clear();
+  page_ = lines_ = 0;
+  entries_ = 0;
+}
+
+template <typename Count>
+void ShiftPages<Count>::entry(std::string_view shift) {
+  if (in_shift_ && shift == shift_) return;
+  if (in_shift_) total_line();
+  in_shift_ = true;
+  shift_ = shift;
+  page_ = 0;
+  entries_ = 0;
+  heading();
+}
+
+template <typename Count>
+void ShiftPages<Count>::counted() {
+  lines_ += layout_.entry_lines;
+  entries_ += 1;
+  if (lines_ > PAGE_LIMIT) heading();
+}
+
+template <typename Count>
+void ShiftPages<Count>::end() {
+  total_line();
+}
+
+template <typename Count>
+void ShiftPages<Count>::heading() {
+  if (first_page_done_) out_.form_feed();
+  first_page_done_ = true;
+  out_.end_line();
+  page_ += 1;
+  heading_();
+  lines_ = layout_.heading_lines;
+}
+
+template <typename Count>
+void ShiftPages<Count>::total_line() {
+  if (!layout_.totals) return;
+  records::PageFrame counts;
+  counts.entries = entries_;
+  records::print_total_line(out_, counts, 9);
+}
+
+template class ShiftPages<float>;
+template class ShiftPages<int16_t>;
+
+void sort_listed_members(
+    framework::Console& con, const SortedList& list,
+    const std::function<std::string(const records::PersonRecord&)>& record_of) {
+  records::show_please_wait(con);
+  records::RandomFile data01, idx;
+  records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
+  records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
+  records::WorkFileWriter work(con, list.file);
+  records::IndexWalk walk(idx, data01);
+  records::PersonRecord person;
+  while (walk.next(person)) {
+    std::string record = record_of(person);
+    record.resize(list.length, ' ');
+    work.append(record);
+  }
+  work.finish();
+  framework::clear_screen(con);
+  records::hand_to_sorter(con, list.file, list.program, list.kind, list.length);
+}
+
+void open_sorted(framework::Console& con, const SortedList& list, records::ReportDate& date,
+                 records::RandomFile& work) {
+  date = records::read_report_date();
+  records::open_data_file(con, work, std::string(records::work_file_name(list.file)), list.length);
+}
+
+void print_until_no(framework::Console& con, framework::Printout& out, const SortedList& list,
+                    const std::function<void()>& run) {
+  do {
+    run();
+    framework::clear_screen(con);
+  } while (records::ask_print_another(con) == "Y");
+  records::delete_work_file(list.file);
+  records::leave_to_menu(con, out);
+}
+
+}  // namespace personnel

@@ -1,0 +1,70 @@
+#!/bin/bash
+# The suite installed into a fresh prefix and started from a third directory with
+# trainrec run: every built program is in PREFIX/lib/trainrec, the installed
+# HRMENU starts the installed report and outer menu, an interrupt sent to trainrec
+# does not end it while the suite runs, and when the suite ends trainrec says
+# where the printed pages are; trainrec pdf makes them a PDF. A suite killed
+# from outside gets its terminal settings back and its status handed on.
+source "$(dirname "$0")/lib/tmux.bash"
+build=$(dirname "$1")
+prefix="$E2E_TMP/prefix"
+elsewhere="$E2E_TMP/elsewhere"
+mkdir -p "$elsewhere"
+
+cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
+  e2e_fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
+[ -x "$prefix/bin/trainrec" ] || e2e_fail "no trainrec in $prefix/bin"
+for built in "$1"/HRMENU "$1"/MAINSEL "$1"/SORTER "$1"/RPT[0-9][0-9]; do
+  [ -e "$built" ] || continue
+  cmp -s "$built" "$prefix/lib/trainrec/$(basename "$built")" ||
+    e2e_fail "$(basename "$built") is not installed in $prefix/lib/trainrec"
+done
+[ ! -e "$prefix/bin/HRMENU" ] || e2e_fail "HRMENU was installed in bin"
+
+"$prefix/bin/trainrec" demo "$DATA" --members 40 >/dev/null || e2e_fail "trainrec demo failed"
+# The pane starts the program in the background, where a shell ignores
+# interrupts: trainrec gets them as from a shell at the terminal.
+cat >"$PROGRAMS/installed" <<EOF
+#!/bin/bash
+cd "$elsewhere" && exec env --default-signal=INT,QUIT "$prefix/bin/trainrec" run "$DATA"
+EOF
+chmod +x "$PROGRAMS/installed"
+
+MENU="T R A I N I N G   R E P O R T S"
+e2e_start installed
+e2e_wait_text "$MENU"
+kill -INT "$(cat "$RUN/pid")"
+kill -QUIT "$(cat "$RUN/pid")"
+
+# Report 1 from the installed RPT01.
+e2e_choose_report 1 031585
+e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
+e2e_type N
+e2e_wait_text "$MENU"
+[ ! -e "$RUN/status" ] || e2e_fail "trainrec ended while the suite ran, status $(e2e_status)"
+
+# F1 to the installed outer menu, F1 there ends the suite.
+e2e_leave_suite
+data=$(cd "$DATA" && pwd -P)
+expected="trainrec: the printed pages are in $data/PRINTER.TXT; trainrec pdf $data makes a PDF of them"
+[ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+[ ! -e "$elsewhere/PRINTER.TXT" ] && [ ! -e "$prefix/lib/trainrec/PRINTER.TXT" ] ||
+  e2e_fail "the suite printed outside its data directory"
+
+pages=$(grep -ac 'NAME AND ADDRESS LIST' "$DATA/PRINTER.TXT")
+(cd "$elsewhere" && "$prefix/bin/trainrec" pdf "$DATA" >"$E2E_TMP/pdf.out" 2>&1) ||
+  e2e_fail "trainrec pdf failed: $(cat "$E2E_TMP/pdf.out")"
+[ "$(cat "$E2E_TMP/pdf.out")" = "trainrec: $pages pages written to $DATA/PRINTER.pdf" ] ||
+  e2e_fail "trainrec pdf said: $(cat "$E2E_TMP/pdf.out")"
+pdfinfo "$DATA/PRINTER.pdf" | grep -q "^Pages: *$pages\$" || e2e_fail "the PDF does not hold $pages pages"
+
+e2e_start installed
+e2e_wait_text "$MENU"
+menu=$(pgrep -P "$(cat "$RUN/pid")") || e2e_fail "HRMENU is not a child of trainrec"
+kill -KILL "$menu"  # no handler of its own can restore the terminal
+e2e_wait_exit
+[ "$(e2e_status)" = 137 ] || e2e_fail "exit status $(e2e_status) after HRMENU was killed, not 137"
+cmp -s "$RUN/stty.before" "$RUN/stty.after" || e2e_fail "terminal settings not restored after a kill"
+grep -qF "trainrec: the printed pages are in $data/PRINTER.TXT" "$RUN/stderr" ||
+  e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+echo "install: ok"

@@ -1,0 +1,367 @@
+// trainrec pdf: every printed page of PRINTER.TXT on a Letter sheet of its own, each
+// character in the line and column the printer put it, as poppler reads the PDF back;
+// the page ranges; the errors that leave no file behind.
+#include "tools/pdf.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "harness.h"
+#include "reports/programs.h"
+#include "tools/kit/kit.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+using Page = std::vector<std::string>;  // lines, blanks at the right left off
+
+// A word as pdftotext -bbox finds it, placed on the printer's grid: 80 columns of
+// the sheet's advance from 66 pt, 66 lines of 11 pt from 33 pt below the top.
+struct Word {
+  int line = 0, column = 0;  // from 1
+  double advance = 0;        // points a character
+  std::string text;
+};
+
+struct PdfPage {
+  double width = 0, height = 0;
+  std::vector<Word> words;
+  Page text;  // the words on the grid, without blank lines at the end
+};
+
+std::string unescape(std::string s) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : entities)
+    for (std::size_t at; (at = s.find(entity)) != std::string::npos;)
+      s.replace(at, strlen(entity), c);
+  return s;
+}
+
+std::vector<PdfPage> read_pdf(const std::string& file) {
+  command::Result r = command::run("pdftotext -bbox " + file + " -", false);
+  EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils, which make installs) on " << file;
+  std::vector<PdfPage> pages;
+  std::size_t at = 0;
+  while (at < r.output.size()) {
+    std::size_t end = r.output.find('\n', at);
+    std::string row = r.output.substr(at, end - at);
+    at = end == std::string::npos ? r.output.size() : end + 1;
+    double x0, y0, x1, y1;
+    char text[512];
+    if (std::sscanf(row.c_str(), " <page width=\"%lf\" height=\"%lf\">", &x0, &y0) == 2) {
+      pages.push_back({x0, y0, {}, {}});
+    } else if (std::sscanf(row.c_str(),
+                           " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%511[^<]",
+                           &x0, &y0, &x1, &y1, text) == 5) {
+      Word w;
+      w.text = unescape(text);
+      w.advance = (x1 - x0) / static_cast<double>(w.text.size());
+      w.column = static_cast<int>(std::lround((x0 - 66) / w.advance)) + 1;
+      w.line = static_cast<int>(std::floor((y1 - 33) / 11)) + 1;
+      pages.back().words.push_back(w);
+    }
+  }
+  for (PdfPage& p : pages) {
+    for (const Word& w : p.words) {
+      if (p.text.size() < static_cast<std::size_t>(w.line)) p.text.resize(w.line);
+      std::string& line = p.text[w.line - 1];
+      std::size_t end = w.column - 1 + w.text.size();
+      if (line.size() < end) line.resize(end, ' ');
+      line.replace(w.column - 1, w.text.size(), w.text);
+    }
+  }
+  return pages;
+}
+
+std::string texts(const std::vector<PdfPage>& pages) {
+  std::string s;
+  for (const PdfPage& p : pages) {
+    s += "---- page\n";
+    for (const std::string& line : p.text) s += line + "\n";
+  }
+  return s;
+}
+
+std::string texts(const std::vector<Page>& pages) {
+  std::string s;
+  for (const Page& p : pages) {
+    s += "---- page\n";
+    for (const std::string& line : p) s += line + "\n";
+  }
+  return s;
+}
+
+int pdfinfo_pages(const std::string& file) {
+  command::Result r = command::run("pdfinfo " + file);
+  std::size_t at = r.output.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(r.output.c_str() + at + 6);
+}
+
+Page numbered_lines(int from, int to) {
+  Page p;
+  for (int n = from; n <= to; ++n) p.push_back("LINE " + std::to_string(n));
+  return p;
+}
+
+std::string printed(const Page& lines) {
+  std::string s;
+  for (const std::string& line : lines) s += line + "\r\n";
+  return s;
+}
+
+// Every file under the current directory with its bytes, links as their target.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator("."))
+    files[e.path().string()] = e.is_symlink()        ? "-> " + fs::read_symlink(e.path()).string()
+                               : e.is_regular_file() ? command::read(e.path())
+                                                     : "(folder)";
+  return files;
+}
+
+}  // namespace
+
+TEST(Pdf, EachPrintedPageIsALetterSheetAsPrinted) {
+  std::string ninety;  // 90 columns, the last one printed
+  for (int tens = 1; tens <= 9; ++tens) ninety += "12345678" + std::to_string(tens) + " ";
+  ninety.back() = 'X';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Page> pages;
+    double advance = 6;  // of the first sheet
+  };
+  const Case cases[] = {
+      {"one page with blank lines and columns",
+       "\r\n     TITLE  LINE                  03-15-85\r\n\r\nA   B\r\n\f\r\n",
+       {{"", "     TITLE  LINE                  03-15-85", "", "A   B"}}},
+      {"pages as a report prints them: the feed's line end starts no line",
+       "\r\nPAGE 1\r\n\f\r\n\r\nPAGE 2\r\nEND\r\n\f\r\nON\fTHE FEED'S LINE",
+       {{"", "PAGE 1"}, {"", "PAGE 2", "END"}, {"ON"}, {"THE FEED'S LINE"}}},
+      {"pages with nothing on them are left out",
+       "\f\r\nONE\r\n\f\r\n\f\r\n\f\r\n   \r\n\r\n\f\r\nTWO\r\n\f\r\n\r\n",
+       {{"ONE"}, {"TWO"}}},
+      {"a page of 70 lines goes on over a second sheet",
+       printed(numbered_lines(1, 70)) + "\f\r\n",
+       {numbered_lines(1, 66), numbered_lines(67, 70)}},
+      {"blank lines after a full sheet take no further sheet",
+       printed(numbered_lines(1, 66)) + "\r\n\r\n  \r\n\f\r\n",
+       {numbered_lines(1, 66)}},
+      {"a line of 90 characters sets its page smaller, and only its page",
+       ninety + "\r\nSHORT\r\n\f\r\nNEXT\r\n",
+       {{ninety, "SHORT"}, {"NEXT"}},
+       480.0 / 90},
+      {"a lone CR goes back to column 1 and keeps what is there; LF alone ends a line",
+       "HELLO\r      WORLD\r\nONE\nTWO\r\n\rTHREE\r\r\n",
+       {{"HELLO WORLD", "ONE", "TWO", "THREE"}}},
+      {"control bytes are dropped, bytes beyond ASCII print as ?",
+       "A\x01"
+       "B\x1b\x7f"
+       "C\tD\0E\r\nCAF\xc9 \xe2\x82\xac"
+       "5\r\n"s,
+       {{"ABCDE", "CAF? ???5"}}},
+      {"characters a PDF string or poppler escapes",
+       "(A) \\B <&> \"Q\" 'S' `G`\r\nLAST",
+       {{"(A) \\B <&> \"Q\" 'S' `G`", "LAST"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    kit::write_bytes("PRINTER.TXT", c.bytes);
+    command::Result r = command::trainrec("pdf");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "trainrec: " + std::to_string(c.pages.size()) +
+                            (c.pages.size() == 1 ? " page" : " pages") +
+                            " written to PRINTER.pdf\n");
+    EXPECT_EQ(pdfinfo_pages("PRINTER.pdf"), static_cast<int>(c.pages.size()));
+    std::vector<PdfPage> pages = read_pdf("PRINTER.pdf");
+    EXPECT_EQ(texts(pages), texts(c.pages));
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(pages[p].width, 612);
+      EXPECT_EQ(pages[p].height, 792);
+      for (const Word& w : pages[p].words)
+        EXPECT_NEAR(w.advance, p == 0 ? c.advance : 6, 0.001) << w.text;
+    }
+  }
+}
+
+TEST(Pdf, TheFontIsTheStandardCourierNotEmbedded) {
+  kit::ScratchDir dir;
+  kit::write_bytes("PRINTER.TXT", "TEXT\r\n");
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  command::Result fonts = command::run("pdffonts PRINTER.pdf");
+  ASSERT_EQ(fonts.status, 0) << fonts.output;
+  // name, type, encoding, emb, sub, uni, object: one font, Courier, not embedded.
+  std::size_t row = fonts.output.find("\nCourier ");
+  ASSERT_NE(row, std::string::npos) << fonts.output;
+  std::string line = fonts.output.substr(row + 1);
+  EXPECT_NE(line.find(" Type 1 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" no "), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one font only:\n" << fonts.output;
+}
+
+TEST(Pdf, PrintingOverALineKeepsWhatIsThere) {
+  // An underline over a word: both are on the sheet in the same columns.
+  std::vector<pdf::Sheet> sheets = pdf::lay_out("NAME  ID\r____  __\r        \rX\r\n");
+  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_EQ(sheets[0].lines.size(), 1u);
+  EXPECT_EQ(sheets[0].lines[0].passes, (std::vector<std::string>{"NAME  ID", "____  __", "X"}));
+
+  kit::ScratchDir dir;
+  kit::write_bytes("PRINTER.TXT", "\r\nNAME  ID\r____  __\r\n");
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  std::vector<PdfPage> pages = read_pdf("PRINTER.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  std::multimap<std::pair<int, int>, std::string> at;
+  for (const Word& w : pages[0].words) at.insert({{w.line, w.column}, w.text});
+  EXPECT_EQ(at, (std::multimap<std::pair<int, int>, std::string>{
+                    {{2, 1}, "NAME"}, {{2, 1}, "____"}, {{2, 7}, "ID"}, {{2, 7}, "__"}}));
+}
+
+TEST(Pdf, PagesAndLastCountTheSheetsOfTheWholePdf) {
+  kit::ScratchDir dir;
+  // Sheets: 1 FIRST, 2 and 3 the 70 lines, 4 THIRD, 5 FOURTH.
+  kit::write_bytes("PRINTER.TXT", "FIRST\r\n\f\r\n" + printed(numbered_lines(1, 70)) +
+                                      "\f\r\nTHIRD\r\n\f\r\nFOURTH\r\n\f\r\n");
+  struct Case {
+    const char* args;
+    std::vector<Page> pages;
+  };
+  const Case cases[] = {
+      {"--pages 3-4", {numbered_lines(67, 70), {"THIRD"}}},
+      {"--pages 1-1", {{"FIRST"}}},
+      {"--pages 5", {{"FOURTH"}}},
+      {"--pages 1-5",
+       {{"FIRST"}, numbered_lines(1, 66), numbered_lines(67, 70), {"THIRD"}, {"FOURTH"}}},
+      {"--last 2", {{"THIRD"}, {"FOURTH"}}},
+      {"--last 5",
+       {{"FIRST"}, numbered_lines(1, 66), numbered_lines(67, 70), {"THIRD"}, {"FOURTH"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    command::Result r = command::trainrec(std::string("pdf . -o part.pdf ") + c.args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "trainrec: " + std::to_string(c.pages.size()) +
+                            (c.pages.size() == 1 ? " page" : " pages") + " written to part.pdf\n");
+    EXPECT_EQ(texts(read_pdf("part.pdf")), texts(c.pages));
+  }
+  EXPECT_FALSE(fs::exists("PRINTER.pdf"));
+}
+
+TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
+  const std::string three = "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n";
+  struct Case {
+    const char* what;
+    std::optional<std::string> printer;  // PRINTER.TXT
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no PRINTER.TXT", std::nullopt, "", 1,
+       "trainrec pdf: PRINTER.TXT: No such file or directory\n"},
+      {"no PRINTER.TXT in DIR", three, "sub", 1,
+       "trainrec pdf: sub/PRINTER.TXT: No such file or directory\n"},
+      {"an empty PRINTER.TXT", "", "", 1,
+       "trainrec pdf: PRINTER.TXT is empty: nothing has been printed\n"},
+      {"only paper advanced", "\f\r\n\f\r\n\r\n", "", 1,
+       "trainrec pdf: PRINTER.TXT holds no printed page\n"},
+      {"an output folder that is not there", three, "-o gone/out.pdf", 1,
+       "trainrec pdf: cannot write gone/out.pdf: No such file or directory\n"},
+      {"an output that is a folder", three, "-o sub", 1,
+       "trainrec pdf: cannot write sub: Is a directory\n"},
+      {"an output inside a file", three, "-o PRINTER.TXT/out.pdf", 1,
+       "trainrec pdf: cannot write PRINTER.TXT/out.pdf: Not a directory\n"},
+      {"a range past the end", three, "--pages 2-4", 1,
+       "trainrec pdf: pages 2-4 are not within the 3 pages of PRINTER.TXT\n"},
+      {"a range before the first page", three, "--pages 0-2", 1,
+       "trainrec pdf: pages 0-2 are not within the 3 pages of PRINTER.TXT\n"},
+      {"a range backwards", three, "--pages 3-2", 1,
+       "trainrec pdf: pages 3-2 are not within the 3 pages of PRINTER.TXT\n"},
+      {"more last pages than there are", three, "--last 4", 1,
+       "trainrec pdf: the last 4 pages are not within the 3 pages of PRINTER.TXT\n"},
+      {"no last pages", three, "--last 0", 1,
+       "trainrec pdf: the last 0 pages are not within the 3 pages of PRINTER.TXT\n"},
+      {"a range that is no number", three, "--pages 1-x", 2,
+       "trainrec pdf: --pages takes A-B, two page numbers (or one)\n"},
+      {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
+       "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    fs::create_directory("sub");
+    kit::write_bytes("sub/keep", "kept");
+    kit::write_bytes("PRINTER.pdf", "an earlier PDF");
+    if (c.printer) kit::write_bytes("PRINTER.TXT", *c.printer);
+    std::map<std::string, std::string> before = snapshot();
+    command::Result r = command::trainrec("pdf " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.message);
+    EXPECT_EQ(snapshot(), before);
+  }
+
+  // A pipe in the place of PRINTER.TXT is not waited on.
+  kit::ScratchDir dir;
+  ASSERT_EQ(mkfifo("PRINTER.TXT", 0644), 0);
+  command::Result r = command::trainrec("pdf");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec pdf: PRINTER.TXT: not a regular file\n");
+  EXPECT_FALSE(fs::exists("PRINTER.pdf"));
+}
+
+TEST(Pdf, ReplacesALinkAtTheOutputInsteadOfWritingThroughIt) {
+  kit::ScratchDir dir;
+  kit::write_bytes("PRINTER.TXT", "TEXT\r\n");
+  kit::write_bytes("other", "not to be written");
+  fs::create_symlink("other", "PRINTER.pdf");
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  EXPECT_EQ(command::read("other"), "not to be written");
+  EXPECT_FALSE(fs::is_symlink("PRINTER.pdf"));
+  EXPECT_EQ(command::read("PRINTER.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(fs::status("PRINTER.pdf").permissions() & fs::perms::owner_read, fs::perms::owner_read);
+}
+
+TEST(Pdf, ReportOnTheDemoDepartmentPageByPage) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo .").status, 0);
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  Rig rig;
+  rig.type("YN");  // twice, so that a run begins after a form feed
+  ASSERT_EQ(rig.run(programs::rpt01), "HRMENU");
+  const std::string& bytes = rig.printer.bytes();
+  kit::write_bytes("PRINTER.TXT", bytes);
+
+  // The printed pages: form feed lines part them; the lines end in CR LF.
+  std::vector<Page> pages(1);
+  for (std::size_t at = 0, end; at < bytes.size(); at = end + 2) {
+    end = bytes.find("\r\n", at);
+    std::string line = bytes.substr(at, end - at);
+    if (line == "\f") {
+      pages.emplace_back();
+      continue;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    pages.back().push_back(line);
+  }
+  for (Page& p : pages)
+    while (!p.empty() && p.back().empty()) p.pop_back();
+  std::erase_if(pages, [](const Page& p) { return p.empty(); });
+  ASSERT_GE(pages.size(), 6u);
+
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  EXPECT_EQ(pdfinfo_pages("PRINTER.pdf"), static_cast<int>(pages.size()));
+  EXPECT_EQ(texts(read_pdf("PRINTER.pdf")), texts(pages));
+}

@@ -1,0 +1,49 @@
+// The printed pages of PRINTER.TXT as a PDF: what the printer would put on each
+// sheet of paper, set in Courier on US Letter.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pdf {
+
+constexpr int COLUMNS = 80;            // across a sheet at the full type size
+constexpr int LINES_PER_SHEET = 66;    // down a sheet
+constexpr float TYPE_SIZE = 10.0f;     // points; Courier advances 0.6 of it a character
+constexpr float LEADING = 11.0f;       // points from one line to the next
+constexpr float SHEET_WIDTH = 612.0f;  // US Letter, portrait
+constexpr float SHEET_HEIGHT = 792.0f;
+
+// One printed line: what the printer puts on it in its first pass and in each
+// pass after a carriage return without a line feed, which prints over the same
+// line from its first column. Blanks at the right end are left off; a pass that
+// holds only blanks is left out, so a blank line has no pass.
+struct Line {
+  std::vector<std::string> passes;
+};
+
+// One sheet of the PDF. A printed page longer than a sheet goes on over further
+// sheets; every sheet of it has its type size.
+struct Sheet {
+  std::vector<Line> lines;  // at most LINES_PER_SHEET
+  float type_size = TYPE_SIZE;
+};
+
+// The sheets that the bytes sent to the printer fill. A form feed ends a page,
+// and the line end right after it belongs to the form feed's own line; a page
+// without a visible character is left out. CR LF or LF ends a line; other
+// control bytes are dropped and bytes beyond ASCII print as "?". A page whose
+// longest line passes COLUMNS is set in the size that fits that line across.
+std::vector<Sheet> lay_out(std::string_view printed);
+
+// The PDF of count sheets from sheets[first]; false, with the reason in error,
+// when it cannot be made.
+bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
+            std::string& document, std::string& error);
+
+// trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]: the exit status.
+int command(const std::vector<std::string>& args);
+
+}  // namespace pdf
