@@ -41,7 +41,8 @@ printf '%-6s %10s %9s %6s %11s %11s\n' "" "median ms" "floor ms" ratio "private 
 
 # report NAME FILES [TEXT|KEYS]...: one line of the table. Each step waits until
 # the screen shows TEXT, then types KEYS. A two-phase report runs its SORTER in
-# the same process, so its line is like any other.
+# the same process, so its line is like any other. RPT08 is not in the table: it
+# asks no closing question, it goes back to its month field.
 report() {
   local name=$1 files=$2
   shift 2
@@ -57,6 +58,19 @@ report() {
 }
 
 report RPT01 "$PERSONNEL"
+report RPT02 "DATA01.DAT"
+report RPT03 "$PERSONNEL"
+report RPT04 "DATA01.DAT DATA05.DAT"
+report RPT05 "DATA01.DAT"
+report RPT06 "DATA01.DAT"
+report RPT07 "$PERSONNEL"
+report RPT09 "$PERSONNEL" "__/__/__    __/__/__|031585061585" "DATES CORRECT (Y/N)|Y"
+report RPT10 "$PERSONNEL" "__/__/__    __/__/__|031585061585" "DATES CORRECT (Y/N)|Y"
+report RPT11 "$PERSONNEL"
+report RPT12 "$PERSONNEL DATA00.DAT DATA03.DAT DATA04.DAT EODCTL.DAT" "LIST ALL PERSONNEL|Y"
+report RPT13 "DATA01.DAT DATA03.DAT DATA04.DAT"
+report RPT14 "DATA01.DAT DATA02.DAT" "SELECT MONTH|09"
+report RPT15 "DATA01.DAT DATA02.DAT DATA05.DAT" "SELECT MONTH|02"
 report RPT19 "$ACTIVITY" "SELECT MONTH|07" "LIST ALL PERSONNEL|Y"
 report RPT20 "$RATES" "SELECT MONTH|07" "LIST ALL PERSONNEL|Y"
 report RPT21 "$ACTIVITY" "SELECT MONTH|07"

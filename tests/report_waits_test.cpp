@@ -15,12 +15,16 @@ struct Report {
   const char* entry;  // the keys of its entry screen up to the run
 };
 
+// The reports that print in one phase; the two-phase ones print through the same
+// pieces after SORTER (their end-to-end runs show it).
 const Report REPORTS[] = {
-    {"RPT01", programs::rpt01, ""},    {"RPT19", programs::rpt19, "03Y"},
-    {"RPT20", programs::rpt20, "03Y"}, {"RPT21", programs::rpt21, "03"},
-    {"RPT22", programs::rpt22, "03"},  {"RPT23", programs::rpt23, "Y"},
-    {"RPT24", programs::rpt24, "Y"},   {"RPT25", programs::rpt25, ""},
-    {"RPT26", programs::rpt26, ""},
+    {"RPT01", programs::rpt01, ""},    {"RPT03", programs::rpt03, ""},
+    {"RPT07", programs::rpt07, ""},    {"RPT11", programs::rpt11, ""},
+    {"RPT12", programs::rpt12, "Y"},   {"RPT15", programs::rpt15, "02"},
+    {"RPT19", programs::rpt19, "03Y"}, {"RPT20", programs::rpt20, "03Y"},
+    {"RPT21", programs::rpt21, "03"},  {"RPT22", programs::rpt22, "03"},
+    {"RPT23", programs::rpt23, "Y"},   {"RPT24", programs::rpt24, "Y"},
+    {"RPT25", programs::rpt25, ""},    {"RPT26", programs::rpt26, ""},
 };
 
 // A printer that notes what the terminal showed (the screen at its last refresh)
