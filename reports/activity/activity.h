@@ -98,6 +98,9 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
 // cell, so the whole part is taken here rather than by a call of floor: below
 // 2^23 through a whole number, beyond that a float is whole already.
 inline float amount_in_cents(float hours, float rate) {
+  // No hours cost nothing at any finite rate (0.5 has the whole part 0); most
+  // months of most cells have none.
+  if (hours == 0.0f && std::isfinite(rate)) return 0.0f;
   const float cents = hours * rate * 100.0f + 0.5f;
   if (!(std::fabs(cents) < 8388608.0f)) return std::floor(cents) / 100.0f;  // and inf, NaN
   float whole = static_cast<float>(static_cast<std::int32_t>(cents));       // toward zero
