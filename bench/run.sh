@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Times RPT21 and RPT25 over a made-up department of 10000 members against a
-# plain sequential read (cat) of the files they read, with a warm page cache, and
-# prints the ratios; then times trainrec pdf on the printout of report 19 over
-# the same department (about 17 MB). Run from the repository root after building build/:
-#   make bench            or   bash bench/run.sh
+# Benchmarks over a made-up department of 10000 members (make bench, or bash
+# bench/run.sh from the repository root after building build/).
+#
+# 1. Whole runs of the real report programs through a pseudo-terminal, from the
+#    start of the program to its closing question, each against the input/output
+#    floor of the same run: cat of the files the report reads, plus cat writing
+#    as many bytes as it printed to a file in the same directory. The private
+#    memory is RssAnon of the process at the closing question.
+# 2. RPT21 and RPT25 in-process against a plain read (cat) of their files.
+# 3. trainrec pdf on the printout of report 19 over the department (about 17 MB).
+#
 # MEMBERS and RUNS may be set in the environment.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}
 members=${MEMBERS:-10000}
-runs=${RUNS:-9}
+runs=${RUNS:-7}
 
-for tool in trainrec activity_bench rpt19_printout; do
+for tool in trainrec pty_bench activity_bench rpt19_printout; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make build)" >&2
     exit 1
@@ -23,11 +29,61 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$bin/trainrec" demo "$dir" --members "$members" >/dev/null
 
-# The files both programs read (HDRREC.DAT aside, which is a line of 16 bytes).
+# The files each kind of report reads (HDRREC.DAT aside, a line of 16 bytes).
+PERSONNEL="DATA01.DAT DATA01.IDX"
+ACTIVITY="DATA01.DAT DATA01.IDX DATA02.DAT EODCTL.DAT DATA00.DAT"
+RATES="$ACTIVITY DATA05.DAT"
+
+echo "department: $members members; each figure the median of $runs runs"
+echo "whole runs to \"PRINT ANOTHER REPORT (Y/N) _\" against the floor (cat of the files read"
+echo "+ cat writing the printed bytes); target for reports that print pages: 1.50 or less"
+printf '%-6s %10s %9s %6s %11s %11s\n' "" "median ms" "floor ms" ratio "private MB" "printed MB"
+
+# report NAME FILES [TEXT|KEYS]...: one line of the table. Each step waits until
+# the screen shows TEXT, then types KEYS. A two-phase report runs its SORTER in
+# the same process, so its line is like any other. RPT08 is not in the table: it
+# asks no closing question, it goes back to its month field.
+report() {
+  local name=$1 files=$2
+  shift 2
+  if [ ! -x "$bin/$name" ]; then
+    printf '%-6s (not built)\n' "$name"
+    return
+  fi
+  local ms floor ratio rss printed
+  read -r ms floor ratio rss printed < <("$bin/pty_bench" "$dir" "$runs" "$bin/$name" "$files" "$@")
+  printf '%-6s %10s %9s %6s %11s %11s\n' "$name" "$ms" "$floor" "$ratio" \
+    "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "$(awk -v b="$printed" 'BEGIN { printf "%.1f", b / 1048576 }')"
+}
+
+report RPT01 "$PERSONNEL"
+report RPT02 "DATA01.DAT"
+report RPT03 "$PERSONNEL"
+report RPT04 "DATA01.DAT DATA05.DAT"
+report RPT05 "DATA01.DAT"
+report RPT06 "DATA01.DAT"
+report RPT07 "$PERSONNEL"
+report RPT09 "$PERSONNEL" "__/__/__    __/__/__|031585061585" "DATES CORRECT (Y/N)|Y"
+report RPT10 "$PERSONNEL" "__/__/__    __/__/__|031585061585" "DATES CORRECT (Y/N)|Y"
+report RPT11 "$PERSONNEL"
+report RPT12 "$PERSONNEL DATA00.DAT DATA03.DAT DATA04.DAT EODCTL.DAT" "LIST ALL PERSONNEL|Y"
+report RPT13 "DATA01.DAT DATA03.DAT DATA04.DAT"
+report RPT14 "DATA01.DAT DATA02.DAT" "SELECT MONTH|09"
+report RPT15 "DATA01.DAT DATA02.DAT DATA05.DAT" "SELECT MONTH|02"
+report RPT19 "$ACTIVITY" "SELECT MONTH|07" "LIST ALL PERSONNEL|Y"
+report RPT20 "$RATES" "SELECT MONTH|07" "LIST ALL PERSONNEL|Y"
+report RPT21 "$ACTIVITY" "SELECT MONTH|07"
+report RPT22 "$RATES" "SELECT MONTH|07"
+report RPT23 "$ACTIVITY" "LIST ALL PERSONNEL|Y"
+report RPT24 "$RATES" "LIST ALL PERSONNEL|Y"
+report RPT25 "$ACTIVITY"
+report RPT26 "$RATES"
+
+# In-process: RPT21 and RPT25 against cat of their files, best of the runs with a
+# warm page cache.
 files=("$dir/DATA01.DAT" "$dir/DATA01.IDX" "$dir/DATA02.DAT" "$dir/EODCTL.DAT" "$dir/DATA00.DAT")
 bytes=$(cat "${files[@]}" | wc -c)
-
-# The plain read: best of the runs, the page cache warmed by the read above.
 cat_ms=
 for ((i = 0; i < runs; i++)); do
   start=$EPOCHREALTIME
@@ -39,8 +95,8 @@ for ((i = 0; i < runs; i++)); do
   fi
 done
 
-echo "department: $members members, $bytes bytes read, best of $runs runs"
-echo "ratio: the program's best time over the best time of cat (target: 2.00 or less)"
+echo
+echo "in-process, $bytes bytes read: the program's best time over the best time of cat"
 printf '%-6s %10s %10s %8s\n' "" "best ms" "median ms" "ratio"
 printf '%-6s %10s %10s %8s\n' "cat" "$cat_ms" "" "1.00"
 "$bin/activity_bench" "$dir" "$runs" | while read -r name best median _printed; do
@@ -58,5 +114,6 @@ for ((i = 0; i < runs; i++)); do
   s=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.3f", b - a }')
   if [ -z "$pdf_s" ] || awk -v m="$s" -v c="$pdf_s" 'BEGIN { exit !(m < c) }'; then pdf_s=$s; fi
 done
+echo
 echo "pdf: PRINTER.TXT of $(wc -c <"$dir/PRINTER.TXT") bytes (report 19):" \
   "${said#trainrec: }, a PDF of $(wc -c <"$dir/PRINTER.pdf") bytes, best $pdf_s s"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace framework {
@@ -43,16 +44,28 @@ void setup_function_keys(Console& con) {
 std::string trim_number(float value) {
   float magnitude = std::fabs(value);
   // Whole numbers, which are all this suite passes here, are written in full.
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude)
-    return std::to_string(static_cast<long long>(magnitude));
+  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
+    char digits[10];
+    char* at = digits + sizeof digits;
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    do {
+      *--at = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    return std::string(at, digits + sizeof digits);
+  }
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
   return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 std::string zero_pad(float value, int width) {
-  std::string text = ZEROS + trim_number(value);
-  return text.substr(text.size() - static_cast<std::size_t>(width));
+  std::string text = trim_number(value);
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return text.substr(text.size() - w);
+  if (w - text.size() <= ZEROS.size()) return std::string(w - text.size(), '0') + text;
+  text = ZEROS + text;  // ZEROS reaches no further
+  return text.substr(text.size() - w);
 }
 
 void show_message(Console& con, std::string_view text) {
@@ -63,6 +76,7 @@ void show_message(Console& con, std::string_view text) {
 }
 
 bool start_program(Console& con, std::string_view name) {
+  flush_printer(con);
   con.screen.clear();
   con.screen.show_cursor(false);
   con.screen.move(1, 1);
@@ -75,29 +89,40 @@ bool start_program(Console& con, std::string_view name) {
 
 void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
-  con.keyboard.get_key();
+  con.keyboard.drop_typed_keys();
+  wait_key(con);
   if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
   start_menu(con);
 }
 
 void start_menu(Console& con) {
-  if (!start_program(con, "HRMENU")) con.keyboard.get_key();  // the message stands
-  end_program();                                              // not reached when HRMENU starts
+  if (!start_program(con, "HRMENU")) wait_key(con);  // the message stands
+  end_program();                                     // not reached when HRMENU starts
 }
 
 void end_program() { throw ProgramEnded{}; }
 
-void print_bytes(Console& con, std::string_view bytes) {
+void print_bytes_written(Console& con, std::string_view bytes) {
   if (bytes.empty()) return;
   if (con.printer.write(bytes)) {
     con.printer_failed = false;
-    const std::string_view page_end = "\f\r\n";
-    con.page_open = !(bytes.size() >= page_end.size() &&
-                      bytes.substr(bytes.size() - page_end.size()) == page_end);
+    con.page_open = !ends_page(bytes);
     return;
   }
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);
+}
+
+void flush_printer(Console& con) {
+  if (con.printer.flush()) return;
+  con.printer_failed = true;
+  show_message(con, PRINTER_ERROR);
+}
+
+std::string wait_key(Console& con) {
+  flush_printer(con);
+  con.screen.refresh();
+  return con.keyboard.get_key();
 }
 
 }  // namespace framework

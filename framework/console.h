@@ -70,14 +70,15 @@ std::string zero_pad(float value, int width);
 // Writes text at row 24, column 1 with the cursor hidden; the rest of row 24 stays.
 void show_message(Console& con, std::string_view text);
 
-// Clears the screen and starts the named program in place of this one. Returns
-// false (after showing "PROGRAM name NOT FOUND" on row 24) when it cannot be
-// started; never returns otherwise.
+// Clears the screen and starts the named program in place of this one, what was
+// printed sent on first. Returns false (after showing "PROGRAM name NOT FOUND" on
+// row 24) when it cannot be started; never returns otherwise.
 bool start_program(Console& con, std::string_view name);
 
 // Shows text on row 24, waits for a key and starts HRMENU: the way out of a report
-// that cannot go on (a missing file, a missing needed record). A page begun in the
-// printer is ejected first. Never returns.
+// that cannot go on (a missing file, a missing needed record). Keys typed before
+// the message was shown do not answer it. A page begun in the printer is ejected
+// first. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
 // Starts HRMENU in place of this program. When it cannot be started, its message
@@ -93,7 +94,51 @@ bool start_program(Console& con, std::string_view name);
 [[noreturn]] void finish_suite();
 
 // Sends bytes to the printer. A failed write is shown on row 24, and again after
-// every clearing of the screen until a write succeeds.
+// every clearing of the screen until a write succeeds. The printer may hold the
+// bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
+// What print_bytes does when the bytes do not go straight into the printer's
+// buffer.
+void print_bytes_written(Console& con, std::string_view bytes);
+
+// A page is ended by a form feed on a line of its own.
+inline bool ends_page(std::string_view bytes) {
+  return bytes.size() >= 3 && bytes[bytes.size() - 3] == '\f' && bytes[bytes.size() - 2] == '\r' &&
+         bytes[bytes.size() - 1] == '\n';
+}
+
+inline void print_bytes(Console& con, std::string_view bytes) {
+  if (!bytes.empty() && con.printer.put(bytes)) {
+    con.printer_failed = false;
+    con.page_open = !ends_page(bytes);
+    return;
+  }
+  print_bytes_written(con, bytes);
+}
+
+// Prints the n bytes that make(p) writes at p: made straight in the printer's
+// buffer when it has room, else made aside and sent by print_bytes.
+template <typename Make>
+void print_made(Console& con, std::size_t n, Make make) {
+  if (n == 0) return;
+  if (char* room = con.printer.reserve(n)) {
+    make(room);
+    con.printer.commit(room + n);
+    con.printer_failed = false;
+    con.page_open = !ends_page(std::string_view(room, n));
+    return;
+  }
+  std::string bytes(n, ' ');
+  make(bytes.data());
+  print_bytes_written(con, bytes);
+}
+
+// Sends on what the printer holds; a failure is shown as for print_bytes.
+void flush_printer(Console& con);
+
+// The one way a program waits for a key: what was printed goes to the printer
+// first (so what the screen shows as printed is there), the screen is brought up
+// to date, and the key is read.
+std::string wait_key(Console& con);
 
 }  // namespace framework

@@ -13,11 +13,6 @@ void step_field_back(Console& con) {
   con.field_no = con.field_no <= 1 ? 0 : static_cast<int16_t>(con.field_no - 2);
 }
 
-std::string next_key(Console& con) {
-  con.screen.refresh();
-  return con.keyboard.get_key();
-}
-
 bool is_single(const std::string& key, char c) { return key.size() == 1 && key[0] == c; }
 
 }  // namespace
@@ -57,7 +52,7 @@ float enter_number(Console& con, int row, int column, int length, float low, flo
     int position = 1;
     bool typed = true;  // false: nothing typed, the current value stands
     while (position <= length) {
-      std::string key = next_key(con);
+      std::string key = wait_key(con);
       unsigned char first = static_cast<unsigned char>(key[0]);
       if (first >= 32) con.screen.write(key.substr(0, 1));
       if (key.size() == 1 && first >= '0' && first <= '9') {
@@ -129,7 +124,7 @@ std::string enter_text(Console& con, int row, int column, int& length, std::stri
   int position = 1;
   bool ended = false;
   while (position <= length) {
-    std::string key = next_key(con);
+    std::string key = wait_key(con);
     unsigned char first = static_cast<unsigned char>(key[0]);
     if (first >= 32) con.screen.write(key.substr(0, 1));
     if (key.size() == 1 && first >= 32 && first <= 122) {

@@ -1,5 +1,5 @@
 // The real run of a program: the terminal, PRINTER.TXT and the exec starter, with
-// the terminal restored on every way out.
+// what was printed written out and the terminal restored on every way out.
 #include "framework/runner.h"
 
 #include <cstdio>
@@ -15,20 +15,25 @@ int run_real_program(ProgramFunction program) {
   platform::CursesTerminal terminal;
   if (!terminal.begin()) return 1;
   platform::FilePrinter printer;
-  platform::ExecStarter starter(terminal);
+  platform::ExecStarter starter(terminal, printer);
   Console con{terminal, terminal, printer, starter};
+  // The printed bytes go out before the terminal is given back.
+  auto finish = [&] {
+    printer.flush();
+    terminal.end();
+  };
   try {
     program(con);
   } catch (const ProgramEnded& ended) {
-    terminal.end();
+    finish();
     return ended.finished || !ended.next.empty() ? 0 : 1;
   } catch (const std::exception& e) {
-    terminal.end();
+    finish();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     return 1;
   }
   // A program function ends by starting another program; coming back is a fault.
-  terminal.end();
+  finish();
   std::fprintf(stderr, "%s: the program ended without starting another\n",
                program_invocation_short_name);
   return 1;

@@ -25,7 +25,7 @@ void mainsel(framework::Console& con) {
   for (;;) {
     con.screen.move(8, 41);
     con.screen.show_cursor(true);
-    std::string key = con.keyboard.get_key();
+    std::string key = framework::wait_key(con);
     if (key == "1") {
       // Comes back only when HRMENU cannot be started: the screen was cleared and
       // the message is on row 24, which the menu texts leave alone.

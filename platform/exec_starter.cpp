@@ -38,6 +38,7 @@ bool ExecStarter::start(std::string_view name) {
   std::string path = dir + (dir == "/" ? "" : "/") + std::string(name);
   if (!is_program_file(path)) return false;
 
+  printer_.flush();  // a failure cannot be shown any more: the next program clears the screen
   terminal_.clear();
   terminal_.show_cursor(false);
   terminal_.move(1, 1);

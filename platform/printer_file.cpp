@@ -1,33 +1,124 @@
-// The printer is the file PRINTER.TXT in the current directory. Each write goes
-// to the file at once, so a report is kept up to the last line sent even when the
-// program is stopped from outside.
+// The printer is the file PRINTER.TXT in the current directory. Printed bytes are
+// gathered in a buffer and appended to the file a buffer at a time, and always
+// before the program waits for a key, starts another program or ends (by a signal
+// too): what the screen shows as printed is in the file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/real.h"
+#include "platform/signals.h"
 
 namespace platform {
 
-bool FilePrinter::write(std::string_view bytes) {
-  if (fd_ < 0) {
-    fd_ = ::open("PRINTER.TXT", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
+namespace {
+
+// The one printer of the process, for the signal handler.
+FilePrinter* live_printer = nullptr;
+
+}  // namespace
+
+FilePrinter::FilePrinter(WriteCall write_call)
+    : write_call_(write_call), buffer_(new char[BUFFER_SIZE]) {
+  lend(buffer_.get(), buffer_.get());  // nothing until the file is open
+  live_printer = this;
+  set_printer_rescue([] {
+    if (live_printer != nullptr) live_printer->write_out_held();
+  });
+}
+
+FilePrinter::~FilePrinter() {
+  flush();
+  {
+    SignalHold hold;
+    if (live_printer == this) live_printer = nullptr;
   }
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// A link, a second name, a pipe or a device under the name is refused: the bytes
+// would land elsewhere, or the open or a write could wait for ever. The open never
+// waits (O_NONBLOCK); what was opened is checked before anything is written.
+bool FilePrinter::open_file() {
+  int fd =
+      ::open("PRINTER.TXT",
+             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    ::close(fd);
+    return false;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+// Writes all of the bytes, a short write continued; false when a write fails.
+bool FilePrinter::send(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write_call_(fd_, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
   return true;
 }
 
-FilePrinter::~FilePrinter() {
-  if (fd_ >= 0) ::close(fd_);
+std::size_t FilePrinter::held() const {
+  return static_cast<std::size_t>(lent_next() - buffer_.get());
+}
+
+// The buffer lent to put() from next on: all the room there is while the file is
+// open and no write has failed, none otherwise (write() then decides).
+void FilePrinter::lend_room(char* next) {
+  lend(next, fd_ >= 0 && !failed_ ? buffer_.get() + BUFFER_SIZE : next);
+}
+
+bool FilePrinter::write_out_held() {
+  const std::size_t held_now = held();
+  if (held_now == 0) return true;
+  bool ok = fd_ >= 0 && send(buffer_.get(), held_now);
+  lend_room(buffer_.get());
+  return ok;
+}
+
+bool FilePrinter::write(std::string_view bytes) {
+  SignalHold hold;
+  if (put(bytes)) return true;
+  if (failed_) return false;  // the rest of this run cannot go after what was lost
+  if (fd_ < 0 && !open_file()) {
+    failed_ = true;
+    return false;
+  }
+  bool ok = bytes.size() <= BUFFER_SIZE - held() || write_out_held();
+  if (ok && bytes.size() < BUFFER_SIZE) {
+    lend_room(lent_next());
+    put(bytes);
+  } else if (ok) {
+    ok = send(bytes.data(), bytes.size());
+  }
+  failed_ = !ok;
+  lend_room(ok ? lent_next() : buffer_.get());
+  return ok;
+}
+
+bool FilePrinter::flush() {
+  SignalHold hold;
+  if (failed_) {
+    failed_ = false;  // told once more; the next write tries again
+    lend_room(buffer_.get());
+    return false;
+  }
+  return write_out_held();
 }
 
 }  // namespace platform

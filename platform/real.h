@@ -2,25 +2,33 @@
 // the current directory, and the starting of programs by exec.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 struct screen;  // the curses session
 
 namespace platform {
 
-// The key a curses key code stands for, as Keyboard::get_key delivers it; empty
-// for codes that are no key of ours (a resize, a byte of a multi-byte character).
-std::string key_text(int code);
-
 // Screen and keyboard on the terminal. Only one exists at a time.
 class CursesTerminal : public Screen, public Keyboard {
  public:
+  // The smallest terminal the form fits: rows 1-23 the form, 24 the message line.
+  static constexpr int MIN_ROWS = 24;
+  static constexpr int MIN_COLUMNS = 80;
+
   CursesTerminal();
   // Starts the terminal session. Returns false (after a message on stderr) when
-  // there is no usable terminal (TERM missing or unknown).
+  // there is no usable terminal: TERM missing or unknown, or a terminal that cannot
+  // place the cursor. The size is the terminal's own; LINES and COLUMNS in the
+  // environment are not looked at.
   bool begin();
   // Ends the terminal session and restores the terminal; safe to call twice.
   void end();
@@ -31,46 +39,85 @@ class CursesTerminal : public Screen, public Keyboard {
   void show_cursor(bool visible) override;
   void write(std::string_view text) override;
   void refresh() override;
+  // While the terminal is too small, keys are dropped, but F1 (or Ctrl+A) ends the
+  // program: it throws std::runtime_error, and the program's runner restores the
+  // terminal and says why on stderr.
   std::string get_key() override;
+  void drop_typed_keys() override;
 
  private:
   static constexpr int ROWS = 25;
   static constexpr int COLUMNS = 80;
 
   bool fits() const;
+  void resize();
   void repaint();
   void show_enlarge_message();
   void place_cursor();
+  // Waits up to timeout_ms (-1: for ever) for bytes from the keyboard and adds them
+  // to input_. False when none came (the time ran out, or a signal came).
+  bool read_input(int timeout_ms);
 
   ::screen* session_ = nullptr;
   bool active_ = false;
-  bool fits_ = true;         // the terminal has at least 80 x 25 cells
+  bool fits_ = true;         // the terminal has at least MIN_ROWS x MIN_COLUMNS cells
   bool visible_ = true;      // the cursor the program asked for
   int cursor_applied_ = -1;  // the cursor mode last sent to the terminal
   int visible_mode_ = 2;     // the cursor mode that shows a block (1 where 2 is missing)
   int row_ = 1, column_ = 1;
   // What the program has drawn, so that it can be painted again after a resize.
   std::array<std::string, ROWS> cells_;
+  KeyTable keys_;      // the terminal's key sequences
+  std::string input_;  // bytes read from the keyboard and not yet taken as keys
 };
 
-// Appends to PRINTER.TXT in the current directory.
+// Appends to PRINTER.TXT in the current directory, through a buffer: the bytes
+// reach the file when the buffer is full and on every flush (the framework flushes
+// before every wait for a key and before starting another program), when the
+// printer is destroyed and when the program ends by a signal.
 class FilePrinter : public Printer {
  public:
-  bool write(std::string_view bytes) override;
+  using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
+  // write_call stands in for write(2) in tests (a short write).
+  explicit FilePrinter(WriteCall write_call = ::write);
   ~FilePrinter() override;
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+
+  // False when PRINTER.TXT cannot be opened (a link, a second name, not a plain
+  // file, no permission) or a write failed. After a failure the bytes of the rest
+  // of the run are dropped and false returned, until the next flush.
+  bool write(std::string_view bytes) override;
+  // False when bytes held could not be written, or a write failed since the last
+  // flush.
+  bool flush() override;
 
  private:
+  bool open_file();
+  bool send(const char* bytes, std::size_t size);
+  std::size_t held() const;
+  void lend_room(char* next);
+  bool write_out_held();
+
+  WriteCall write_call_;
   int fd_ = -1;
+  bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;  // what is held runs from here to lent_next()
 };
 
-// Starts suite programs from the directory of the running executable.
+// Starts suite programs from the directory of the running executable. What the
+// printer holds is written out first.
 class ExecStarter : public Starter {
  public:
-  explicit ExecStarter(CursesTerminal& terminal) : terminal_(terminal) {}
+  ExecStarter(CursesTerminal& terminal, Printer& printer)
+      : terminal_(terminal), printer_(printer) {}
   bool start(std::string_view name) override;
 
  private:
   CursesTerminal& terminal_;
+  Printer& printer_;
 };
 
 }  // namespace platform

@@ -4,7 +4,13 @@
 
 namespace platform {
 
-ScriptedScreen::ScriptedScreen() { clear(); clears_ = 0; }
+ScriptedScreen::ScriptedScreen() {
+  clear();
+  clears_ = 0;
+  shown_ = cells_;
+}
+
+void ScriptedScreen::refresh() { shown_ = cells_; }
 
 void ScriptedScreen::clear() {
   for (auto& r : cells_) r.assign(COLUMNS, ' ');
@@ -41,16 +47,24 @@ std::string ScriptedScreen::dump() const {
 }
 
 void ScriptedKeyboard::type(std::string_view text) {
-  for (char c : text) keys_.emplace_back(1, c);
+  for (char c : text) keys_.push_back({std::string(1, c)});
 }
 
-void ScriptedKeyboard::key(std::string k) { keys_.push_back(std::move(k)); }
+void ScriptedKeyboard::key(std::string k) { keys_.push_back({std::move(k)}); }
+
+void ScriptedKeyboard::type_ahead(std::string_view text) {
+  for (char c : text) keys_.push_back({std::string(1, c), true});
+}
 
 std::string ScriptedKeyboard::get_key() {
   if (keys_.empty()) throw KeysExhausted();
-  std::string k = keys_.front();
+  std::string k = std::move(keys_.front().key);
   keys_.pop_front();
   return k;
+}
+
+void ScriptedKeyboard::drop_typed_keys() {
+  while (!keys_.empty() && keys_.front().ahead) keys_.pop_front();
 }
 
 std::vector<std::string> MemoryPrinter::lines() const {

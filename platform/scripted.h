@@ -23,9 +23,12 @@ class ScriptedScreen : public Screen {
   void move(int row, int column) override;
   void show_cursor(bool visible) override;
   void write(std::string_view text) override;
+  void refresh() override;
 
   // Row r (1..25) as 80 characters.
   std::string row(int r) const;
+  // Row r as it stood at the last refresh: what a terminal would show.
+  std::string shown_row(int r) const { return shown_.at(r - 1); }
   // Row r from column c, n characters.
   std::string text_at(int r, int c, int n) const;
   // All 25 rows, each ended by a line feed.
@@ -39,6 +42,7 @@ class ScriptedScreen : public Screen {
 
  private:
   std::array<std::string, ROWS> cells_;
+  std::array<std::string, ROWS> shown_;
   int row_ = 1, column_ = 1;
   bool visible_ = true;
   int clears_ = 0;
@@ -56,11 +60,20 @@ class ScriptedKeyboard : public Keyboard {
   // Each string is typed as keys, one character a key; use key() for special ones.
   void type(std::string_view text);
   void key(std::string k);  // one key as given (a control character or "\0H")
+  // Keys typed while the program works, before it asks for them: taken like any
+  // other key, unless drop_typed_keys() comes first and drops them.
+  void type_ahead(std::string_view text);
   std::string get_key() override;
+  // Drops the keys typed ahead at the front of the script.
+  void drop_typed_keys() override;
   std::size_t left() const { return keys_.size(); }
 
  private:
-  std::deque<std::string> keys_;
+  struct Key {
+    std::string key;
+    bool ahead = false;
+  };
+  std::deque<Key> keys_;
 };
 
 class MemoryPrinter : public Printer {

@@ -94,9 +94,15 @@ void leave_to_menu(framework::Console& con, framework::Printout& out) {
 void show_please_wait(framework::Console& con) {
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");
+  con.screen.refresh();  // on the terminal before the work starts
 }
 
 std::string ask_print_another(framework::Console& con) {
+  // Only a key pressed after the question answers it: what was printed is sent
+  // on, then the keys typed while the report printed are dropped. The same for a
+  // key that takes the message of a file that changed.
+  framework::flush_printer(con);
+  con.keyboard.drop_typed_keys();
   leave_if_changed(con);
   if (!con.damage.empty()) {
     std::string told = con.damage + ", SEE trainrec check";

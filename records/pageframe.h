@@ -49,13 +49,15 @@ void print_total_line(framework::Printout& out, const PageFrame& frame, int colu
 // page, then HRMENU. Never returns.
 [[noreturn]] void leave_to_menu(framework::Console& con, framework::Printout& out);
 
-// Clears the screen and shows "PLEASE WAIT" at row 12, column 36.
+// Clears the screen and shows "PLEASE WAIT" at row 12, column 36, on the terminal
+// at once: a report calls it before its work starts.
 void show_please_wait(framework::Console& con);
 
-// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". It does not
-// clear the screen: a report that asks on a clear screen clears it first. A file
-// that changed while the run read it leaves for HRMENU instead (leave_if_changed);
-// damage the run noted (note_damage) stands on row 24 with the question.
+// "PRINT ANOTHER REPORT (Y/N) _" at row 12, column 31; "Y" or "N". Keys typed
+// while the report printed are dropped first. It does not clear the screen: a
+// report that asks on a clear screen clears it first. A file that changed while
+// the run read it leaves for HRMENU instead (leave_if_changed); damage the run
+// noted (note_damage) stands on row 24 with the question.
 std::string ask_print_another(framework::Console& con);
 
 }  // namespace records

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace records {
 
@@ -19,12 +21,74 @@ bool read_person(const RandomFile& data01, std::size_t n, PersonRecord& rec) {
 namespace {
 
 // Bytes from..from+width-1 of the record, taken from the piece that holds them;
-// blanks where a piece is shorter than it should be.
+// blanks where a piece is shorter than it should be. Every report cuts up every
+// record it reads, so the usual case, pieces of their full length, copies each
+// field by its fixed place and width.
+// A copy of a known small length in eight-byte moves, where a call of memcpy
+// would cost more than the copy.
+template <int WIDTH>
+void copy_fixed(char* to, const char* from) {
+  int i = 0;
+  for (; i + 8 <= WIDTH; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    std::memcpy(to + i, &word, 8);
+  }
+  for (; i < WIDTH; ++i) to[i] = from[i];
+}
+
 class PersonBytes {
  public:
-  explicit PersonBytes(const PersonRecord& rec) : rec_(rec) {}
+  explicit PersonBytes(const PersonRecord& rec)
+      : rec_(rec),
+        full_(rec.piece1.size() == 241 && rec.piece2.size() == 219 && rec.piece3.size() == 48) {}
 
-  std::string text(int from, int width) const {
+  // Into a field kept from the record before, whose room is used again.
+  template <int FROM, int WIDTH>
+  void text(std::string& field) const {
+    if (field.size() != WIDTH) field.resize(WIDTH);
+    if (full_) {
+      copy_fixed<WIDTH>(field.data(), at<FROM>());
+      return;
+    }
+    const std::string_view s = stored(FROM, WIDTH);
+    if (!s.empty()) std::memcpy(field.data(), s.data(), s.size());
+    std::memset(field.data() + s.size(), ' ', field.size() - s.size());
+  }
+
+  template <int FROM, int WIDTH>
+  float number() const {
+    static_assert(WIDTH < 9);
+    if (full_) {
+      // Plain digits after blanks, the usual case, as number_text reads them.
+      const char* p = at<FROM>();
+      int i = 0;
+      while (i < WIDTH && p[i] == ' ') ++i;
+      std::uint32_t value = 0;
+      int j = i;
+      while (j < WIDTH && static_cast<unsigned char>(p[j] - '0') < 10)
+        value = value * 10 + static_cast<std::uint32_t>(p[j++] - '0');
+      if (i == WIDTH) return 0.0f;
+      if (j > i && (j == WIDTH || (p[j] != '.' && static_cast<unsigned char>(p[j] - '0') >= 10)))
+        return static_cast<float>(value);
+      return number_text(std::string_view(p, WIDTH));
+    }
+    std::string padded(stored(FROM, WIDTH));
+    padded.resize(WIDTH, ' ');
+    return number_text(padded);
+  }
+
+ private:
+  // Where byte FROM stands in its piece, for pieces of their full length.
+  template <int FROM>
+  const char* at() const {
+    if constexpr (FROM >= 461) return rec_.piece3.data() + (FROM - 461);
+    if constexpr (FROM >= 242 && FROM < 461) return rec_.piece2.data() + (FROM - 242);
+    return rec_.piece1.data() + (FROM - 1);
+  }
+
+  // The field as it stands in its piece (shorter when the piece ends early).
+  std::string_view stored(int from, int width) const {
     const std::string* piece = &rec_.piece1;
     int start = 1;
     if (from >= 461) {
@@ -34,69 +98,69 @@ class PersonBytes {
       piece = &rec_.piece2;
       start = 242;
     }
-    std::size_t offset = static_cast<std::size_t>(from - start);
-    std::string s = offset < piece->size() ? piece->substr(offset, width) : std::string();
-    s.resize(width, ' ');
-    return s;
+    const auto offset = static_cast<std::size_t>(from - start);
+    if (offset >= piece->size()) return {};
+    return std::string_view(*piece).substr(offset, static_cast<std::size_t>(width));
   }
-  float number(int from, int width) const { return number_text(text(from, width)); }
 
- private:
   const PersonRecord& rec_;
+  bool full_;
 };
 
 }  // namespace
 
 void unpack_person(PersonRecord& rec) {
   const PersonBytes b(rec);
-  rec.id = b.number(1, 5);
-  rec.name = b.text(6, 20);
-  rec.street = b.text(26, 30);
-  rec.city = b.text(56, 17);
-  rec.state = b.text(73, 2);
-  rec.zip = b.number(75, 5);
-  rec.area_code = b.number(80, 3);
-  rec.exchange = b.number(83, 3);
-  rec.line_number = b.number(86, 4);
-  rec.ssn1 = b.number(90, 3);
-  rec.ssn2 = b.number(93, 2);
-  rec.ssn3 = b.number(95, 4);
-  rec.birth_date = b.text(99, 6);
-  rec.licence = b.text(105, 15);
-  rec.inventory = b.number(120, 4);
-  rec.height = b.number(124, 3);
-  rec.weight = b.number(127, 3);
-  rec.eyes = b.text(130, 3);
-  rec.hair = b.text(133, 3);
-  rec.race = b.text(136, 3);
-  rec.religion = b.text(139, 4);
-  rec.id_marks = b.text(143, 22);
-  rec.rank = b.text(165, 4);
-  rec.assignment = b.text(169, 5);
-  rec.superior = b.text(174, 14);
-  rec.service_date = b.text(188, 6);
-  rec.appointed_date = b.text(194, 6);
-  rec.cert_level = b.text(200, 6);
-  rec.cert_expires = b.text(206, 6);
-  rec.ems_level = b.text(212, 3);
-  rec.ems_expires = b.text(215, 6);
-  rec.manual_issued = b.text(221, 1);
-  rec.manual_date = b.text(222, 6);
-  for (int t = 0; t < 6; ++t) rec.teams[t] = b.number(228 + 2 * t, 2);
-  rec.mcs1_done = b.text(240, 1);
-  rec.mcs2_done = b.text(241, 1);
-  rec.past_departments = b.text(242, 51);
-  for (int d = 0; d < 8; ++d) rec.dates[d] = b.number(293 + 6 * d, 6);
-  rec.degree = b.text(341, 1);
-  rec.degree_type = b.text(342, 3);
-  rec.college = b.text(345, 23);
-  rec.degree_date = b.number(368, 6);
-  rec.skills = b.text(374, 40);
-  rec.goals = b.text(414, 47);
-  rec.preferred = b.text(461, 35);
-  rec.status = b.text(496, 1);
-  rec.ems_number = b.text(497, 9);
-  rec.seniority = b.text(506, 3);
+  rec.id = b.number<1, 5>();
+  b.text<6, 20>(rec.name);
+  b.text<26, 30>(rec.street);
+  b.text<56, 17>(rec.city);
+  b.text<73, 2>(rec.state);
+  rec.zip = b.number<75, 5>();
+  rec.area_code = b.number<80, 3>();
+  rec.exchange = b.number<83, 3>();
+  rec.line_number = b.number<86, 4>();
+  rec.ssn1 = b.number<90, 3>();
+  rec.ssn2 = b.number<93, 2>();
+  rec.ssn3 = b.number<95, 4>();
+  b.text<99, 6>(rec.birth_date);
+  b.text<105, 15>(rec.licence);
+  rec.inventory = b.number<120, 4>();
+  rec.height = b.number<124, 3>();
+  rec.weight = b.number<127, 3>();
+  b.text<130, 3>(rec.eyes);
+  b.text<133, 3>(rec.hair);
+  b.text<136, 3>(rec.race);
+  b.text<139, 4>(rec.religion);
+  b.text<143, 22>(rec.id_marks);
+  b.text<165, 4>(rec.rank);
+  b.text<169, 5>(rec.assignment);
+  b.text<174, 14>(rec.superior);
+  b.text<188, 6>(rec.service_date);
+  b.text<194, 6>(rec.appointed_date);
+  b.text<200, 6>(rec.cert_level);
+  b.text<206, 6>(rec.cert_expires);
+  b.text<212, 3>(rec.ems_level);
+  b.text<215, 6>(rec.ems_expires);
+  b.text<221, 1>(rec.manual_issued);
+  b.text<222, 6>(rec.manual_date);
+  rec.teams = {b.number<228, 2>(), b.number<230, 2>(), b.number<232, 2>(),
+               b.number<234, 2>(), b.number<236, 2>(), b.number<238, 2>()};
+  b.text<240, 1>(rec.mcs1_done);
+  b.text<241, 1>(rec.mcs2_done);
+  b.text<242, 51>(rec.past_departments);
+  rec.dates = {b.number<293, 6>(), b.number<299, 6>(), b.number<305, 6>(), b.number<311, 6>(),
+               b.number<317, 6>(), b.number<323, 6>(), b.number<329, 6>(), b.number<335, 6>()};
+  b.text<341, 1>(rec.degree);
+  b.text<342, 3>(rec.degree_type);
+  b.text<345, 23>(rec.college);
+  rec.degree_date = b.number<368, 6>();
+  b.text<374, 40>(rec.skills);
+  b.text<414, 47>(rec.goals);
+  b.text<461, 35>(rec.preferred);
+  b.text<496, 1>(rec.status);
+  b.text<497, 9>(rec.ems_number);
+  b.text<506, 3>(rec.seniority);
 }
 
 bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry) {
@@ -179,20 +243,27 @@ void read_needed_person(framework::Console& con, const RandomFile& data01, std::
 ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
                                 const RandomFile& data01, std::size_t position) {
   ListedPerson listed;
+  listed.position = next_listed_person(con, idx, data01, position, listed.record, listed.person);
+  listed.found = listed.position != 0;
+  if (!listed.found) listed.record = 0;
+  return listed;
+}
+
+std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
+                               const RandomFile& data01, std::size_t position, std::size_t& record,
+                               PersonRecord& person) {
   IndexEntry entry;
   for (std::size_t i = std::max<std::size_t>(position, 1); i <= idx.count(); ++i) {
     read_index(idx, i, entry);
-    read_needed_person(con, data01, entry.record, listed.person);
-    if (listed.person.deleted()) continue;
-    listed.found = true;
-    listed.position = i;
-    listed.record = entry.record;
-    return listed;
+    read_needed_person(con, data01, entry.record, person);
+    if (person.deleted()) continue;
+    record = entry.record;
+    return i;
   }
   // The end of the walk: what it read must have been whole.
   leave_if_changed(con);
   if (idx.size_bytes() % INDEX_LENGTH != 0) note_part_record(con, idx);
-  return listed;
+  return 0;
 }
 
 bool IndexWalk::next(PersonRecord& person) {

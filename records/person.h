@@ -112,6 +112,12 @@ struct ListedPerson {
 // leave_with_message.
 ListedPerson next_listed_person(framework::Console& con, const RandomFile& idx,
                                 const RandomFile& data01, std::size_t position);
+// The same read into person, whose room is used again (a walk over every member
+// then makes no new strings): the index position found and record its record
+// number, or 0 when there are no more persons.
+std::size_t next_listed_person(framework::Console& con, const RandomFile& idx,
+                               const RandomFile& data01, std::size_t position, std::size_t& record,
+                               PersonRecord& person);
 
 // The members of DATA01.IDX in ID order from entry 1, deleted members left out:
 // the walk of the lists in ID order. An entry that names a record beyond the end

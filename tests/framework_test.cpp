@@ -80,6 +80,41 @@ TEST(EditMask, LaysOutNumbers) {
   EXPECT_EQ(framework::digit_mask(3), "###");
 }
 
+// The short way for values of up to two places lays out exactly what the way
+// through the shortest decimal text does: every tenth and hundredth up to the
+// largest the masks hold, with both signs, sums that are not exact decimals, and
+// values around the edges of each mask.
+TEST(EditMask, TheShortWayLaysOutWhatTheDecimalTextDoes) {
+  const std::string_view masks[] = {"####",
+                                    "####.#",
+                                    "##,###.#",
+                                    "#####.##",
+                                    "#,###.##",
+                                    "###,###.##",
+                                    "##",
+                                    ".##",
+                                    "#.#",
+                                    "#,###",
+                                    "############.######",
+                                    "#####.###",
+                                    "#.########"};
+  auto check = [&](float v) {
+    for (std::string_view mask : masks)
+      ASSERT_EQ(edit_mask(v, mask), framework::edit_mask_shortest(v, mask)) << v << " " << mask;
+  };
+  for (int k = -20000; k <= 1000000; k += (k < 20000 ? 1 : 37)) {
+    check(static_cast<float>(k) / 10.0f);
+    check(static_cast<float>(k) / 100.0f);
+  }
+  float sum = 0;
+  for (int i = 0; i < 3000; ++i) check(sum += 0.1f);  // drifts away from exact tenths
+  for (float v :
+       {0.0f,       -0.0f,       0.5f,   -0.5f,      0.05f,     -0.05f,    0.005f, 0.995f, 9999.95f,
+        99999.9f,   100000.0f,   1e7f,   -1e7f,      1e20f,     3.14159f,  2.35f,  2.45f,  1.005f,
+        1234.5678f, -1234.5678f, 0.001f, 0.0049999f, 123456.7f, 99999.99f, 1e-10f, 5e-5f})
+    check(v);
+}
+
 TEST(Printout, DatesCutIntoPairs) {
   EXPECT_EQ(framework::date_text("031585"), "03-15-85");
   EXPECT_EQ(framework::date_text("031585", '/'), "03/15/85");

@@ -308,6 +308,32 @@ TEST(Rpt14, SummaryLineShowsAThousandHoursAndMore) {
             "             TOTAL ACTIVE  -  30        1200.0           1200.0");
 }
 
+// Thirty members with 839.2 hours each from July to September: the shift's
+// 25,176 hours of the year show on its total line and on the summary line, one
+// place further left than a member's.
+TEST(Rpt14, ShiftYearHoursOfTenThousandAndMore) {
+  hours_test::Department d;
+  for (int i = 1; i <= 30; ++i) {
+    auto& a = d.add(member(i, "MEMBER " + std::to_string(i), "FF", "A"));
+    a.set(1, 1, 3, 400);
+    for (int slot = 1; slot <= 2; ++slot)
+      for (int category = 1; category <= 4; ++category) a.set(1, category, slot, 999);
+  }
+  d.write("031588");
+  sort_keys();
+  Rig rig;
+  rig.type("09N");
+  rig.run(programs::rpt14);
+  std::vector<std::string> lines = rig.printer.lines();
+  ASSERT_GT(lines.size(), 5u);
+  EXPECT_EQ(lines[8], "       MEMBER 1               FF           40.0           839.2");
+  EXPECT_EQ(lines[8 + 30 + 1], "       SHIFT TOTAL - 30                  1200.0         25176.0");
+  EXPECT_EQ(lines[lines.size() - 4],
+            "             A                30        1200.0          25176.0");
+  EXPECT_EQ(lines[lines.size() - 2],
+            "             TOTAL ACTIVE  -  30        1200.0          25176.0");
+}
+
 // "Y" works the hours out again from the files: hours logged meanwhile show in
 // the second copy, which starts on a new page with page 1.
 TEST(Rpt14, AnotherCopyWorksTheHoursOutAgain) {

@@ -69,12 +69,12 @@ void print_group_heading(framework::Printout& out, const ActivityFiles& files, i
 void print_level_name(framework::Printout& out, int level) { out.at(4, LEVEL_NAMES[level - 1]); }
 
 void print_hours(framework::Printout& out, const std::array<float, 7>& hours) {
-  for (int i = 0; i < 7; ++i) out.at(15 + 9 * i, hours[i], "####.#");
+  out.numbers_at(15, 9, hours, "####.#");
 }
 
 void print_amounts(framework::Printout& out, const std::array<float, 7>& amounts,
                    std::string_view mask) {
-  for (int i = 0; i < 7; ++i) out.at(14 + 9 * i, amounts[i], mask);
+  out.numbers_at(14, 9, amounts, mask);
 }
 
 void print_hours_totals(framework::Printout& out, const std::array<float, 3>& totals) {
@@ -90,13 +90,9 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
 
 void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
   framework::show_message(con, text);
-  con.keyboard.get_key();
+  con.keyboard.drop_typed_keys();
+  framework::wait_key(con);
   records::leave_to_menu(con, out);
-}
-
-float amount_in_cents(float hours, float rate) {
-  float cents = hours * rate * 100.0f + 0.5f;
-  return std::floor(cents) / 100.0f;
 }
 
 void enter_month(framework::Console& con, int& month) {
@@ -119,10 +115,28 @@ void print_name_block(framework::Printout& out, const records::PersonRecord& per
   out.empty_lines(1);
 }
 
+void read_ahead_member(const ActivityFiles& files, std::size_t position) {
+  records::IndexEntry entry;
+  if (!records::read_index(files.idx, position, entry)) return;
+  auto fetch = [](std::string_view rec) {
+    for (std::size_t at = 0; at < rec.size(); at += 64) __builtin_prefetch(rec.data() + at);
+  };
+  fetch(files.data01.record(entry.record));
+  if (entry.record == 0) return;
+  const std::size_t group = records::group_start(entry.record);
+  for (int level = 1; level <= 3; ++level) {
+    fetch(files.data02.record(records::level_record(group, level, 1)));
+    fetch(files.data02.record(records::level_record(group, level, 15)));
+  }
+}
+
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
-                          std::size_t n, records::ActivityRecord& rec) {
-  if (!records::read_activity(files.data02, n, rec)) return;
+                          std::size_t n, std::string_view& rec) {
+  rec = files.data02.record(n);
+  // A file cut under the pages: the values read from it since are zeros, and the
+  // page is not finished.
+  if (!rec.empty() && !files.data02.faulted()) return;
   records::leave_if_changed(con);
   leave_after_message(con, out,
                       "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +

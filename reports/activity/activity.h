@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -92,12 +94,40 @@ void print_amount_totals(framework::Printout& out, const std::array<float, 3>& t
                                       std::string_view text);
 
 // An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
-// 0.5), divided by 100.
-float amount_in_cents(float hours, float rate);
+// 0.5), divided by 100. The rate reports work it out for every month of every
+// cell, so the whole part is taken here rather than by a call of floor: below
+// 2^23 through a whole number, beyond that a float is whole already.
+inline float amount_in_cents(float hours, float rate) {
+  // No hours cost nothing at any finite rate (0.5 has the whole part 0); most
+  // months of most cells have none.
+  if (hours == 0.0f && std::isfinite(rate)) return 0.0f;
+  const float cents = hours * rate * 100.0f + 0.5f;
+  if (!(std::fabs(cents) < 8388608.0f)) return std::floor(cents) / 100.0f;  // and inf, NaN
+  float whole = static_cast<float>(static_cast<std::int32_t>(cents));       // toward zero
+  if (whole > cents) whole -= 1.0f;
+  return whole / 100.0f;
+}
 
-// Hours of value k of a record: the stored tenths divided by 10.
-inline float hours_of(const records::ActivityRecord& rec, int value_number) {
-  return rec.values[value_number - 1] / 10.0f;
+// Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
+inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
+  std::array<float, 1000> hours{};
+  for (int v = 0; v < 1000; ++v) hours[v] = static_cast<float>(v) / 10.0f;
+  return hours;
+}();
+
+// Hours of a three-character value field, taken as read_activity takes it: the
+// number text of the stored tenths, divided by 10.
+inline float value_hours(const char* field) {
+  const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
+  const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
+  const unsigned d2 = static_cast<unsigned char>(field[2]) - '0';
+  if (d0 < 10 && d1 < 10 && d2 < 10) return HOURS_OF_TENTHS[100 * d0 + 10 * d1 + d2];
+  return records::number_text(std::string_view(field, 3)) / 10.0f;
+}
+
+// Hours of value k of a DATA02.DAT record's bytes: the stored tenths divided by 10.
+inline float hours_of(std::string_view rec, int value_number) {
+  return value_hours(rec.data() + 7 + 3 * (value_number - 1));  // value k is at 8 + 3(k-1)
 }
 
 // The category position of category c (1..28) within its record: c, or c - 14 in
@@ -113,6 +143,12 @@ void enter_month(framework::Console& con, int& month);
 // The pieces of a by-individual page (one member a page).
 // The name block under the page heading: the name at column 2 and an empty line.
 void print_name_block(framework::Printout& out, const records::PersonRecord& person);
+
+// Asks the processor to fetch the records of the member at index position p (its
+// DATA01.DAT record and the six DATA02.DAT records of its level lines) while the
+// page of the member before is printed: index order is not file order, and the
+// records of a department of 10000 members lie far apart in memory.
+void read_ahead_member(const ActivityFiles& files, std::size_t position);
 
 // The members a by-individual run prints: the one looked up by ID number, or
 // every listed member in index order.
@@ -134,21 +170,20 @@ void for_each_selected(framework::Console& con, const ActivityFiles& files, Sele
     return;
   }
   for (selection.position = 1;; ++selection.position) {
-    records::ListedPerson listed =
-        records::next_listed_person(con, files.idx, files.data01, selection.position);
-    if (!listed.found) return;
-    selection.position = listed.position;
-    selection.record = listed.record;
-    selection.person = std::move(listed.person);
+    selection.position = records::next_listed_person(
+        con, files.idx, files.data01, selection.position, selection.record, selection.person);
+    if (selection.position == 0) return;
+    read_ahead_member(files, selection.position + 1);
     page();
   }
 }
-// Reads record n of the member's activity group. A member whose records are not
+// Reads record n of the member's activity group: rec is its bytes where DATA02.DAT
+// is mapped (a page takes a few of its 168 values). A member whose records are not
 // all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
 // PRESS ANY KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
 // continues the open level line and ejects the part of the page printed so far.
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
-                          std::size_t n, records::ActivityRecord& rec);
+                          std::size_t n, std::string_view& rec);
 
 }  // namespace activity

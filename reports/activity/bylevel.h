@@ -75,23 +75,6 @@ void for_each_member_group(framework::Console& con, framework::Printout& out,
   }
 }
 
-// Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
-inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
-  std::array<float, 1000> hours{};
-  for (int v = 0; v < 1000; ++v) hours[v] = static_cast<float>(v) / 10.0f;
-  return hours;
-}();
-
-// Hours of a three-character value field, taken as read_activity and hours_of
-// take it: the number text of the stored tenths, divided by 10.
-inline float value_hours(const char* field) {
-  const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
-  const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
-  const unsigned d2 = static_cast<unsigned char>(field[2]) - '0';
-  if (d0 < 10 && d1 < 10 && d2 < 10) return HOURS_OF_TENTHS[100 * d0 + 10 * d1 + d2];
-  return records::number_text(std::string_view(field, 3)) / 10.0f;
-}
-
 // Hours of level L (1..3), category c (1..28) in month slot s of the group found.
 inline float group_hours(const GroupWalk& walk, int level, int category, int slot) {
   const std::string_view rec = walk.levels[2 * (level - 1) + (category > 14 ? 1 : 0)];

@@ -34,7 +34,7 @@ struct Rpt19 {
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
   std::array<float, 3> totals{};  // hours by level
-  records::ActivityRecord activity;
+  std::string_view activity;      // the level line's DATA02.DAT record
 };
 
 // Field 2: asked until "Y" or "N", whatever ended the entry (so F1 does not leave

@@ -37,7 +37,7 @@ struct Rpt20 {
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
-  records::ActivityRecord activity;
+  std::string_view activity;             // the level line's DATA02.DAT record
 };
 
 // Field 2: asked until "Y" or "N", whatever ended the entry (so F1 does not leave

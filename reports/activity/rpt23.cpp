@@ -33,7 +33,7 @@ struct Rpt23 {
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
   std::array<float, 3> totals{};  // hours by level
-  records::ActivityRecord activity;
+  std::string_view activity;      // the level line's DATA02.DAT record
 };
 
 // Field 1: an entry ended by any key but Enter or a filled field ends the field
@@ -94,13 +94,14 @@ void print_page(Rpt23& r) {
     activity::print_level_name(out, level);
     activity::read_member_activity(r.con, out, r.files, r.selection.person,
                                    records::level_record(group_start, level, first), r.activity);
+    // Month by month over the seven cells, so that the seven sums go on side by
+    // side; each cell still adds its months in slot order.
     std::array<float, 7> hours{};
-    for (int i = 0; i < 7; ++i) {
-      const int position = activity::category_position(first + i);
-      for (int slot = 1; slot <= 12; ++slot)
-        hours[i] += activity::hours_of(r.activity, records::value_number(slot, position));
-      r.totals[level - 1] += hours[i];
-    }
+    const int position = activity::category_position(first);
+    for (int slot = 1; slot <= 12; ++slot)
+      for (int i = 0; i < 7; ++i)
+        hours[i] += activity::hours_of(r.activity, records::value_number(slot, position + i));
+    for (float h : hours) r.totals[level - 1] += h;
     activity::print_hours(out, hours);
     out.end_line().empty_lines(2);
   });

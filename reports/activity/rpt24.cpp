@@ -35,7 +35,7 @@ struct Rpt24 {
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
-  records::ActivityRecord activity;
+  std::string_view activity;             // the level line's DATA02.DAT record
 };
 
 // Field 1: an entry ended by any key but Enter or a filled field ends the field
@@ -95,17 +95,21 @@ void print_page(Rpt24& r) {
     activity::print_level_name(out, level);
     activity::read_member_activity(r.con, out, r.files, r.selection.person,
                                    records::level_record(group_start, level, first), r.activity);
+    // Month by month over the seven cells, so that the sums go on side by side;
+    // each cell still adds its months in slot order.
     std::array<float, 7> hours{};
     std::array<float, 7> amounts{};
-    for (int i = 0; i < 7; ++i) {
-      const int position = activity::category_position(first + i);
-      for (int slot = 1; slot <= 12; ++slot) {
-        float month_hours = activity::hours_of(r.activity, records::value_number(slot, position));
+    const int position = activity::category_position(first);
+    for (int slot = 1; slot <= 12; ++slot) {
+      const float rate = r.rates.rates[slot - 1];
+      for (int i = 0; i < 7; ++i) {
+        float month_hours =
+            activity::hours_of(r.activity, records::value_number(slot, position + i));
         hours[i] += month_hours;
-        amounts[i] += activity::amount_in_cents(month_hours, r.rates.rates[slot - 1]);
+        amounts[i] += activity::amount_in_cents(month_hours, rate);
       }
-      r.totals[level - 1] += hours[i];
     }
+    for (float h : hours) r.totals[level - 1] += h;
     activity::print_hours(out, hours);
     activity::print_amounts(out, amounts, "#,###.##");  // its tab stop ends the hours line
     for (float amount : amounts) r.amount_totals[level - 1] += amount;

@@ -108,12 +108,14 @@ void print_detail_heading(Rpt14& r) {
 }
 
 // The shift's total line, not counted in the line count, and its record of
-// TEMPDETL.DAT for the summary.
+// TEMPDETL.DAT for the summary. A shift's hours of the year reach 10000 (fifty
+// members at 200 hours), so they take "#####.#" one column further left: every
+// value below 10000 prints as it would with "####.#" at column 58.
 void print_shift_total(Rpt14& r) {
   framework::Printout& out = r.out;
   out.end_line();
   out.at(8, "SHIFT TOTAL -").text(hours::plain_number(r.shift_count));
-  out.at(42, r.shift_month, "####.#").at(58, r.shift_year, "####.#").end_line();
+  out.at(42, r.shift_month, "####.#").at(57, r.shift_year, "#####.#").end_line();
   std::string record = r.shift;
   record.resize(5, ' ');
   hours::append_single(record, r.shift_count);
@@ -188,7 +190,7 @@ void print_summary_heading(Rpt14& r) {
 
 // Step 6: a line a shift from TEMPDETL.DAT, and the grand total. The month's hours
 // of a shift take "####.#" as on its total line, so a shift of more than 999.9
-// hours shows them.
+// hours shows them; its hours of the year "#####.#" as there.
 void print_summary(Rpt14& r) {
   framework::Printout& out = r.out;
   r.shift_totals->finish();
@@ -201,7 +203,7 @@ void print_summary(Rpt14& r) {
     const float month = hours::single_at(record, 9);
     const float year = hours::single_at(record, 13);
     out.at(14, record.substr(0, 5)).at(30, count, "###");
-    out.at(41, month, "####.#").at(58, year, "####.#").end_line();
+    out.at(41, month, "####.#").at(57, year, "#####.#").end_line();
     r.grand_count += count;
     r.grand_month += month;
     r.grand_year += year;

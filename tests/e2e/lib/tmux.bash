@@ -58,13 +58,15 @@ e2e_init() {
 }
 
 # The pane runs this: it notes the terminal settings before and after the program
-# and the program's exit status. E2E_TERM gives the program's TERM (empty: unset).
+# and the program's exit status. E2E_TERM gives the program's TERM (empty: unset);
+# E2E_ENV more NAME=VALUE words for its environment.
 cat >"$E2E_TMP/pane.sh" <<'PANE'
 #!/bin/bash
 run=$1 prog=$2
 while [ ! -e "$run/go" ]; do sleep 0.05; done
 stty -g >"$run/stty.before"
 if [ -n "$E2E_TERM" ]; then export TERM=$E2E_TERM; else unset TERM; fi
+for word in $E2E_ENV; do export "$word"; done
 "$prog" </dev/tty 2>"$run/stderr" &
 echo $! >"$run/pid"
 wait $!
@@ -86,7 +88,7 @@ e2e_start() {
   E2E_SOCKET="$E2E_NAME-$E2E_STARTS"
   rm -f "$RUN"/*
   tm new-session -d -s e2e -x "$cols" -y "$rows" -c "$DATA" \
-    "E2E_TERM=${E2E_TERM-screen} bash $E2E_TMP/pane.sh $RUN $PROGRAMS/$prog" \; \
+    "E2E_TERM=${E2E_TERM-screen} E2E_ENV='${E2E_ENV-}' bash $E2E_TMP/pane.sh $RUN $PROGRAMS/$prog" \; \
     set-option -g remain-on-exit on \; set-option -g window-size manual ||
     e2e_fail "tmux could not start"
   touch "$RUN/go"

@@ -1,0 +1,34 @@
+// The end of a program by a signal. Whatever would end the process (kill, a closed
+// terminal window, a timer, a fault) first writes out what the printer holds and
+// gives the terminal back as it was found; then the process ends by the same
+// signal, so its parent sees why.
+#pragma once
+
+namespace platform {
+
+// Installs the handlers, once a process (later calls do nothing). The handlers are
+// plain sigaction handlers without SA_RESETHAND: a handler installed later for one
+// of these signals may keep the one it replaced and call it for the cases it does
+// not take itself, and the call still ends the process.
+void catch_ending_signals();
+
+// The two things done before the process ends, in this order: the printer's held
+// bytes written, the terminal restored. Each must be safe to run in a signal
+// handler (write and tcsetattr, no allocation, no stdio). Null: nothing to do.
+void set_printer_rescue(void (*rescue)());
+void set_terminal_rescue(void (*rescue)());
+
+// While one lives, a signal that would end the program waits until the last one
+// is gone: the printer's buffer and the terminal session are then in a state fit
+// to be written out and restored. A fault (SIGSEGV, SIGBUS, ...) cannot wait; it
+// restores the terminal at once and leaves a printer caught in the middle of its
+// work alone.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+};
+
+}  // namespace platform
