@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +29,10 @@ namespace {
 
 constexpr std::size_t WRITE_PIECE = 1 << 20;
 
-bool read_all(int fd, std::string& bytes, std::size_t size) {
-  bytes.resize(size);
+bool read_all(int fd, char* bytes, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    ssize_t n = ::read(fd, bytes + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
@@ -51,7 +50,8 @@ bool read_request(std::string& bytes) {
   if (ok) {
     std::size_t size = static_cast<std::size_t>(st.st_size);
     if (size > records::SORT_REQUEST_LENGTH) size = records::SORT_REQUEST_LENGTH;
-    ok = read_all(fd, bytes, size);
+    bytes.resize(size);
+    ok = read_all(fd, bytes.data(), size);
   }
   ::close(fd);
   return ok;
@@ -84,27 +84,15 @@ std::string sort_in_place(std::string_view name, std::size_t length,
     ::close(fd);
     return sort_file + " IS NOT WHOLE RECORDS";
   }
-  // The records are read where the file is mapped; they are ours while SORTER
-  // runs, as the report that wrote them has handed over.
-  const char* data = nullptr;
-  if (size > 0) {
-    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p == MAP_FAILED) {
-      ::close(fd);
-      return sort_file + " CANNOT BE READ";
-    }
-    data = static_cast<const char*>(p);
-  }
+  // The records are read into memory, not mapped: a file cut while SORTER reads
+  // it is a short read, never a fault.
+  records::LargeBuffer<char> held(size);
+  bool read = read_all(fd, held.data(), size);
   ::close(fd);
+  if (!read) return sort_file + " CANNOT BE READ";
+  const char* data = held.data();
   std::string_view bytes(data, size);
   std::vector<uint32_t> order = records::sort_order(bytes, length);
-  struct Unmap {
-    const char* data;
-    std::size_t size;
-    ~Unmap() {
-      if (data) munmap(const_cast<char*>(data), size);
-    }
-  } unmap{data, size};
 
   // The sorted records beside the old file, on disk before they take its name.
   std::string temporary = file + ".SORTING.XXXXXX";

@@ -2,6 +2,7 @@
 #include "records/sortreq.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -212,6 +214,19 @@ bool write_sort_request(const SortRequest& request) {
 
 void delete_sort_request() { ::unlink(std::string(SORT_REQUEST_FILE).c_str()); }
 
+template <typename T>
+LargeBuffer<T>::LargeBuffer(std::size_t n) : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
+  void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  madvise(p, bytes_, MADV_HUGEPAGE);  // a hint: without it the buffer still works
+  data_ = static_cast<T*>(p);
+}
+
+template <typename T>
+LargeBuffer<T>::~LargeBuffer() {
+  munmap(data_, bytes_);
+}
+
 namespace {
 
 // The eight bytes of a record from byte at, as a number that orders like the
@@ -309,7 +324,7 @@ std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
   if (length == 0) return {};
   const std::size_t count = bytes.size() / length;
   const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::vector<SortItem> items(count), spare(count);
+  LargeBuffer<SortItem> items(count), spare(count);
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* r = base + i * length;
     items[i] = {key_at(r, length, 0), static_cast<uint32_t>(key_at(r, length, 8) >> 32),
@@ -346,5 +361,7 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
   delete_work_files();
   framework::leave_with_message(con, message);
 }
+
+template class LargeBuffer<char>;
 
 }  // namespace records

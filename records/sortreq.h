@@ -108,6 +108,24 @@ bool write_sort_request(const SortRequest& request);
 // Removes SORTPARM.DAT.
 void delete_sort_request();
 
+// Room for n values of a plain type, not filled in, in pages of the largest size
+// the system offers: sorting a large file touches every page once, and fewer
+// pages cost fewer faults.
+template <typename T>
+class LargeBuffer {
+ public:
+  explicit LargeBuffer(std::size_t n);
+  LargeBuffer(const LargeBuffer&) = delete;
+  LargeBuffer& operator=(const LargeBuffer&) = delete;
+  ~LargeBuffer();
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
 // The records of bytes, each length bytes long, in ascending byte order; equal
 // records keep their order. A piece shorter than length at the end is left out.
 std::string sorted_records(std::string_view bytes, std::size_t length);
