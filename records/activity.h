@@ -16,8 +16,8 @@ inline constexpr int VALUES_PER_RECORD = 168;
 // 398-511) and the numbers cut from them.
 struct ActivityRecord {
   std::array<std::string, 4> pieces;
-  float id = 0;                             // bytes 1-5
-  float code = 0;                           // bytes 6-7, used by no report
+  float id = 0;                                   // bytes 1-5
+  float code = 0;                                 // bytes 6-7, used by no report
   std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
 };
 

@@ -218,6 +218,12 @@ void note_part_record(framework::Console& con, const RandomFile& file) {
   note_damage(con, file.name() + " ENDS IN A PART RECORD, NOT READ");
 }
 
+void end_record_walk(framework::Console& con, const RandomFile& file) {
+  leave_if_changed(con);
+  if (file.record_length() && file.size_bytes() % file.record_length() != 0)
+    note_part_record(con, file);
+}
+
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,
                     std::size_t record_length) {
   if (!file.open(name, record_length))

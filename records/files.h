@@ -69,6 +69,9 @@ void leave_if_changed(framework::Console& con);
 void note_damage(framework::Console& con, std::string_view what);
 // The note for a file that ends in a part record, which no read routine reads.
 void note_part_record(framework::Console& con, const RandomFile& file);
+// The end of a walk in record order: what it read must have been whole (else the
+// message of a changed file), and a part record at the end is noted.
+void end_record_walk(framework::Console& con, const RandomFile& file);
 
 // Opens a department data file; when it is missing or unreadable, shows
 // "FILE name IS MISSING OR UNREADABLE - PRESS ANY KEY" on row 24, waits for a key

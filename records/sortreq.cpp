@@ -351,6 +351,17 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
                       .kind = kind,
                       .file = std::string(work_file_name(file)),
                       .record_length = static_cast<float>(record_length)};
+  // What this phase found damaged cannot wait for the closing question, which
+  // the next program asks: it is told now.
+  if (!con.damage.empty()) {
+    std::string told = con.damage + ", SEE trainrec check - PRESS ANY KEY";
+    if (told.size() > 80) told = con.damage + " - PRESS ANY KEY";  // what matters first
+    told.resize(std::min<std::size_t>(told.size(), 80));
+    framework::show_message(con, told);
+    con.keyboard.drop_typed_keys();
+    framework::wait_key(con);
+    con.damage.clear();
+  }
   std::string message;
   if (!write_sort_request(request)) {
     message = "FILE SORTPARM.DAT CANNOT BE WRITTEN - PRESS ANY KEY";

@@ -96,9 +96,10 @@ void delete_work_files();
 bool write_all(int fd, std::string_view bytes);
 
 // The end of the extraction phase: writes the request to SORTPARM.DAT and starts
-// SORTER in place of the report. When the request cannot be written or SORTER
-// cannot be started, the request and the work files are removed, the message
-// stands on row 24 until a key, and the report goes back to HRMENU. Never returns.
+// SORTER in place of the report. Damage the phase noted (note_damage) is shown
+// first, until a key, as the closing question of the next program cannot tell it. When the request
+// cannot be written or SORTER cannot be started, the request and the work files are removed, the
+// message stands on row 24 until a key, and the report goes back to HRMENU. Never returns.
 [[noreturn]] void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program,
                                  char kind, std::size_t record_length);
 

@@ -22,6 +22,7 @@
 #include "records/files.h"
 #include "records/pageframe.h"
 #include "records/person.h"
+#include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -307,6 +308,62 @@ TEST(DamageNote, TheClosingQuestionTellsWhatEndedOrShortenedTheRun) {
   EXPECT_EQ(part.run(programs::rpt01, "N"), "HRMENU");
   EXPECT_EQ(individual::trimmed(part.keys.rows24[0]),
             "DATA01.IDX ENDS IN A PART RECORD, NOT READ, SEE trainrec check");
+}
+
+// A two-phase report tells what its extraction passed over before SORTER starts,
+// as the closing question comes from the next program; what the printing phase
+// meets is told with the closing question.
+TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
+  auto department = [] {
+    kit::Department d;
+    for (int id = 1; id <= 3; ++id) {
+      kit::Member m;
+      m.id = id;
+      m.name = "MEMBER " + std::to_string(id);
+      m.assignment = "A";
+      d.members.push_back(m);
+    }
+    kit::write_department(".", d);
+    kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  };
+  {  // RPT05 walks the index: an entry past the end of DATA01.DAT
+    kit::ScratchDir dir;
+    department();
+    kit::write_file("DATA01.IDX",
+                    {kit::index_record(1, 1), kit::index_record(2, 9), kit::index_record(3, 3)});
+    Rig rig;
+    rig.type(" ");
+    EXPECT_EQ(rig.run(programs::rpt05), "SORTER");
+    EXPECT_EQ(rig.last_message(),
+              "LIST ENDED: DATA01.IDX ENTRY 2 PAST END OF DATA01.DAT - PRESS ANY KEY");
+    EXPECT_EQ(rig.keys.left(), 0u);
+  }
+  {  // RPT02 reads DATA01.DAT in record order: a part record at its end
+    kit::ScratchDir dir;
+    department();
+    kit::write_bytes("DATA01.DAT", dir.read("DATA01.DAT") + "    4");
+    Rig rig;
+    rig.type(" ");
+    EXPECT_EQ(rig.run(programs::rpt02), "SORTER");
+    EXPECT_EQ(rig.last_message(),
+              "DATA01.DAT ENDS IN A PART RECORD, NOT READ, SEE trainrec check - PRESS ANY KEY");
+    // The printing phase, once DATA01.DAT has lost a member meanwhile.
+    kit::write_bytes("DATA01.RDX", records::sorted_records(dir.read("DATA01.RDX"), 33));
+    std::string whole = dir.read("DATA01.DAT");
+    kit::write_bytes("DATA01.DAT", whole.substr(0, 2 * 510));
+    Rig printing;
+    printing.type("N");
+    EXPECT_EQ(printing.run(programs::rpt02), "HRMENU");
+    EXPECT_EQ(printing.last_message(),
+              "LIST ENDED: DATA01.RDX KEY 3 PAST END OF DATA01.DAT, SEE trainrec check");
+  }
+  {  // A whole department: no message, SORTER at once
+    kit::ScratchDir dir;
+    department();
+    Rig rig;
+    EXPECT_EQ(rig.run(programs::rpt05), "SORTER");
+    EXPECT_TRUE(rig.row24_at_keys.empty());
+  }
 }
 
 TEST(DamageNote, AnActivityGroupCutShortIsToldByTheByLevelReports) {

@@ -187,6 +187,7 @@ void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
     if (!range.holds(value)) continue;
     work.append(list.work_record(person, date_digits(value)));
   }
+  records::end_record_walk(con, data01);
   work.finish();
   data01.close();
 

@@ -63,6 +63,7 @@ struct Rpt14 {
     key.resize(KEY_LENGTH, ' ');
     keys.append(key);
   }
+  records::end_record_walk(r.con, r.data01);
   keys.finish();
   r.data01.close();
   records::hand_to_sorter(r.con, records::WorkFile::DATA01_RDX, PROGRAM, REQUEST_KIND, KEY_LENGTH);

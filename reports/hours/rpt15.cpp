@@ -105,6 +105,7 @@ void extract(Rpt15& r) {
         .h = hours::member_hours(r.con, r.data02, person, n, r.slot, &rates, WORK_FILES)};
     writer.append(summary_record(s));
   }
+  records::end_record_walk(r.con, r.data01);
   writer.finish();
   records::open_data_file(r.con, r.workdetl, "WORKDETL.DAT", SUMMARY_LENGTH);
 }

@@ -137,6 +137,7 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
       entries.append(sort_entry(t, achieve.id, lines.records()));
     }
   }
+  records::end_record_walk(con, data01);
   lines.finish();
   entries.finish();
   records::show_please_wait(con);

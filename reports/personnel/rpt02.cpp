@@ -57,6 +57,7 @@ struct Rpt02 {
     key.resize(LIST.length, ' ');
     keys.append(key);
   }
+  records::end_record_walk(r.con, r.data01);
   keys.finish();
   records::hand_to_sorter(r.con, LIST.file, LIST.program, LIST.kind, LIST.length);
 }
@@ -68,7 +69,12 @@ void print_list(Rpt02& r) {
   r.pages.begin();
   for (std::size_t k = 1; k <= r.keys.count(); ++k) {
     float n = records::number_text(r.keys.record(k).substr(25, 6));
-    if (n < 1 || records::read_person(r.data01, static_cast<std::size_t>(n), r.person)) break;
+    if (n < 1 || records::read_person(r.data01, static_cast<std::size_t>(n), r.person)) {
+      records::leave_if_changed(r.con);
+      records::note_damage(
+          r.con, "LIST ENDED: DATA01.RDX KEY " + std::to_string(k) + " PAST END OF DATA01.DAT");
+      break;
+    }
     records::unpack_person(r.person);
     r.pages.entry(r.person.assignment);
     personnel::print_address_entry(r.out, r.person);

@@ -49,6 +49,7 @@ float age_at(const records::ReportDate& date, std::string_view birth) {
     records::unpack_person(person);
     keys.append(person.seniority + framework::zero_pad(static_cast<float>(n), 6) + "  ");
   }
+  records::end_record_walk(con, data01);
   keys.finish();
   records::hand_to_sorter(con, KEY_FILE, PROGRAM, KIND, KEY_LENGTH);
 }
@@ -82,6 +83,14 @@ struct Rpt04 {
     out.at(64, rates.time_lost.substr(0, 16)).end_line();
   }
 
+  // A key that names a record beyond the end of file ends the list: noted for the
+  // closing question, unless the file changed while it was read.
+  void past_end(std::size_t key, const records::RandomFile& file) {
+    records::leave_if_changed(list.con);
+    records::note_damage(list.con, "LIST ENDED: DATA01.RDX KEY " + std::to_string(key) +
+                                       " PAST END OF " + file.name());
+  }
+
   // One run over the sorted keys. A key naming a record beyond the end of
   // DATA01.DAT or DATA05.DAT (files changed or damaged since the keys were made)
   // ends the list there.
@@ -90,10 +99,16 @@ struct Rpt04 {
     for (std::size_t k = 1; k <= keys.count(); ++k) {
       float n = records::number_text(keys.record(k).substr(3, 6));
       std::size_t record = n >= 1 ? static_cast<std::size_t>(n) : 0;
-      if (records::read_person(data01, record, person)) break;
+      if (records::read_person(data01, record, person)) {
+        past_end(k, data01);
+        break;
+      }
       records::unpack_person(person);
       if (person.deleted()) continue;
-      if (records::read_rates(data05, record, rates)) break;
+      if (records::read_rates(data05, record, rates)) {
+        past_end(k, data05);
+        break;
+      }
       print_member();
       list.counted();
     }
