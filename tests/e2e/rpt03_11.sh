@@ -6,8 +6,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT03 RPT11 MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" --members 60 >/dev/null || e2e_fail "trainrec demo failed"
-department() { (cd "$DATA" && cksum DATA*.DAT DATA01.IDX EODCTL.DAT); }
-before=$(department)
+before=$(e2e_department)
 members() { fold -w 510 "$DATA/DATA01.DAT" | cut -c212-214,496 | grep -v 'D$'; }
 listed=$(members | wc -l)
 certified=$(members | grep -vc '^   ')
@@ -38,7 +37,7 @@ e2e_start HRMENU
 e2e_wait_text "$MENU"
 list 3 "SELECTED INFORMATION LIST" 50 "$listed" 5
 list 11 "E.M.S. CALL LIST" 51 "$certified" 9
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
 e2e_leave_suite
 echo "rpt03_11: ok"

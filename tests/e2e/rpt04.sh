@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT04 SORTER MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" --members 60 >/dev/null || e2e_fail "trainrec demo failed"
-department() { (cd "$DATA" && cksum DATA*.DAT DATA01.IDX EODCTL.DAT); }
-before=$(department)
+before=$(e2e_department)
 # The listed members in the order of seniority number, then record number.
 fold -w 510 "$DATA/DATA01.DAT" | awk '{ if (substr($0, 496, 1) != "D")
   printf "%s%06d %s\n", substr($0, 506, 3), NR, substr($0, 6, 20) }' |
@@ -42,7 +41,7 @@ e2e_wait_text "$MENU"
 tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the list does not end with a form feed"
 [ ! -e "$DATA/DATA01.RDX" ] || e2e_fail "DATA01.RDX was not deleted"
 [ ! -e "$DATA/SORTPARM.DAT" ] || e2e_fail "SORTPARM.DAT is back"
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
 e2e_leave_suite
 echo "rpt04: ok"

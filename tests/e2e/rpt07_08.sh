@@ -10,8 +10,7 @@ members() { fold -w 510 "$DATA/DATA01.DAT" | awk "substr(\$0, 496, 1) != \"D\" &
 no_manual=$(members 'substr($0, 221, 1) != "Y"')
 no_first=$(members 'substr($0, 240, 1) != "Y"')
 [ "$no_manual" -gt 1 ] && [ "$no_first" -gt 1 ] || e2e_fail "the demo lists $no_manual and $no_first"
-department() { cat "$DATA"/DATA*.DAT "$DATA/DATA01.IDX" "$DATA/EODCTL.DAT" | cksum; }
-before=$(department)
+before=$(e2e_department)
 printout="$DATA/PRINTER.TXT"
 total() { printf '%8s%4d - TOTAL\r' '' "$1"; }
 
@@ -55,7 +54,7 @@ pages=$(grep -ac "CHECK LIST - MCS EVALUATION  *03-15-85" "$printout")
 [ "$(tr -cd '\n' <"$printout" | wc -c)" = $((lines + 9 * pages + pages - 1 + no_first + 2 + 1)) ] ||
   e2e_fail "$(tr -cd '\n' <"$printout" | wc -c) lines after $lines for $no_first members"
 [ ! -e "$DATA/HDRREC.DAT" ] || e2e_fail "HDRREC.DAT was not deleted"
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
 e2e_leave_suite
 echo "rpt07_08: ok"

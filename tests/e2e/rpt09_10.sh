@@ -18,8 +18,7 @@ in_range() {
 certified=$(in_range 206 1)
 ems=$(in_range 215 'substr($0, 212, 3) != "   "')
 [ "$certified" -gt 2 ] && [ "$ems" -gt 2 ] || e2e_fail "the demo lists $certified and $ems"
-department() { cat "$DATA"/DATA*.DAT "$DATA/DATA01.IDX" "$DATA/EODCTL.DAT" | cksum; }
-before=$(department)
+before=$(e2e_department)
 printout="$DATA/PRINTER.TXT"
 MENU="T R A I N I N G   R E P O R T S"
 BLANK_RANGE="__/__/__    __/__/__"
@@ -75,7 +74,7 @@ expiration_list 10 "CHECK LIST - EMS EXPIRATION DATES" "$ems" \
 for f in SORTPARM.DAT TESTDATE.DAT WORKDETL.DAT HDRREC.DAT; do
   [ ! -e "$DATA/$f" ] || e2e_fail "$f was left behind"
 done
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
 e2e_leave_suite
 echo "rpt09_10: ok"

@@ -8,8 +8,7 @@ e2e_init "$1" HRMENU RPT12 MAINSEL trainrec
 "$PROGRAMS/trainrec" demo "$DATA" --members 12 >/dev/null || e2e_fail "trainrec demo failed"
 listed=$(fold -w 510 "$DATA/DATA01.DAT" | cut -c496 | grep -vc D)
 [ "$listed" -gt 1 ] || e2e_fail "the demo department lists $listed members"
-department() { cat "$DATA"/DATA*.DAT "$DATA/DATA01.IDX" "$DATA/EODCTL.DAT" | cksum; }
-before=$(department)
+before=$(e2e_department)
 
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
@@ -44,12 +43,7 @@ printed=$(wc -c <"$printout")
 e2e_keys F1
 e2e_wait_text "$MENU"
 [ "$(wc -c <"$printout")" = "$printed" ] || e2e_fail "F1 printed something"
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt12: ok"

@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT13 SORTER MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" --members 12 >/dev/null || e2e_fail "trainrec demo failed"
-department() { cat "$DATA"/DATA*.DAT "$DATA/DATA01.IDX" "$DATA/EODCTL.DAT" | cksum; }
-before=$(department)
+before=$(e2e_department)
 
 MENU="T R A I N I N G   R E P O R T S"
 e2e_start HRMENU
@@ -42,15 +41,8 @@ e2e_type N
 e2e_wait_text "$MENU"
 tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the report does not end with a form feed"
 [ "$(wc -c <"$printout")" = $((printed + 3)) ] || e2e_fail "more than the form feed after the question"
-for f in WORKDETL.DAT WORKDETL.RDX SORTPARM.DAT; do
-  [ ! -e "$DATA/$f" ] || e2e_fail "$f was left"
-done
-[ "$(department)" = "$before" ] || e2e_fail "a department file changed"
+e2e_check_gone WORKDETL.DAT WORKDETL.RDX SORTPARM.DAT
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt13: ok"

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT14 SORTER MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" >/dev/null || e2e_fail "trainrec demo failed"
-departments() { (cd "$DATA" && cksum DATA00.DAT DATA01.DAT DATA01.IDX DATA02.DAT DATA03.DAT \
-  DATA04.DAT DATA05.DAT EODCTL.DAT); }
-before=$(departments)
+before=$(e2e_department)
 # Listed members by shift; 49 a page, and a page is begun after every 49th.
 per_shift=$(fold -w 510 "$DATA/DATA01.DAT" | awk '{ if (substr($0, 496, 1) != "D") n[substr($0, 169, 5)]++ }
   END { for (s in n) print n[s] }')
@@ -50,15 +48,8 @@ grep -qaE "^             TOTAL ACTIVE  - +$listed " "$printout" || e2e_fail "no 
 e2e_type N
 e2e_wait_text "$MENU"
 tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the report does not end with a form feed"
-for gone in DATA01.RDX TEMPDETL.DAT SORTPARM.DAT; do
-  [ ! -e "$DATA/$gone" ] || e2e_fail "$gone is left behind"
-done
-[ "$(departments)" = "$before" ] || e2e_fail "a department file changed"
+e2e_check_gone DATA01.RDX TEMPDETL.DAT SORTPARM.DAT
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt14: ok"

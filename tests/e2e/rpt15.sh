@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT15 MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" >/dev/null || e2e_fail "trainrec demo failed"
-departments() { (cd "$DATA" && cksum DATA00.DAT DATA01.DAT DATA01.IDX DATA02.DAT DATA03.DAT \
-  DATA04.DAT DATA05.DAT EODCTL.DAT); }
-before=$(departments)
+before=$(e2e_department)
 listed=$(fold -w 510 "$DATA/DATA01.DAT" | cut -c496 | grep -vc D)
 
 MENU="T R A I N I N G   R E P O R T S"
@@ -37,13 +35,8 @@ e2e_type N
 e2e_wait_text "$MENU"
 [ "$(grep -ac '' "$printout")" = "$lines" ] || e2e_fail "printed more after \"N\""
 tail -c 3 "$printout" | cmp -s - <(printf '\f\r\n') || e2e_fail "the report does not end with a form feed"
-[ ! -e "$DATA/WORKDETL.DAT" ] || e2e_fail "WORKDETL.DAT is left behind"
-[ "$(departments)" = "$before" ] || e2e_fail "a department file changed"
+e2e_check_gone WORKDETL.DAT
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 
-e2e_keys F1
-e2e_wait_text "T R A I N I N G   R E C O R D S"
-e2e_keys F1
-e2e_wait_exit
-[ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
-e2e_check_restored
+e2e_leave_suite
 echo "rpt15: ok"

@@ -9,7 +9,7 @@ e2e_init "$1" HRMENU RPT02 RPT05 RPT06 SORTER MAINSEL trainrec
 
 # 125 members: the largest shift runs over a page in all three lists.
 "$PROGRAMS/trainrec" demo "$DATA" --members 125 >/dev/null || e2e_fail "trainrec demo failed"
-before=$(cd "$DATA" && cksum DATA0?.DAT DATA01.IDX EODCTL.DAT)
+before=$(e2e_department)
 # "shift count" for every shift, in the order the lists print them.
 shifts=$(fold -w 510 "$DATA/DATA01.DAT" |
   awk '{ if (substr($0, 496, 1) != "D") c[substr($0, 169, 5)]++ }
@@ -68,7 +68,7 @@ check_pages 06 51 yes
 grep -aq '^          HIRE BACK LIST - SHIFT A                       DATE 03-15-85  PAGE   2'$'\r' "$RUN/list" ||
   e2e_fail "report 6 has no second page of shift A"
 
-[ "$(cd "$DATA" && cksum DATA0?.DAT DATA01.IDX EODCTL.DAT)" = "$before" ] || e2e_fail "a department file changed"
+[ "$(e2e_department)" = "$before" ] || e2e_fail "a department file changed"
 [ -z "$(cd "$DATA" && ls SORTPARM.DAT DATA01.RDX WORKDETL.* 2>/dev/null)" ] || e2e_fail "work files left"
 
 e2e_leave_suite

@@ -12,6 +12,8 @@
 #   e2e_choose_report N MMDDYY    on the report menu: report N for that date, confirmed
 #   e2e_leave_suite               from the report menu through the outer menu out of the
 #                                 suite: status 0 and the terminal restored
+#   e2e_department                the checksums of the department files in $DATA
+#   e2e_check_gone FILE...        fail unless none of these is left in $DATA
 #   e2e_fail MESSAGE              fail, showing the screen
 #
 # After e2e_start: $DATA is the data directory, $RUN holds status (the exit status),
@@ -156,4 +158,19 @@ e2e_leave_suite() {
   e2e_wait_exit
   [ "$(e2e_status)" = 0 ] || e2e_fail "exit status $(e2e_status), not 0"
   e2e_check_restored
+}
+
+# The checksums of every department file in the data directory, to compare before
+# and after a run: the programs must never change one.
+e2e_department() {
+  (cd "$DATA" && cksum DATA00.DAT DATA01.DAT DATA01.IDX DATA02.DAT DATA03.DAT DATA04.DAT \
+    DATA05.DAT EODCTL.DAT 2>&1)
+}
+
+# The work files, the sort request, the hand-off file: gone once a report is left.
+e2e_check_gone() {
+  local f
+  for f in "$@"; do
+    [ ! -e "$DATA/$f" ] && [ ! -L "$DATA/$f" ] || e2e_fail "$f was left in the data directory"
+  done
 }
