@@ -47,25 +47,19 @@ std::string_view digit_mask(int n) { return DIGIT_MASK.substr(DIGIT_MASK.size() 
 
 namespace {
 
-// The value as a whole number of units of its last decimal place, when its
-// shortest decimal text has at most two places and it is below 100000: 12.5f
-// gives 125 with 1 place. A decimal of two places is the float nearest to it when
-// the float division of its hundredths by 100 gives the value (the division of
-// exact whole numbers is rounded correctly); below 100000 no other decimal of two
-// places is as near, and one of fewer places is the same number with its last
-// zeros left off (its hundredths are then the nearest whole number to value x 100).
-bool exact_decimal(float value, std::int64_t& units, int& decimals) {
-  const double v = value;
-  if (!(std::fabs(v) < 100000.0)) return false;
-  const double product = v * 100.0;  // exact: 24 bits times 7
-  auto hundredths = static_cast<std::int64_t>(product + (product < 0 ? -0.5 : 0.5));
-  if (static_cast<float>(hundredths) / 100.0f != value) return false;
-  decimals = 2;
-  while (decimals > 0 && hundredths % 10 == 0) {
-    hundredths /= 10;
-    --decimals;
-  }
-  units = hundredths;
+// The value in hundredths, when its shortest decimal text has at most two places
+// and it is below 100000: 12.5f gives 1250. A decimal of two places is the float
+// nearest to it when the float division of its hundredths by 100 gives the value
+// (the division of exact whole numbers is rounded correctly); below 100000 no
+// other decimal of two places is as near, and one of fewer places is the same
+// number with its last zeros left off (its hundredths are then the nearest whole
+// number to value x 100).
+bool exact_hundredths(float value, std::uint64_t& hundredths) {
+  const double v = std::fabs(static_cast<double>(value));
+  if (!(v < 100000.0)) return false;
+  const auto h = static_cast<std::uint32_t>(v * 100.0 + 0.5);  // v x 100 is exact: 24 bits x 7
+  if (static_cast<float>(h) / 100.0f != static_cast<float>(v)) return false;
+  hundredths = h;
   return true;
 }
 
@@ -146,43 +140,57 @@ PreparedMask::PreparedMask(std::string_view mask) : mask_(mask) {
   has_point_ = point != std::string_view::npos;
   left_places_ = has_point_ ? point : mask.size();
   places_ = has_point_ ? static_cast<int>(mask.size() - point - 1) : 0;
+  zero_ = edit_mask_shortest(0.0f, mask);
 }
 
-void PreparedMask::lay_out(float value, char* out) const {
+namespace {
+
+// n blanks at p: a few stores for the short runs between items, where a call of
+// memset would cost more than the blanks.
+void fill_blanks(char* p, std::size_t n) {
+  constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+  constexpr std::uint32_t FOUR_BLANKS = 0x20202020;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &EIGHT_BLANKS, 8);
+    std::memcpy(p + n - 8, &EIGHT_BLANKS, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &FOUR_BLANKS, 4);
+    std::memcpy(p + n - 4, &FOUR_BLANKS, 4);
+  } else if (n > 0) {
+    p[0] = p[n / 2] = p[n - 1] = ' ';
+  }
+}
+
+// Half away from zero at the last place kept, dropping places (1 or more) of
+// magnitude: the first digit left off is 5 or more.
+std::uint64_t round_off(std::uint64_t magnitude, int places) {
+  const std::uint64_t drop = POWERS[places];
+  return (magnitude + drop / 2) / drop;
+}
+
+}  // namespace
+
+void PreparedMask::lay_out_other(float value, char* out) const {
   const std::size_t width = mask_.size();
-  if (value == 0.0f) {
-    if (zero_.size() != width) zero_ = edit_mask_shortest(0.0f, mask_);
-    platform::Printer::copy_small(out, zero_.data(), width);
-    return;
-  }
-  // The value's shortest decimal as a whole number and its places after the point:
-  // for a value of up to two places worked out without its text.
-  std::int64_t units = 0;
-  int decimals = 0;
+  // The magnitude in units of the mask's last place, rounded: for a value of up to
+  // two places worked out without its text.
   std::uint64_t magnitude = 0;
-  if (exact_decimal(value, units, decimals)) {
-    magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
-  } else if (rounded_at(value, places_, magnitude)) {
-    decimals = places_;
-  } else if (places_ > 7 || !shortest_decimal(value, magnitude, decimals)) {
-    const std::string text = edit_mask_shortest(value, mask_);
-    std::memcpy(out, text.data(), width);
-    return;
-  }
-  if (decimals > places_) {
-    // Half away from zero at the last place the mask shows: the first digit left
-    // off is 5 or more.
-    const std::uint64_t drop = decimals - places_ == 1   ? 10
-                               : decimals - places_ == 2 ? 100
-                                                         : POWERS[decimals - places_];
-    const std::uint64_t rest = magnitude % drop;
-    magnitude = magnitude / drop + (rest >= drop / 2 ? 1 : 0);
-  } else if (places_ > 7) {
-    const std::string text = edit_mask_shortest(value, mask_);
-    std::memcpy(out, text.data(), width);
-    return;
-  } else {
-    magnitude *= POWERS[places_ - decimals];
+  if (exact_hundredths(value, magnitude) && places_ <= 7) {
+    if (places_ < 2)
+      magnitude = round_off(magnitude, 2 - places_);
+    else
+      magnitude *= POWERS[places_ - 2];
+  } else if (!rounded_at(value, places_, magnitude)) {
+    int decimals = 0;
+    if (places_ > 7 || !shortest_decimal(value, magnitude, decimals)) {
+      const std::string text = edit_mask_shortest(value, mask_);
+      std::memcpy(out, text.data(), width);
+      return;
+    }
+    if (decimals > places_)
+      magnitude = round_off(magnitude, decimals - places_);
+    else
+      magnitude *= POWERS[places_ - decimals];
   }
   const bool negative = value < 0 && magnitude != 0;
 
@@ -193,32 +201,34 @@ void PreparedMask::lay_out(float value, char* out) const {
     magnitude /= 10;
   }
   if (has_point_) out[--at] = '.';
-  // The whole part as text, groups and sign included, from the right.
-  char digits[32];
-  std::size_t n = 0;
+  // The whole part as text, groups and sign included, built from the right.
+  char whole[32];
+  char* first = whole + sizeof whole;
   int in_group = 0;
   do {
     if (grouped_ && in_group == 3) {
-      digits[n++] = ',';
+      *--first = ',';
       in_group = 0;
     }
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
     ++in_group;
   } while (magnitude != 0);
-  if (negative) digits[n++] = '-';
+  if (negative) *--first = '-';
+  auto n = static_cast<std::size_t>(whole + sizeof whole - first);
   // A value below 1 shows its 0 before the point only when a place is free for it.
-  const bool zero_whole = digits[0] == '0' && (n == 1 || (n == 2 && negative));
+  const bool zero_whole = whole[sizeof whole - 1] == '0' && (n == 1 || (n == 2 && negative));
   if (n > left_places_ && has_point_ && zero_whole) {
-    digits[0] = digits[1];  // the sign, when there is one, stands alone
+    whole[sizeof whole - 1] = *first;  // the sign, when there is one, stands alone
+    ++first;
     --n;
   }
   if (n > left_places_) {
-    for (std::size_t i = 0; i < width; ++i) out[i] = '*';
+    std::memset(out, '*', width);
     return;
   }
-  for (std::size_t i = 0; i < left_places_ - n; ++i) out[i] = ' ';
-  for (std::size_t i = 0; i < n; ++i) out[left_places_ - 1 - i] = digits[i];
+  fill_blanks(out, left_places_ - n);
+  std::memcpy(out + left_places_ - n, first, n);
 }
 
 std::string edit_mask(float value, std::string_view mask) {
@@ -267,27 +277,47 @@ std::string edit_mask_shortest(float value, std::string_view mask) {
 
 namespace {
 
-// n blanks at p, eight at a time.
-void fill_blanks(char* p, std::size_t n) {
-  constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &EIGHT_BLANKS, 8);
-  for (; i < n; ++i) p[i] = ' ';
+bool is_control_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
 }
 
-}  // namespace
+// The top bit of a byte of the result is set for each byte of w below 32 or equal
+// to 127 (and may be for bytes above such a byte): none is set when w holds no
+// control byte.
+std::uint64_t control_bits(std::uint64_t w) {
+  constexpr std::uint64_t ONES = 0x0101010101010101, TOPS = 0x8080808080808080;
+  const std::uint64_t below_32 = (w - 32 * ONES) & ~w & TOPS;
+  const std::uint64_t x = w ^ (127 * ONES);
+  return below_32 | ((x - ONES) & ~x & TOPS);
+}
 
-namespace {
+// Whether s holds a control byte, eight bytes at a time: nearly every text has none.
+bool has_control_byte(std::string_view s) {
+  const std::size_t n = s.size();
+  if (n < 8) {
+    for (char c : s)
+      if (is_control_byte(c)) return true;
+    return false;
+  }
+  auto word = [&](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + at, sizeof w);
+    return w;
+  };
+  std::uint64_t found = control_bits(word(n - 8));
+  for (std::size_t i = 0; i + 8 < n; i += 8) found |= control_bits(word(i));
+  return found != 0;
+}
 
 // Texts come from the department's files: a control byte in one would act on the
 // printer (a line feed, a form feed, an escape sequence) and is printed as a
 // blank. Line ends and form feeds are the printout's own.
 void copy_text(char* to, std::string_view s) {
   platform::Printer::copy_small(to, s.data(), s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(to[i]);
-    if (b < 32 || b == 127) to[i] = ' ';
-  }
+  if (!has_control_byte(s)) return;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (is_control_byte(to[i])) to[i] = ' ';
 }
 
 }  // namespace
@@ -329,11 +359,12 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
                                std::string_view mask) {
   const PreparedMask& m = prepared(mask);
   const auto width = static_cast<int>(m.width());
-  if (values.empty() || width > step || column_ > first) {
+  if (values.empty() || width > step) {
     for (std::size_t i = 0; i < values.size(); ++i)
       at(first + step * static_cast<int>(i), values[i], mask);
     return *this;
   }
+  if (column_ > first) end_line();  // as the tab to the first column would
   // From the present column: blanks to the first column, then each number and the
   // blanks to the next one.
   const auto lead = static_cast<std::size_t>(first - column_);
@@ -369,12 +400,17 @@ Printout& Printout::number(float value, std::string_view mask) {
 }
 
 const PreparedMask& Printout::prepared(std::string_view mask) {
-  for (const PreparedMask& m : masks_)
-    if (m.is(mask)) return m;
-  PreparedMask& m = masks_[next_mask_];
+  if (masks_[last_mask_].is(mask)) return masks_[last_mask_];
+  for (std::size_t i = 0; i < masks_.size(); ++i) {
+    if (masks_[i].is(mask)) {
+      last_mask_ = i;
+      return masks_[i];
+    }
+  }
+  last_mask_ = next_mask_;
   next_mask_ = (next_mask_ + 1) % masks_.size();
-  m = PreparedMask(mask);
-  return m;
+  masks_[last_mask_] = PreparedMask(mask);
+  return masks_[last_mask_];
 }
 
 Printout& Printout::end_line() {

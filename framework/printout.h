@@ -37,8 +37,14 @@ class PreparedMask {
     return mask == std::string_view(mask_);
   }
   std::size_t width() const { return mask_.size(); }
-  // Writes edit_mask(value, mask): width() characters.
-  void lay_out(float value, char* out) const;
+  // Writes edit_mask(value, mask): width() characters. The layout of 0 is copied.
+  void lay_out(float value, char* out) const {
+    if (value == 0.0f) {
+      platform::Printer::copy_small(out, zero_.data(), zero_.size());
+      return;
+    }
+    lay_out_other(value, out);
+  }
 
  private:
   template <typename Word>
@@ -51,12 +57,14 @@ class PreparedMask {
     return a == c && b == d;
   }
 
+  void lay_out_other(float value, char* out) const;
+
   std::string mask_;
   std::size_t left_places_ = 0;  // places left of the point, commas included
   int places_ = 0;               // places after the point
   bool has_point_ = false;
-  bool grouped_ = false;      // "," among the left places
-  mutable std::string zero_;  // the layout of 0, once it was needed
+  bool grouped_ = false;  // "," among the left places
+  std::string zero_;      // the layout of 0
 };
 
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
@@ -95,9 +103,12 @@ class Printout {
   std::size_t blanks_to(int column);
   const PreparedMask& prepared(std::string_view mask);
   Console& con_;
-  int column_ = 1;                     // where the next character goes
-  std::array<PreparedMask, 4> masks_;  // the masks of the last numbers
-  std::size_t next_mask_ = 0;          // the one to take for a new mask
+  int column_ = 1;  // where the next character goes
+  // The masks of the last numbers: a page of the rate reports lays out its
+  // numbers by five or six.
+  std::array<PreparedMask, 8> masks_;
+  std::size_t last_mask_ = 0;  // the one of the last number
+  std::size_t next_mask_ = 0;  // the one to take for a new mask
 };
 
 }  // namespace framework
