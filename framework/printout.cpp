@@ -141,6 +141,8 @@ PreparedMask::PreparedMask(std::string_view mask) : mask_(mask) {
   left_places_ = has_point_ ? point : mask.size();
   places_ = has_point_ ? static_cast<int>(mask.size() - point - 1) : 0;
   zero_ = edit_mask_shortest(0.0f, mask);
+  zero_words_.fill(' ');
+  std::memcpy(zero_words_.data(), zero_.data(), std::min(zero_.size(), zero_words_.size()));
 }
 
 namespace {
@@ -159,6 +161,16 @@ void fill_blanks(char* p, std::size_t n) {
   } else if (n > 0) {
     p[0] = p[n / 2] = p[n - 1] = ' ';
   }
+}
+
+// The bytes an item of the printout may write past its end (print_made): the
+// blanks before it go in whole words of eight.
+constexpr std::size_t SLACK = 16;
+
+// At least n blanks at p, where n + SLACK bytes may be written.
+void put_blanks(char* p, std::size_t n) {
+  constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+  for (std::size_t i = 0; i < n; i += 8) std::memcpy(p + i, &EIGHT_BLANKS, 8);
 }
 
 // Half away from zero at the last place kept, dropping places (1 or more) of
@@ -195,40 +207,66 @@ void PreparedMask::lay_out_other(float value, char* out) const {
   const bool negative = value < 0 && magnitude != 0;
 
   // The places after the point, from the right.
-  std::size_t at = width;
+  char* at = out + width;
   for (int i = 0; i < places_; ++i) {
-    out[--at] = static_cast<char>('0' + magnitude % 10);
+    *--at = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   }
-  if (has_point_) out[--at] = '.';
-  // The whole part as text, groups and sign included, built from the right.
-  char whole[32];
-  char* first = whole + sizeof whole;
-  int in_group = 0;
-  do {
-    if (grouped_ && in_group == 3) {
-      *--first = ',';
-      in_group = 0;
+  if (has_point_) *--at = '.';
+  // The whole part, groups and sign included, from the right after blanks.
+  fill_blanks(out, left_places_);
+  at = out + left_places_;
+  if (magnitude == 0 && has_point_ && left_places_ < (negative ? 2u : 1u)) {
+    // A value below 1 shows its 0 before the point only when a place is free for
+    // it; the sign, when there is one, stands alone.
+    if (!negative) return;
+    if (left_places_ == 1) {
+      out[0] = '-';
+      return;
     }
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    ++in_group;
-  } while (magnitude != 0);
-  if (negative) *--first = '-';
-  auto n = static_cast<std::size_t>(whole + sizeof whole - first);
-  // A value below 1 shows its 0 before the point only when a place is free for it.
-  const bool zero_whole = whole[sizeof whole - 1] == '0' && (n == 1 || (n == 2 && negative));
-  if (n > left_places_ && has_point_ && zero_whole) {
-    whole[sizeof whole - 1] = *first;  // the sign, when there is one, stands alone
-    ++first;
-    --n;
+  } else {
+    int in_group = 0;
+    do {
+      if (grouped_ && in_group == 3) {
+        if (at == out) break;
+        *--at = ',';
+        in_group = 0;
+      }
+      if (at == out) break;
+      *--at = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+      ++in_group;
+    } while (magnitude != 0);
+    if (magnitude == 0 && (!negative || at > out)) {
+      if (negative) *--at = '-';
+      return;
+    }
   }
-  if (n > left_places_) {
-    std::memset(out, '*', width);
-    return;
+  std::memset(out, '*', width);  // too large for its places
+}
+
+char* PreparedMask::lay_out_row(std::span<const float> values, std::size_t gap, char* out) const {
+  constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+  const std::size_t width = mask_.size();
+  // Most values are 0: their layout is two words, kept in registers.
+  const bool zero_in_words = width <= zero_words_.size();
+  std::uint64_t zero_low, zero_high;
+  std::memcpy(&zero_low, zero_words_.data(), 8);
+  std::memcpy(&zero_high, zero_words_.data() + 8, 8);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) {
+      for (std::size_t b = 0; b < gap; b += 8) std::memcpy(out + b, &EIGHT_BLANKS, 8);
+      out += gap;
+    }
+    if (values[i] == 0.0f && zero_in_words) {
+      std::memcpy(out, &zero_low, 8);
+      std::memcpy(out + 8, &zero_high, 8);
+    } else {
+      lay_out(values[i], out);
+    }
+    out += width;
   }
-  fill_blanks(out, left_places_ - n);
-  std::memcpy(out + left_places_ - n, first, n);
+  return out;
 }
 
 std::string edit_mask(float value, std::string_view mask) {
@@ -329,17 +367,21 @@ std::size_t Printout::blanks_to(int column) {
 
 Printout& Printout::tab(int column) {
   const std::size_t blanks = blanks_to(column);
-  print_made(con_, blanks, [&](char* p) { fill_blanks(p, blanks); });
+  print_made(
+      con_, blanks, [&](char* p) { put_blanks(p, blanks); }, SLACK);
   column_ += static_cast<int>(blanks);
   return *this;
 }
 
 Printout& Printout::at(int column, std::string_view s) {
   const std::size_t blanks = blanks_to(column);
-  print_made(con_, blanks + s.size(), [&](char* p) {
-    fill_blanks(p, blanks);
-    copy_text(p + blanks, s);
-  });
+  print_made(
+      con_, blanks + s.size(),
+      [&](char* p) {
+        put_blanks(p, blanks);
+        copy_text(p + blanks, s);
+      },
+      SLACK);
   column_ += static_cast<int>(blanks + s.size());
   return *this;
 }
@@ -347,10 +389,13 @@ Printout& Printout::at(int column, std::string_view s) {
 Printout& Printout::at(int column, float value, std::string_view mask) {
   const std::size_t blanks = blanks_to(column);
   const PreparedMask& m = prepared(mask);
-  print_made(con_, blanks + m.width(), [&](char* p) {
-    fill_blanks(p, blanks);
-    m.lay_out(value, p + blanks);
-  });
+  print_made(
+      con_, blanks + m.width(),
+      [&](char* p) {
+        put_blanks(p, blanks);
+        m.lay_out(value, p + blanks);
+      },
+      SLACK);
   column_ += static_cast<int>(blanks + m.width());
   return *this;
 }
@@ -365,23 +410,18 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
     return *this;
   }
   if (column_ > first) end_line();  // as the tab to the first column would
-  // From the present column: blanks to the first column, then each number and the
-  // blanks to the next one.
+  // From the present column: blanks to the first column, then each number after
+  // the blanks that lead to it.
   const auto lead = static_cast<std::size_t>(first - column_);
   const auto gap = static_cast<std::size_t>(step - width);
   const std::size_t n = lead + values.size() * m.width() + (values.size() - 1) * gap;
-  print_made(con_, n, [&](char* p) {
-    fill_blanks(p, lead);
-    p += lead;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) {
-        fill_blanks(p, gap);
-        p += gap;
-      }
-      m.lay_out(values[i], p);
-      p += m.width();
-    }
-  });
+  print_made(
+      con_, n,
+      [&](char* p) {
+        put_blanks(p, lead);
+        m.lay_out_row(values, gap, p + lead);
+      },
+      SLACK);
   column_ += static_cast<int>(n);
   return *this;
 }

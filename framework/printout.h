@@ -45,6 +45,9 @@ class PreparedMask {
     }
     lay_out_other(value, out);
   }
+  // Lays out each of the values after gap blanks (the first after none) from out
+  // on, and returns where the last one ends. Up to 16 bytes past it are written.
+  char* lay_out_row(std::span<const float> values, std::size_t gap, char* out) const;
 
  private:
   template <typename Word>
@@ -65,6 +68,8 @@ class PreparedMask {
   bool has_point_ = false;
   bool grouped_ = false;  // "," among the left places
   std::string zero_;      // the layout of 0
+  // The layout of 0 and blanks after it, for masks of up to 16 places.
+  std::array<char, 16> zero_words_{};
 };
 
 // The n-digit mask, the rightmost n characters of DIGIT_MASK.
