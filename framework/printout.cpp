@@ -323,38 +323,50 @@ bool is_control_byte(char c) {
 // The top bit of a byte of the result is set for each byte of w below 32 or equal
 // to 127 (and may be for bytes above such a byte): none is set when w holds no
 // control byte.
-std::uint64_t control_bits(std::uint64_t w) {
-  constexpr std::uint64_t ONES = 0x0101010101010101, TOPS = 0x8080808080808080;
-  const std::uint64_t below_32 = (w - 32 * ONES) & ~w & TOPS;
-  const std::uint64_t x = w ^ (127 * ONES);
+template <typename Word>
+Word control_bits(Word w) {
+  constexpr Word ONES = static_cast<Word>(0x0101010101010101), TOPS = ONES * 0x80;
+  const Word below_32 = (w - 32 * ONES) & ~w & TOPS;
+  const Word x = w ^ (127 * ONES);
   return below_32 | ((x - ONES) & ~x & TOPS);
 }
 
-// Whether s holds a control byte, eight bytes at a time: nearly every text has none.
-bool has_control_byte(std::string_view s) {
-  const std::size_t n = s.size();
-  if (n < 8) {
-    for (char c : s)
-      if (is_control_byte(c)) return true;
-    return false;
-  }
-  auto word = [&](std::size_t at) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + at, sizeof w);
-    return w;
-  };
-  std::uint64_t found = control_bits(word(n - 8));
-  for (std::size_t i = 0; i + 8 < n; i += 8) found |= control_bits(word(i));
-  return found != 0;
+// Copies the word at from to to; the control bits of it are added to found.
+template <typename Word>
+void copy_word(char* to, const char* from, Word& found) {
+  Word w;
+  std::memcpy(&w, from, sizeof w);
+  found |= control_bits(w);
+  std::memcpy(to, &w, sizeof w);
 }
 
 // Texts come from the department's files: a control byte in one would act on the
 // printer (a line feed, a form feed, an escape sequence) and is printed as a
-// blank. Line ends and form feeds are the printout's own.
+// blank. Line ends and form feeds are the printout's own. The text is copied and
+// looked at in whole words (the last two overlap), as nearly every text has no
+// control byte.
 void copy_text(char* to, std::string_view s) {
-  platform::Printer::copy_small(to, s.data(), s.size());
-  if (!has_control_byte(s)) return;
-  for (std::size_t i = 0; i < s.size(); ++i)
+  const char* from = s.data();
+  const std::size_t n = s.size();
+  bool found = false;
+  if (n >= 8) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8) copy_word(to + i, from + i, bits);
+    copy_word(to + n - 8, from + n - 8, bits);
+    found = bits != 0;
+  } else if (n >= 4) {
+    std::uint32_t bits = 0;
+    copy_word(to, from, bits);
+    copy_word(to + n - 4, from + n - 4, bits);
+    found = bits != 0;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      found = found || is_control_byte(from[i]);
+    }
+  }
+  if (!found) return;
+  for (std::size_t i = 0; i < n; ++i)
     if (is_control_byte(to[i])) to[i] = ' ';
 }
 
