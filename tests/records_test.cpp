@@ -214,6 +214,34 @@ TEST(Person, EveryFieldAtItsBytes) {
   EXPECT_EQ(p.piece1.substr(0, 5), "  123");
 }
 
+// The number fields are read as number_text reads them, whatever they hold:
+// blanks before, between or after digits, signs, points, the characters next to
+// the digits ("/" and ":") and bytes above 127.
+TEST(Person, NumberFieldsReadAsNumberText) {
+  kit::ScratchDir dir;
+  using namespace std::string_literals;
+  const std::string texts[] = {"62704",    "  704", "    7",   "     ", "0 704", "7    ",
+                               " 7 0 ",    "-1234", "12.5 ",   "1/234", "12:45", "+1234",
+                               "  .5 ",    "99999", "00000",   "/////", ":::::", "9\xfa\x39\x39",
+                               "\xff\xff", "1\t23", "12\0 4"s, "0.001"};
+  for (const std::string& text : texts) {
+    std::string r(PERSON_LENGTH, ' ');
+    r.replace(74, text.size(), text);      // the ZIP, bytes 75-79
+    r.replace(292, text.size(), text);     // the first further date, bytes 293-298
+    r.replace(227, 2, text.substr(0, 2));  // the first team, bytes 228-229
+    kit::write_file("DATA01.DAT", {r});
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    PersonRecord p;
+    ASSERT_FALSE(read_person(data01, 1, p));
+    unpack_person(p);
+    std::string six = text;
+    six.resize(6, ' ');
+    EXPECT_EQ(p.zip, number_text(text.substr(0, 5))) << "'" << text << "'";
+    EXPECT_EQ(p.dates[0], number_text(six)) << "'" << text << "'";
+    EXPECT_EQ(p.teams[0], number_text(text.substr(0, 2))) << "'" << text << "'";
+  }
+}
+
 TEST(Index, KeysAndEntryCount) {
   EXPECT_EQ(id_key(7), "    7");
   EXPECT_EQ(id_key(123), "  123");

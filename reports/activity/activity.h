@@ -108,22 +108,8 @@ inline float amount_in_cents(float hours, float rate) {
   return whole / 100.0f;
 }
 
-// Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
-inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
-  std::array<float, 1000> hours{};
-  for (int v = 0; v < 1000; ++v) hours[v] = static_cast<float>(v) / 10.0f;
-  return hours;
-}();
-
-// Hours of a three-character value field, taken as read_activity takes it: the
-// number text of the stored tenths, divided by 10.
-inline float value_hours(const char* field) {
-  const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
-  const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
-  const unsigned d2 = static_cast<unsigned char>(field[2]) - '0';
-  if (d0 < 10 && d1 < 10 && d2 < 10) return HOURS_OF_TENTHS[100 * d0 + 10 * d1 + d2];
-  return records::number_text(std::string_view(field, 3)) / 10.0f;
-}
+using records::HOURS_OF_TENTHS;
+using records::value_hours;
 
 // Hours of value k of a DATA02.DAT record's bytes: the stored tenths divided by 10.
 inline float hours_of(std::string_view rec, int value_number) {
