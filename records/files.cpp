@@ -295,6 +295,25 @@ float number_text(std::string_view field) {
   if (n.digits == 0) return 0.0f;
   std::string_view body = field.substr(n.start, n.end - n.start);
   if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.remove_prefix(1);
+  if (n.digits <= 7) {
+    // A number of up to seven digits (a rate, an amount) is the quotient of two
+    // floats that hold their values exactly, its digits and a power of ten, and
+    // the division rounds as the conversion of the text does.
+    static constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    std::uint32_t digits = 0;
+    int places = 0;
+    bool after_point = false;
+    for (char c : body) {
+      if (c == '.') {
+        after_point = true;
+        continue;
+      }
+      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+      if (after_point) ++places;
+    }
+    const float value = static_cast<float>(digits) / POWERS_OF_TEN[places];
+    return n.negative ? -value : value;
+  }
   float value = 0.0f;
   auto result = std::from_chars(body.data(), body.data() + body.size(), value);
   if (result.ec == std::errc::result_out_of_range) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "harness.h"
@@ -66,6 +67,23 @@ TEST(NumberText, ReadsTheLeadingNumber) {
   for (const Case& c : cases) {
     EXPECT_EQ(number_text(c.field), c.value) << "'" << c.field << "'";
     EXPECT_EQ(is_number_text(c.field), c.number) << "'" << c.field << "'";
+  }
+}
+
+// Numbers with a point are read as the C library converts their text: every
+// number of up to seven digits, and longer ones, at every place of the point.
+TEST(NumberText, DecimalsAsTheConversionRounds) {
+  for (long digits = 0; digits < 100000000; digits += digits < 20000 ? 1 : 9973) {
+    const std::string d = std::to_string(digits);
+    for (std::size_t places = 0; places <= d.size() + 1; ++places) {
+      std::string text = d;
+      if (places >= text.size()) text.insert(0, places - text.size() + 1, '0');
+      text.insert(text.size() - places, ".");
+      const std::string bare = text.starts_with("0.") ? text.substr(1) : text;  // ".25"
+      for (const std::string& field : {text, " -" + text + " ", bare}) {
+        ASSERT_EQ(number_text(field), std::strtof(field.c_str(), nullptr)) << "'" << field << "'";
+      }
+    }
   }
 }
 

@@ -111,9 +111,21 @@ inline float amount_in_cents(float hours, float rate) {
 using records::HOURS_OF_TENTHS;
 using records::value_hours;
 
+// The field of value k of a DATA02.DAT record's bytes: bytes 8 + 3(k-1) on.
+inline const char* value_field(std::string_view rec, int value_number) {
+  return rec.data() + 7 + 3 * (value_number - 1);
+}
+
 // Hours of value k of a DATA02.DAT record's bytes: the stored tenths divided by 10.
 inline float hours_of(std::string_view rec, int value_number) {
-  return value_hours(rec.data() + 7 + 3 * (value_number - 1));  // value k is at 8 + 3(k-1)
+  return value_hours(value_field(rec, value_number));
+}
+
+// Whether a value field is "000", no hours: most fields of a department's file
+// are. Adding them changes no sum of hours (which is never -0), nor a sum of
+// amounts at a finite rate, so the annual pages pass them over.
+inline bool no_hours(const char* field) {
+  return field[0] == '0' && field[1] == '0' && field[2] == '0';
 }
 
 // The category position of category c (1..28) within its record: c, or c - 14 in

@@ -98,9 +98,11 @@ void print_page(Rpt23& r) {
     // side; each cell still adds its months in slot order.
     std::array<float, 7> hours{};
     const int position = activity::category_position(first);
-    for (int slot = 1; slot <= 12; ++slot)
+    for (int slot = 1; slot <= 12; ++slot) {
+      const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
       for (int i = 0; i < 7; ++i)
-        hours[i] += activity::hours_of(r.activity, records::value_number(slot, position + i));
+        if (!activity::no_hours(fields + 3 * i)) hours[i] += activity::value_hours(fields + 3 * i);
+    }
     for (float h : hours) r.totals[level - 1] += h;
     activity::print_hours(out, hours);
     out.end_line().empty_lines(2);

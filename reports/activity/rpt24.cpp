@@ -1,6 +1,8 @@
 // RPT24, report 24: annual activity by individual with rates. As RPT23, and under
 // every line of hours the amounts of its categories, each month's hours priced at
 // the member's rate for that month, with a line of the amount totals by level.
+#include <cmath>
+
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/activity.h"
@@ -102,9 +104,12 @@ void print_page(Rpt24& r) {
     const int position = activity::category_position(first);
     for (int slot = 1; slot <= 12; ++slot) {
       const float rate = r.rates.rates[slot - 1];
+      const bool finite = std::isfinite(rate);
+      const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
       for (int i = 0; i < 7; ++i) {
-        float month_hours =
-            activity::hours_of(r.activity, records::value_number(slot, position + i));
+        const char* field = fields + 3 * i;
+        if (finite && activity::no_hours(field)) continue;
+        const float month_hours = activity::value_hours(field);
         hours[i] += month_hours;
         amounts[i] += activity::amount_in_cents(month_hours, rate);
       }
