@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace framework {
 
@@ -377,45 +378,226 @@ std::size_t Printout::blanks_to(int column) {
   return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
 }
 
+template <typename Make>
+void Printout::emit(std::size_t n, Make make) {
+  if (n == 0) return;
+  if (char* room = con_.printer.reserve(n + SLACK)) {
+    make(room);
+    if (mode_ == Mode::RECORDING) {
+      item_start_ = image_->bytes_.size();
+      image_->bytes_.append(room, n);
+    }
+    con_.printer.commit(room + n);
+    con_.printer_failed = false;
+    con_.page_open = !ends_page(std::string_view(room, n));
+    return;
+  }
+  std::string bytes(n + SLACK, ' ');
+  make(bytes.data());
+  bytes.resize(n);
+  if (mode_ == Mode::RECORDING) {
+    item_start_ = image_->bytes_.size();
+    image_->bytes_ += bytes;
+  }
+  print_bytes_written(con_, bytes);
+}
+
+void Printout::keep_item(PageImage::Kind kind, std::size_t blanks, std::size_t size,
+                         const PreparedMask* mask, std::size_t step) {
+  PageImage& image = *image_;
+  int m = -1;
+  if (mask != nullptr) {
+    std::size_t i = 0;
+    while (i < image.masks_.size() && !image.masks_[i].is(mask->text())) ++i;
+    if (i == image.masks_.size()) image.masks_.push_back(*mask);
+    m = static_cast<int>(i);
+  }
+  image.items_.push_back({.kind = kind,
+                          .mask = static_cast<std::int16_t>(m),
+                          .step = static_cast<std::uint16_t>(step),
+                          .blanks = static_cast<std::uint32_t>(blanks),
+                          .size = static_cast<std::uint32_t>(size)});
+  const std::size_t at = item_start_ + blanks;
+  if (kind == PageImage::Kind::FIELD) image.places_.push_back({.offset = at, .width = size});
+  if (kind == PageImage::Kind::NUMBER)
+    image.places_.push_back({.offset = at, .width = size, .mask = m});
+  if (kind == PageImage::Kind::ROW)
+    for (std::size_t i = 0; i < size; ++i)
+      image.places_.push_back({.offset = at + i * step, .width = mask->width(), .mask = m});
+}
+
+void Printout::begin_page(PageImage& image) {
+  image_ = &image;
+  if (!image.ready_ || image.start_column_ != column_) {
+    mode_ = Mode::RECORDING;
+    image.ready_ = false;
+    image.start_column_ = column_;
+    image.bytes_.clear();
+    image.items_.clear();
+    image.places_.clear();
+    return;
+  }
+  mode_ = Mode::REPLAYING;
+  image_bytes_ = image.bytes_.data();
+  items_ = image.items_.data();
+  item_count_ = image.items_.size();
+  cursor_ = 0;
+  next_item_ = 0;
+  next_place_ = 0;
+  numbers_.assign(image.places_.size(), 0.0f);
+  fields_.clear();
+  field_bytes_.clear();
+}
+
+void Printout::end_page() {
+  if (mode_ == Mode::REPLAYING) {
+    // A page shorter than the image is printed as far as it went, and the next
+    // page lays the image out afresh.
+    if (next_item_ != image_->items_.size()) image_->ready_ = false;
+    print_image();
+  } else if (mode_ == Mode::RECORDING) {
+    // Every number of the image 0 and every field blank: a later page puts in
+    // only what differs from them.
+    PageImage& image = *image_;
+    for (const PageImage::Place& place : image.places_) {
+      char* at = image.bytes_.data() + place.offset;
+      if (place.mask >= 0)
+        image.masks_[static_cast<std::size_t>(place.mask)].lay_out(0.0f, at);
+      else
+        std::memset(at, ' ', place.width);
+    }
+    image.ready_ = true;
+  }
+  mode_ = Mode::PRINTING;
+  image_ = nullptr;
+}
+
+void Printout::cut_page() {
+  if (mode_ == Mode::REPLAYING) print_image();
+  if (mode_ == Mode::RECORDING) image_->ready_ = false;
+  mode_ = Mode::PRINTING;
+  image_ = nullptr;
+}
+
+// The image's bytes up to the cursor, with the values of the places before it.
+void Printout::print_image() {
+  const PageImage& image = *image_;
+  const std::size_t end = cursor_;
+  mode_ = Mode::PRINTING;
+  emit(end, [&](char* p) {
+    std::memcpy(p, image.bytes_.data(), end);
+    // The image holds 0 for every number: only the others are laid out.
+    const float* numbers = numbers_.data();
+    const PageImage::Place* places = image.places_.data();
+    for (std::size_t k = 0; k < next_place_; ++k) {
+      if (numbers[k] == 0.0f) continue;
+      const PreparedMask& m = image.masks_[static_cast<std::size_t>(places[k].mask)];
+      m.lay_out(numbers[k], p + places[k].offset);
+    }
+    for (const Field& f : fields_)
+      copy_text(p + f.offset, std::string_view(field_bytes_).substr(f.from, f.size));
+  });
+}
+
+// A page that differs from its image from the cursor on: what it printed so far
+// goes to the printer, the rest is printed item by item, and the next page lays
+// the image out afresh.
+void Printout::leave_image() {
+  image_->ready_ = false;
+  print_image();
+  image_ = nullptr;
+}
+
 Printout& Printout::tab(int column) {
   const std::size_t blanks = blanks_to(column);
-  print_made(
-      con_, blanks, [&](char* p) { put_blanks(p, blanks); }, SLACK);
+  if (blanks == 0) return *this;
+  if (mode_ == Mode::REPLAYING) {
+    if (image_item(PageImage::Kind::TEXT, blanks, 0)) {
+      pass_image_item(blanks);
+      return *this;
+    }
+    leave_image();
+  }
+  emit(blanks, [&](char* p) { put_blanks(p, blanks); });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::TEXT, blanks, 0);
   column_ += static_cast<int>(blanks);
   return *this;
 }
 
-Printout& Printout::at(int column, std::string_view s) {
+Printout& Printout::print_at(int column, std::string_view s) {
   const std::size_t blanks = blanks_to(column);
-  print_made(
-      con_, blanks + s.size(),
-      [&](char* p) {
-        put_blanks(p, blanks);
-        copy_text(p + blanks, s);
-      },
-      SLACK);
+  if (blanks + s.size() == 0) return *this;
+  if (mode_ == Mode::REPLAYING) {
+    if (image_item(PageImage::Kind::TEXT, blanks, s.size()) && image_holds(blanks, s)) {
+      pass_image_item(blanks + s.size());
+      return *this;
+    }
+    leave_image();
+  }
+  emit(blanks + s.size(), [&](char* p) {
+    put_blanks(p, blanks);
+    copy_text(p + blanks, s);
+  });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::TEXT, blanks, s.size());
   column_ += static_cast<int>(blanks + s.size());
   return *this;
 }
 
-Printout& Printout::at(int column, float value, std::string_view mask) {
+Printout& Printout::print_text(std::string_view s) {
+  if (s.empty()) return *this;
+  if (mode_ == Mode::REPLAYING) leave_image();  // text() found it differs from the image
+  emit(s.size(), [&](char* p) { copy_text(p, s); });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::TEXT, 0, s.size());
+  column_ += static_cast<int>(s.size());
+  return *this;
+}
+
+Printout& Printout::field_at(int column, std::string_view s) {
   const std::size_t blanks = blanks_to(column);
+  if (mode_ == Mode::REPLAYING) {
+    if (image_item(PageImage::Kind::FIELD, blanks, s.size())) {
+      fields_.push_back(
+          {.offset = cursor_ + blanks, .from = field_bytes_.size(), .size = s.size()});
+      field_bytes_.append(s);
+      ++next_place_;
+      pass_image_item(blanks + s.size());
+      return *this;
+    }
+    leave_image();
+  }
+  emit(blanks + s.size(), [&](char* p) {
+    put_blanks(p, blanks);
+    copy_text(p + blanks, s);
+  });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::FIELD, blanks, s.size());
+  column_ += static_cast<int>(blanks + s.size());
+  return *this;
+}
+
+Printout& Printout::print_number_at(int column, float value, std::string_view mask) {
+  const std::size_t blanks = blanks_to(column);
+  if (mode_ == Mode::REPLAYING) {
+    const PageImage::Item* item = image_item(PageImage::Kind::NUMBER, blanks, mask.size());
+    if (item != nullptr && image_mask_is(*item, mask)) {
+      numbers_[next_place_++] = value;
+      pass_image_item(blanks + mask.size());
+      return *this;
+    }
+    leave_image();
+  }
   const PreparedMask& m = prepared(mask);
-  print_made(
-      con_, blanks + m.width(),
-      [&](char* p) {
-        put_blanks(p, blanks);
-        m.lay_out(value, p + blanks);
-      },
-      SLACK);
+  emit(blanks + m.width(), [&](char* p) {
+    put_blanks(p, blanks);
+    m.lay_out(value, p + blanks);
+  });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::NUMBER, blanks, m.width(), &m);
   column_ += static_cast<int>(blanks + m.width());
   return *this;
 }
 
 Printout& Printout::numbers_at(int first, int step, std::span<const float> values,
                                std::string_view mask) {
-  const PreparedMask& m = prepared(mask);
-  const auto width = static_cast<int>(m.width());
+  const auto width = static_cast<int>(mask.size());
   if (values.empty() || width > step) {
     for (std::size_t i = 0; i < values.size(); ++i)
       at(first + step * static_cast<int>(i), values[i], mask);
@@ -426,27 +608,42 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
   // the blanks that lead to it.
   const auto lead = static_cast<std::size_t>(first - column_);
   const auto gap = static_cast<std::size_t>(step - width);
-  const std::size_t n = lead + values.size() * m.width() + (values.size() - 1) * gap;
-  print_made(
-      con_, n,
-      [&](char* p) {
-        put_blanks(p, lead);
-        m.lay_out_row(values, gap, p + lead);
-      },
-      SLACK);
+  const std::size_t n = lead + values.size() * mask.size() + (values.size() - 1) * gap;
+  if (mode_ == Mode::REPLAYING) {
+    const PageImage::Item* item = image_item(PageImage::Kind::ROW, lead, values.size());
+    if (item != nullptr && item->step == step && image_mask_is(*item, mask)) {
+      std::copy(values.begin(), values.end(),
+                numbers_.begin() + static_cast<std::ptrdiff_t>(next_place_));
+      next_place_ += values.size();
+      pass_image_item(n);
+      return *this;
+    }
+    leave_image();
+  }
+  const PreparedMask& m = prepared(mask);
+  emit(n, [&](char* p) {
+    put_blanks(p, lead);
+    m.lay_out_row(values, gap, p + lead);
+  });
+  if (mode_ == Mode::RECORDING)
+    keep_item(PageImage::Kind::ROW, lead, values.size(), &m, static_cast<std::size_t>(step));
   column_ += static_cast<int>(n);
   return *this;
 }
 
-Printout& Printout::text(std::string_view s) {
-  print_made(con_, s.size(), [&](char* p) { copy_text(p, s); });
-  column_ += static_cast<int>(s.size());
-  return *this;
-}
-
 Printout& Printout::number(float value, std::string_view mask) {
+  if (mode_ == Mode::REPLAYING) {
+    const PageImage::Item* item = image_item(PageImage::Kind::NUMBER, 0, mask.size());
+    if (item != nullptr && image_mask_is(*item, mask)) {
+      numbers_[next_place_++] = value;
+      pass_image_item(mask.size());
+      return *this;
+    }
+    leave_image();
+  }
   const PreparedMask& m = prepared(mask);
-  print_made(con_, m.width(), [&](char* p) { m.lay_out(value, p); });
+  emit(m.width(), [&](char* p) { m.lay_out(value, p); });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::NUMBER, 0, m.width(), &m);
   column_ += static_cast<int>(m.width());
   return *this;
 }
@@ -465,23 +662,23 @@ const PreparedMask& Printout::prepared(std::string_view mask) {
   return masks_[last_mask_];
 }
 
-Printout& Printout::end_line() {
-  print_bytes(con_, "\r\n");
-  column_ = 1;
-  return *this;
-}
-
-Printout& Printout::empty_lines(int n) {
-  if (n <= 0) return *this;
-  print_made(con_, 2 * static_cast<std::size_t>(n), [&](char* p) {
-    for (int i = 0; i < n; ++i) p[2 * i] = '\r', p[2 * i + 1] = '\n';
+Printout& Printout::print_line_ends(std::size_t n) {
+  if (mode_ == Mode::REPLAYING) leave_image();  // empty_lines() found they differ from the image
+  emit(2 * n, [&](char* p) {
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(p + 2 * i, "\r\n", 2);
   });
+  if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::LINE_ENDS, 0, n);
   column_ = 1;
   return *this;
 }
 
 Printout& Printout::form_feed() {
-  print_bytes(con_, "\f\r\n");  // one piece: the printer then knows the page is ended
+  // A page of image holds none: its bytes are the same wherever a page begins.
+  if (mode_ == Mode::REPLAYING) leave_image();
+  if (mode_ == Mode::RECORDING) cut_page();
+  emit(3, [](char* p) {
+    std::memcpy(p, "\f\r\n", 3);
+  });  // one piece: the printer knows the page ended
   column_ = 1;
   return *this;
 }
