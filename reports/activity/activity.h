@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -132,8 +133,17 @@ inline float hours_of(std::string_view rec, int value_number) {
 // Whether a value field is "000", no hours: most fields of a department's file
 // are. Adding them changes no sum of hours (which is never -0), nor a sum of
 // amounts at a finite rate, so the annual pages pass them over.
-inline bool no_hours(const char* field) {
-  return field[0] == '0' && field[1] == '0' && field[2] == '0';
+inline bool no_hours(const char* field) { return std::memcmp(field, "000", 3) == 0; }
+
+// Whether the seven fields from field on are all "000": a month of no hours in
+// the cells of a level line.
+inline bool no_hours_in_seven(const char* field) {
+  constexpr std::uint64_t ZEROS8 = 0x3030303030303030;  // "00000000"
+  std::uint64_t w[3];
+  std::memcpy(&w[0], field, 8);
+  std::memcpy(&w[1], field + 8, 8);
+  std::memcpy(&w[2], field + 13, 8);  // the 21 bytes in three words, the last two overlapping
+  return w[0] == ZEROS8 && w[1] == ZEROS8 && w[2] == ZEROS8;
 }
 
 // The category position of category c (1..28) within its record: c, or c - 14 in

@@ -101,6 +101,7 @@ void print_page(Rpt23& r) {
     const int position = activity::category_position(first);
     for (int slot = 1; slot <= 12; ++slot) {
       const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
+      if (activity::no_hours_in_seven(fields)) continue;
       for (int i = 0; i < 7; ++i)
         if (!activity::no_hours(fields + 3 * i)) hours[i] += activity::value_hours(fields + 3 * i);
     }

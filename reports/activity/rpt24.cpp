@@ -107,6 +107,7 @@ void print_page(Rpt24& r) {
       const float rate = r.rates.rates[slot - 1];
       const bool finite = std::isfinite(rate);
       const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
+      if (finite && activity::no_hours_in_seven(fields)) continue;
       for (int i = 0; i < 7; ++i) {
         const char* field = fields + 3 * i;
         if (finite && activity::no_hours(field)) continue;
