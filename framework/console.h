@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ void setup_function_keys(Console& con);
 std::string trim_number(float value);
 // The rightmost width characters of ZEROS followed by trim_number: (7, 2) gives "07".
 std::string zero_pad(float value, int width);
+// The same into out, out.size() characters: for a line that puts several
+// numbers together (a telephone number) without a string for each.
+void zero_pad_into(float value, std::span<char> out);
 
 // Writes text at row 24, column 1 with the cursor hidden; the rest of row 24 stays.
 void show_message(Console& con, std::string_view text);

@@ -30,10 +30,15 @@ TEST(NumberText, TrimAndZeroPad) {
       {-7, 2, "7", "07"},
       {5, 2, "5", "05"},
       {0, 3, "0", "000"},
+      {1.5f, 4, "1.5", "01.5"},
+      {1e10f, 3, "1e+10", "+10"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(framework::trim_number(c.value), c.trimmed) << c.value;
     EXPECT_EQ(framework::zero_pad(c.value, c.width), c.padded) << c.value << "," << c.width;
+    std::string into(static_cast<std::size_t>(c.width), '?');
+    framework::zero_pad_into(c.value, into);
+    EXPECT_EQ(into, c.padded) << c.value << "," << c.width;
   }
 }
 
