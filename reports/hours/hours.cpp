@@ -61,11 +61,16 @@ struct Value {
   float hours;
 };
 
-Value value_at(const char* field) {
-  const int tenths = records::digit_tenths(field);
-  if (tenths >= 0) return {static_cast<float>(tenths), records::HOURS_OF_TENTHS[tenths]};
+// A field that is not three digits, read as number text.
+Value other_value(const char* field) {
   const float v = records::number_text(std::string_view(field, 3));
   return {v, v / 10.0f};
+}
+
+inline Value value_at(const char* field) {
+  const int tenths = records::digit_tenths(field);
+  if (tenths >= 0) return {static_cast<float>(tenths), records::HOURS_OF_TENTHS[tenths]};
+  return other_value(field);
 }
 
 // Whether the eight value fields from field on are all "000": most fields of a
@@ -77,7 +82,7 @@ bool eight_zeros(const char* field) {
   return w[0] == ZEROS8 && w[1] == ZEROS8 && w[2] == ZEROS8;
 }
 
-bool zero_field(const char* field) { return field[0] == '0' && field[1] == '0' && field[2] == '0'; }
+bool zero_field(const char* field) { return std::memcmp(field, "000", 3) == 0; }
 
 }  // namespace
 
@@ -99,17 +104,18 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
     // read is missing as one beyond the end.
     const std::string_view rec = data02.record(group + offset);
     const char* values = rec.size() >= 511 ? rec.data() + 7 : nullptr;  // value 1, bytes 8-10
-    // The year: every value, its dollars at the rate of its own month.
-    for (int k = 0; values && k < records::VALUES_PER_RECORD; ++k) {
-      if (zeros_add_nothing && k % 8 == 0 && eight_zeros(values + 3 * k)) {
-        k += 7;
-        continue;
-      }
-      if (zeros_add_nothing && zero_field(values + 3 * k)) continue;
+    // The year: every value, its dollars at the rate of its own month (k / 14 is
+    // the slot of value k + 1); eight fields at a time where they are all "000".
+    auto add_to_year = [&](int k) {
       const Value v = value_at(values + 3 * k);
-      if (zeros_add_nothing && v.tenths == 0.0f) continue;
+      if (zeros_add_nothing && v.tenths == 0.0f) return;
       sums.year_hours += v.hours;
       if (rates) sums.year_dollars += value_dollars(rates->rates[k / 14], v.tenths);
+    };
+    for (int block = 0; values && block < records::VALUES_PER_RECORD; block += 8) {
+      if (zeros_add_nothing && eight_zeros(values + 3 * block)) continue;
+      for (int k = block; k < block + 8; ++k)
+        if (!zeros_add_nothing || !zero_field(values + 3 * k)) add_to_year(k);
     }
     // The month: the fourteen values of its slot.
     for (int k = first - 1; values && k < first + 13; ++k) {
