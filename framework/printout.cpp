@@ -39,9 +39,11 @@ void increment(std::string& digits) {
 }  // namespace
 
 std::string date_text(std::string_view mmddyy, char separator) {
-  std::string d(mmddyy.substr(0, 6));
-  d.resize(6, ' ');
-  return d.substr(0, 2) + separator + d.substr(2, 2) + separator + d.substr(4, 2);
+  std::string text(8, ' ');
+  const std::size_t n = std::min<std::size_t>(mmddyy.size(), 6);
+  for (std::size_t i = 0; i < n; ++i) text[i + i / 2] = mmddyy[i];  // pairs at 0, 3 and 6
+  text[2] = text[5] = separator;
+  return text;
 }
 
 std::string_view digit_mask(int n) { return DIGIT_MASK.substr(DIGIT_MASK.size() - n); }
@@ -372,11 +374,6 @@ void copy_text(char* to, std::string_view s) {
 }
 
 }  // namespace
-
-std::size_t Printout::blanks_to(int column) {
-  if (column_ > column) end_line();
-  return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
-}
 
 template <typename Make>
 void Printout::emit(std::size_t n, Make make) {

@@ -207,7 +207,10 @@ class Printout {
 
   // The blanks a tab to column puts before the next item; a line already past
   // the column is ended first.
-  std::size_t blanks_to(int column);
+  std::size_t blanks_to(int column) {
+    if (column_ > column) end_line();
+    return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
+  }
   const PreparedMask& prepared(std::string_view mask);
   // Prints n bytes made by make(p) (which may write SLACK bytes more) and, while a
   // page is laid out into its image, keeps them there too.
