@@ -120,26 +120,6 @@ inline void print_bytes(Console& con, std::string_view bytes) {
   print_bytes_written(con, bytes);
 }
 
-// Prints the n bytes that make(p) writes at p: made straight in the printer's
-// buffer when it has room, else made aside and sent by print_bytes. make may
-// write up to slack bytes more, which are not printed: a short item is then
-// written in a few whole words.
-template <typename Make>
-void print_made(Console& con, std::size_t n, Make make, std::size_t slack = 0) {
-  if (n == 0) return;
-  if (char* room = con.printer.reserve(n + slack)) {
-    make(room);
-    con.printer.commit(room + n);
-    con.printer_failed = false;
-    con.page_open = !ends_page(std::string_view(room, n));
-    return;
-  }
-  std::string bytes(n + slack, ' ');
-  make(bytes.data());
-  bytes.resize(n);
-  print_bytes_written(con, bytes);
-}
-
 // Sends on what the printer holds; a failure is shown as for print_bytes.
 void flush_printer(Console& con);
 

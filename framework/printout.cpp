@@ -166,7 +166,7 @@ void fill_blanks(char* p, std::size_t n) {
   }
 }
 
-// The bytes an item of the printout may write past its end (print_made): the
+// The bytes an item of the printout may write past its end (Printout::emit): the
 // blanks before it go in whole words of eight.
 constexpr std::size_t SLACK = 16;
 
