@@ -373,6 +373,12 @@ void copy_text(char* to, std::string_view s) {
     if (is_control_byte(to[i])) to[i] = ' ';
 }
 
+// blanks blanks and then s at p, where SLACK bytes more may be written.
+void put_blanks_and_text(char* p, std::size_t blanks, std::string_view s) {
+  put_blanks(p, blanks);
+  copy_text(p + blanks, s);
+}
+
 }  // namespace
 
 template <typename Make>
@@ -531,10 +537,7 @@ Printout& Printout::print_at(int column, std::string_view s) {
     }
     leave_image();
   }
-  emit(blanks + s.size(), [&](char* p) {
-    put_blanks(p, blanks);
-    copy_text(p + blanks, s);
-  });
+  emit(blanks + s.size(), [&](char* p) { put_blanks_and_text(p, blanks, s); });
   if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::TEXT, blanks, s.size());
   column_ += static_cast<int>(blanks + s.size());
   return *this;
@@ -562,10 +565,7 @@ Printout& Printout::field_at(int column, std::string_view s) {
     }
     leave_image();
   }
-  emit(blanks + s.size(), [&](char* p) {
-    put_blanks(p, blanks);
-    copy_text(p + blanks, s);
-  });
+  emit(blanks + s.size(), [&](char* p) { put_blanks_and_text(p, blanks, s); });
   if (mode_ == Mode::RECORDING) keep_item(PageImage::Kind::FIELD, blanks, s.size());
   column_ += static_cast<int>(blanks + s.size());
   return *this;
