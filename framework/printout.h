@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,8 +101,9 @@ class PageImage {
     std::int16_t mask = -1;    // a number's or row's, in masks_
     std::uint16_t step = 0;    // a row's
     std::uint32_t blanks = 0;  // the blanks before it
-    std::uint32_t size =
-        0;  // a text's or field's length, a number's width, line ends, a row's numbers
+    // A text's or field's length, a number's width, the count of line ends or of
+    // a row's numbers.
+    std::uint32_t size = 0;
   };
   // Where a number or field of the page stands.
   struct Place {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 
 #include "framework/forms.h"
 #include "framework/printout.h"
