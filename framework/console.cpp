@@ -1,5 +1,6 @@
 #include "framework/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -66,6 +67,21 @@ std::string zero_pad(float value, int width) {
   if (w - text.size() <= ZEROS.size()) return std::string(w - text.size(), '0') + text;
   text = ZEROS + text;  // ZEROS reaches no further
   return text.substr(text.size() - w);
+}
+
+void zero_pad_into(float value, std::span<char> out) {
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
+    // A whole number, the digits from the right and zeros before them.
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    for (std::size_t i = out.size(); i-- > 0;) {
+      out[i] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    }
+    return;
+  }
+  const std::string text = zero_pad(value, static_cast<int>(out.size()));
+  std::copy(text.begin(), text.end(), out.begin());
 }
 
 void show_message(Console& con, std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ void setup_function_keys(Console& con);
 std::string trim_number(float value);
 // The rightmost width characters of ZEROS followed by trim_number: (7, 2) gives "07".
 std::string zero_pad(float value, int width);
+// The same into out, out.size() characters: for a line that puts several
+// numbers together (a telephone number) without a string for each.
+void zero_pad_into(float value, std::span<char> out);
 
 // Writes text at row 24, column 1 with the cursor hidden; the rest of row 24 stays.
 void show_message(Console& con, std::string_view text);
@@ -113,23 +117,6 @@ inline void print_bytes(Console& con, std::string_view bytes) {
     con.page_open = !ends_page(bytes);
     return;
   }
-  print_bytes_written(con, bytes);
-}
-
-// Prints the n bytes that make(p) writes at p: made straight in the printer's
-// buffer when it has room, else made aside and sent by print_bytes.
-template <typename Make>
-void print_made(Console& con, std::size_t n, Make make) {
-  if (n == 0) return;
-  if (char* room = con.printer.reserve(n)) {
-    make(room);
-    con.printer.commit(room + n);
-    con.printer_failed = false;
-    con.page_open = !ends_page(std::string_view(room, n));
-    return;
-  }
-  std::string bytes(n, ' ');
-  make(bytes.data());
   print_bytes_written(con, bytes);
 }
 

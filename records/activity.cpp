@@ -7,9 +7,8 @@ namespace {
 
 // A value field of three characters; plain digits, the usual case, are read here.
 float value_text(const char* p) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (digit(p[0]) && digit(p[1]) && digit(p[2]))
-    return static_cast<float>((p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0'));
+  const int tenths = digit_tenths(p);
+  if (tenths >= 0) return static_cast<float>(tenths);
   return number_text(std::string_view(p, 3));
 }
 

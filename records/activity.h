@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "records/files.h"
 
@@ -24,6 +25,31 @@ struct ActivityRecord {
 // Reads record n; true (past_end) when there is no such record, and the record is
 // left as it was.
 bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec);
+
+// Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
+inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
+  std::array<float, 1000> hours{};
+  for (int v = 0; v < 1000; ++v) hours[v] = static_cast<float>(v) / 10.0f;
+  return hours;
+}();
+
+// The tenths of a three-character value field of three digits, 0..999, or -1 for
+// any other field (read_activity then takes its number text).
+inline int digit_tenths(const char* field) {
+  const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
+  const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
+  const unsigned d2 = static_cast<unsigned char>(field[2]) - '0';
+  if (d0 < 10 && d1 < 10 && d2 < 10) return static_cast<int>(100 * d0 + 10 * d1 + d2);
+  return -1;
+}
+
+// Hours of a three-character value field, taken as read_activity takes it: the
+// number text of the stored tenths, divided by 10.
+inline float value_hours(const char* field) {
+  const int tenths = digit_tenths(field);
+  if (tenths >= 0) return HOURS_OF_TENTHS[tenths];
+  return number_text(std::string_view(field, 3)) / 10.0f;
+}
 
 // The month slot of calendar month m: July is 1, June is 12.
 int month_slot(int month);

@@ -290,6 +290,21 @@ float number_text(std::string_view field) {
   if (count > 0 && (j == field.size() || (field[j] != '.' && !is_digit(field[j]))))
     return static_cast<float>(whole);
   if (j == field.size()) return 0.0f;  // all blanks
+  if (field[j] == '.' && count < 7) {
+    // Digits with a point, a rate or an amount, of up to seven digits in all: the
+    // quotient of two floats that hold their values exactly, the digits and a
+    // power of ten, which the division rounds as the conversion of the text does.
+    static constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    std::size_t k = j + 1;
+    int places = 0;
+    while (k < field.size() && is_digit(field[k]) && count + places < 7) {
+      whole = whole * 10 + static_cast<uint32_t>(field[k] - '0');
+      ++k;
+      ++places;
+    }
+    const bool ended = k == field.size() || (field[k] != '.' && !is_digit(field[k]));
+    if (count + places > 0 && ended) return static_cast<float>(whole) / POWERS_OF_TEN[places];
+  }
 
   NumberSpan n = scan_number(field);
   if (n.digits == 0) return 0.0f;

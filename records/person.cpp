@@ -3,6 +3,7 @@
 #include "records/person.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,17 +25,86 @@ namespace {
 // blanks where a piece is shorter than it should be. Every report cuts up every
 // record it reads, so the usual case, pieces of their full length, copies each
 // field by its fixed place and width.
-// A copy of a known small length in eight-byte moves, where a call of memcpy
-// would cost more than the copy.
+// A copy of a known small length in whole words, the last two overlapping, where
+// a call of memcpy would cost more than the copy.
+template <typename Word>
+void copy_word(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
 template <int WIDTH>
 void copy_fixed(char* to, const char* from) {
-  int i = 0;
-  for (; i + 8 <= WIDTH; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, from + i, 8);
-    std::memcpy(to + i, &word, 8);
+  if constexpr (WIDTH >= 8) {
+    for (int i = 0; i + 8 < WIDTH; i += 8) copy_word<std::uint64_t>(to + i, from + i);
+    copy_word<std::uint64_t>(to + WIDTH - 8, from + WIDTH - 8);
+  } else if constexpr (WIDTH >= 4) {
+    copy_word<std::uint32_t>(to, from);
+    copy_word<std::uint32_t>(to + WIDTH - 4, from + WIDTH - 4);
+  } else if constexpr (WIDTH >= 2) {
+    copy_word<std::uint16_t>(to, from);
+    copy_word<std::uint16_t>(to + WIDTH - 2, from + WIDTH - 2);
+  } else {
+    to[0] = from[0];
   }
-  for (; i < WIDTH; ++i) to[i] = from[i];
+}
+
+// The number of a field of up to eight characters that holds blanks and then
+// digits to its end, as number_text reads it; false for any other field. The
+// eight bytes from the field's first are read as one word (the record goes on
+// past the field), its first character in the lowest byte; shifted so that the
+// field stands at the top, led by blanks, the leading blanks are read as zeros
+// and the eight digits combined in three steps (pairs, fours, the whole).
+template <int WIDTH>
+bool blanks_and_digits(const char* field, float& value) {
+  static_assert(WIDTH >= 1 && WIDTH <= 8 && std::endian::native == std::endian::little);
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  std::uint64_t w;
+  std::memcpy(&w, field, sizeof w);
+  if constexpr (WIDTH < 8) w = (w << (8 * (8 - WIDTH))) | ((0x20 * ONES) >> (8 * WIDTH));
+  // The top bit of each blank byte; the blanks must lead.
+  const std::uint64_t x = w ^ (0x20 * ONES);
+  const std::uint64_t blanks = ~(((x & (0x7F * ONES)) + 0x7F * ONES) | x) & (0x80 * ONES);
+  const std::uint64_t blank_bytes = (blanks >> 7) * 0xFF;
+  if ((blank_bytes & (blank_bytes + 1)) != 0) return false;  // a blank after a digit
+  w |= blanks >> 3;                                          // a blank (0x20) becomes "0" (0x30)
+  // Every byte a digit, 0x30 to 0x39 (a byte above 0xF9 fails the first test,
+  // whatever its carry does to the second).
+  constexpr std::uint64_t HIGH_NIBBLES = 0xF0 * ONES, DIGIT_HIGH = 0x30 * ONES;
+  if ((w & HIGH_NIBBLES) != DIGIT_HIGH || ((w + 0x06 * ONES) & HIGH_NIBBLES) != DIGIT_HIGH)
+    return false;
+  std::uint64_t v = w - 0x30 * ONES;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+  value = static_cast<float>(static_cast<std::uint32_t>(v));
+  return true;
+}
+
+// The number of a field of WIDTH characters as number_text reads it, when it is
+// blanks and then digits up to its end or up to a character that cannot go on a
+// number (the usual fields): false for any other, which number_text reads. The
+// characters are looked at one by one in a loop the compiler lays out straight.
+template <int WIDTH>
+bool plain_number(const char* p, float& value) {
+  std::uint32_t digits = 0;
+  bool in_digits = false;
+  for (int i = 0; i < WIDTH; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i]) - '0';
+    if (d < 10) {
+      digits = digits * 10 + d;
+      in_digits = true;
+    } else if (!in_digits && p[i] == ' ') {
+      continue;
+    } else if (in_digits && p[i] != '.') {
+      break;  // the number ends here
+    } else {
+      return false;  // a point, a sign or anything else before the digits
+    }
+  }
+  value = static_cast<float>(digits);
+  return true;
 }
 
 class PersonBytes {
@@ -62,15 +132,12 @@ class PersonBytes {
     if (full_) {
       // Plain digits after blanks, the usual case, as number_text reads them.
       const char* p = at<FROM>();
-      int i = 0;
-      while (i < WIDTH && p[i] == ' ') ++i;
-      std::uint32_t value = 0;
-      int j = i;
-      while (j < WIDTH && static_cast<unsigned char>(p[j] - '0') < 10)
-        value = value * 10 + static_cast<std::uint32_t>(p[j++] - '0');
-      if (i == WIDTH) return 0.0f;
-      if (j > i && (j == WIDTH || (p[j] != '.' && static_cast<unsigned char>(p[j] - '0') >= 10)))
-        return static_cast<float>(value);
+      float value;
+      if constexpr (WIDTH >= 4 && FROM + 7 <= piece_end<FROM>() &&
+                    std::endian::native == std::endian::little) {
+        if (blanks_and_digits<WIDTH>(p, value)) return value;
+      }
+      if (plain_number<WIDTH>(p, value)) return value;
       return number_text(std::string_view(p, WIDTH));
     }
     std::string padded(stored(FROM, WIDTH));
@@ -79,6 +146,13 @@ class PersonBytes {
   }
 
  private:
+  // The last byte of the piece that holds byte FROM, for pieces of their full
+  // length.
+  template <int FROM>
+  static constexpr int piece_end() {
+    return FROM >= 461 ? 508 : FROM >= 242 ? 460 : 241;
+  }
+
   // Where byte FROM stands in its piece, for pieces of their full length.
   template <int FROM>
   const char* at() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "harness.h"
@@ -66,6 +67,23 @@ TEST(NumberText, ReadsTheLeadingNumber) {
   for (const Case& c : cases) {
     EXPECT_EQ(number_text(c.field), c.value) << "'" << c.field << "'";
     EXPECT_EQ(is_number_text(c.field), c.number) << "'" << c.field << "'";
+  }
+}
+
+// Numbers with a point are read as the C library converts their text: every
+// number of up to seven digits, and longer ones, at every place of the point.
+TEST(NumberText, DecimalsAsTheConversionRounds) {
+  for (long digits = 0; digits < 100000000; digits += digits < 20000 ? 1 : 9973) {
+    const std::string d = std::to_string(digits);
+    for (std::size_t places = 0; places <= d.size() + 1; ++places) {
+      std::string text = d;
+      if (places >= text.size()) text.insert(0, places - text.size() + 1, '0');
+      text.insert(text.size() - places, ".");
+      const std::string bare = text.starts_with("0.") ? text.substr(1) : text;  // ".25"
+      for (const std::string& field : {text, " -" + text + " ", bare}) {
+        ASSERT_EQ(number_text(field), std::strtof(field.c_str(), nullptr)) << "'" << field << "'";
+      }
+    }
   }
 }
 
@@ -212,6 +230,34 @@ TEST(Person, EveryFieldAtItsBytes) {
   EXPECT_TRUE(read_person(data01, 2, p));
   EXPECT_TRUE(read_person(data01, 0, p));
   EXPECT_EQ(p.piece1.substr(0, 5), "  123");
+}
+
+// The number fields are read as number_text reads them, whatever they hold:
+// blanks before, between or after digits, signs, points, the characters next to
+// the digits ("/" and ":") and bytes above 127.
+TEST(Person, NumberFieldsReadAsNumberText) {
+  kit::ScratchDir dir;
+  using namespace std::string_literals;
+  const std::string texts[] = {"62704",    "  704", "    7",   "     ", "0 704", "7    ",
+                               " 7 0 ",    "-1234", "12.5 ",   "1/234", "12:45", "+1234",
+                               "  .5 ",    "99999", "00000",   "/////", ":::::", "9\xfa\x39\x39",
+                               "\xff\xff", "1\t23", "12\0 4"s, "0.001"};
+  for (const std::string& text : texts) {
+    std::string r(PERSON_LENGTH, ' ');
+    r.replace(74, text.size(), text);      // the ZIP, bytes 75-79
+    r.replace(292, text.size(), text);     // the first further date, bytes 293-298
+    r.replace(227, 2, text.substr(0, 2));  // the first team, bytes 228-229
+    kit::write_file("DATA01.DAT", {r});
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    PersonRecord p;
+    ASSERT_FALSE(read_person(data01, 1, p));
+    unpack_person(p);
+    std::string six = text;
+    six.resize(6, ' ');
+    EXPECT_EQ(p.zip, number_text(text.substr(0, 5))) << "'" << text << "'";
+    EXPECT_EQ(p.dates[0], number_text(six)) << "'" << text << "'";
+    EXPECT_EQ(p.teams[0], number_text(text.substr(0, 2))) << "'" << text << "'";
+  }
 }
 
 TEST(Index, KeysAndEntryCount) {

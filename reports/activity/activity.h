@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,14 @@ void print_title_line(framework::Printout& out, std::string_view title,
 // program's life, the page number counted on, and the title line.
 void start_activity_page(framework::Printout& out, records::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date);
+
+// The start of a page of one member (the by-individual reports): as
+// start_activity_page, and the items of the page from its title line on go
+// through image, the run's page of one member (the report ends the page with
+// out.end_page()): but for the page number, the name and the figures every page
+// of a run is the same.
+void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
+                       const records::ReportDate& date, framework::PageImage& image);
 
 // The heading of group g (1..4): its code text at 17, its number text at 18 on the
 // next line, then an empty line.
@@ -108,26 +117,33 @@ inline float amount_in_cents(float hours, float rate) {
   return whole / 100.0f;
 }
 
-// Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
-inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
-  std::array<float, 1000> hours{};
-  for (int v = 0; v < 1000; ++v) hours[v] = static_cast<float>(v) / 10.0f;
-  return hours;
-}();
+using records::HOURS_OF_TENTHS;
+using records::value_hours;
 
-// Hours of a three-character value field, taken as read_activity takes it: the
-// number text of the stored tenths, divided by 10.
-inline float value_hours(const char* field) {
-  const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
-  const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
-  const unsigned d2 = static_cast<unsigned char>(field[2]) - '0';
-  if (d0 < 10 && d1 < 10 && d2 < 10) return HOURS_OF_TENTHS[100 * d0 + 10 * d1 + d2];
-  return records::number_text(std::string_view(field, 3)) / 10.0f;
+// The field of value k of a DATA02.DAT record's bytes: bytes 8 + 3(k-1) on.
+inline const char* value_field(std::string_view rec, int value_number) {
+  return rec.data() + 7 + 3 * (value_number - 1);
 }
 
 // Hours of value k of a DATA02.DAT record's bytes: the stored tenths divided by 10.
 inline float hours_of(std::string_view rec, int value_number) {
-  return value_hours(rec.data() + 7 + 3 * (value_number - 1));  // value k is at 8 + 3(k-1)
+  return value_hours(value_field(rec, value_number));
+}
+
+// Whether a value field is "000", no hours: most fields of a department's file
+// are. Adding them changes no sum of hours (which is never -0), nor a sum of
+// amounts at a finite rate, so the annual pages pass them over.
+inline bool no_hours(const char* field) { return std::memcmp(field, "000", 3) == 0; }
+
+// Whether the seven fields from field on are all "000": a month of no hours in
+// the cells of a level line.
+inline bool no_hours_in_seven(const char* field) {
+  constexpr std::uint64_t ZEROS8 = 0x3030303030303030;  // "00000000"
+  std::uint64_t w[3];
+  std::memcpy(&w[0], field, 8);
+  std::memcpy(&w[1], field + 8, 8);
+  std::memcpy(&w[2], field + 13, 8);  // the 21 bytes in three words, the last two overlapping
+  return w[0] == ZEROS8 && w[1] == ZEROS8 && w[2] == ZEROS8;
 }
 
 // The category position of category c (1..28) within its record: c, or c - 14 in
@@ -141,7 +157,8 @@ inline int category_position(int category) { return category > 14 ? category - 1
 void enter_month(framework::Console& con, int& month);
 
 // The pieces of a by-individual page (one member a page).
-// The name block under the page heading: the name at column 2 and an empty line.
+// The name block under the page heading: the name at column 2 (a field of the
+// page's image) and an empty line.
 void print_name_block(framework::Printout& out, const records::PersonRecord& person);
 
 // Asks the processor to fetch the records of the member at index position p (its
@@ -181,7 +198,8 @@ void for_each_selected(framework::Console& con, const ActivityFiles& files, Sele
 // is mapped (a page takes a few of its 168 values). A member whose records are not
 // all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
 // PRESS ANY KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
-// continues the open level line and ejects the part of the page printed so far.
+// continues the open level line and ejects the part of the page printed so far
+// (which goes to the printer first, out.cut_page()).
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
                           std::size_t n, std::string_view& rec);

@@ -33,6 +33,7 @@ struct Rpt19 {
   int month = 0;  // 1..12
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
+  framework::PageImage page;      // the run's page of one member
   std::array<float, 3> totals{};  // hours by level
   std::string_view activity;      // the level line's DATA02.DAT record
 };
@@ -72,7 +73,7 @@ void print_page(Rpt19& r) {
   const int slot = records::month_slot(r.month);
   const std::size_t group_start = records::group_start(r.selection.record);
 
-  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
+  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
@@ -82,16 +83,20 @@ void print_page(Rpt19& r) {
     activity::print_level_name(out, level);
     activity::read_member_activity(r.con, out, r.files, r.selection.person,
                                    records::level_record(group_start, level, first), r.activity);
-    std::array<float, 7> hours;
+    // The seven fields of the month side by side; one of no hours adds nothing.
+    const char* fields = activity::value_field(
+        r.activity, records::value_number(slot, activity::category_position(first)));
+    std::array<float, 7> hours{};
     for (int i = 0; i < 7; ++i) {
-      const int position = activity::category_position(first + i);
-      hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
+      if (activity::no_hours(fields + 3 * i)) continue;
+      hours[i] = activity::value_hours(fields + 3 * i);
       r.totals[level - 1] += hours[i];
     }
     activity::print_hours(out, hours);
     out.end_line().empty_lines(2);
   });
   activity::print_hours_totals(out, r.totals);
+  out.end_page();
   r.totals = {};
 }
 
@@ -100,6 +105,7 @@ void print_page(Rpt19& r) {
 void run_report(Rpt19& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
+  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 

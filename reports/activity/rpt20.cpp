@@ -1,6 +1,8 @@
 // RPT20, report 20: monthly activity by individual with rates. As RPT19, and under
 // every line of hours the amounts of its categories priced at the member's hourly
 // rate for the month, with a second totals line of the amounts by level.
+#include <cmath>
+
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/activity.h"
@@ -34,6 +36,7 @@ struct Rpt20 {
   int month = 0;  // 1..12
   activity::Selection selection;
   records::PageFrame frame;              // page number and first-page flag
+  framework::PageImage page;             // the run\'s page of one member
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
@@ -70,7 +73,7 @@ void enter_id(Rpt20& r) {
 // Heading: title line, empty line, the month, empty line.
 void print_heading(Rpt20& r) {
   framework::Printout& out = r.out;
-  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
+  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
@@ -84,6 +87,7 @@ void print_page(Rpt20& r) {
   const int slot = records::month_slot(r.month);
   const std::size_t group_start = records::group_start(r.selection.record);
   const float rate = r.rates.rates[slot - 1];
+  const bool finite_rate = std::isfinite(rate);
 
   print_heading(r);
   activity::print_name_block(out, r.selection.person);
@@ -92,11 +96,15 @@ void print_page(Rpt20& r) {
     activity::print_level_name(out, level);
     activity::read_member_activity(r.con, out, r.files, r.selection.person,
                                    records::level_record(group_start, level, first), r.activity);
-    std::array<float, 7> hours;
-    std::array<float, 7> amounts;
+    // The seven fields of the month side by side; one of no hours adds nothing
+    // and, at a finite rate, costs nothing.
+    const char* fields = activity::value_field(
+        r.activity, records::value_number(slot, activity::category_position(first)));
+    std::array<float, 7> hours{};
+    std::array<float, 7> amounts{};
     for (int i = 0; i < 7; ++i) {
-      const int position = activity::category_position(first + i);
-      hours[i] = activity::hours_of(r.activity, records::value_number(slot, position));
+      if (finite_rate && activity::no_hours(fields + 3 * i)) continue;
+      hours[i] = activity::value_hours(fields + 3 * i);
       r.totals[level - 1] += hours[i];
       amounts[i] = activity::amount_in_cents(hours[i], rate);
     }
@@ -108,6 +116,7 @@ void print_page(Rpt20& r) {
   activity::print_hours_totals(out, r.totals);
   activity::print_amount_totals(out, r.amount_totals);
   out.end_line();
+  out.end_page();
   r.totals = {};
   r.amount_totals = {};
 }
@@ -117,6 +126,7 @@ void print_page(Rpt20& r) {
 void run_report(Rpt20& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
+  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] {
     // The member looked up by ID had the rates read with the lookup.
     if (r.selection.list_all == "Y")

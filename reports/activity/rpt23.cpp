@@ -32,6 +32,7 @@ struct Rpt23 {
   activity::ActivityFiles files;
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
+  framework::PageImage page;      // the run\'s page of one member
   std::array<float, 3> totals{};  // hours by level
   std::string_view activity;      // the level line's DATA02.DAT record
 };
@@ -76,7 +77,7 @@ void enter_id(Rpt23& r) {
 // Heading: title line and three empty lines.
 void print_heading(Rpt23& r) {
   framework::Printout& out = r.out;
-  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
+  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
   out.empty_lines(3);
 }
 
@@ -98,14 +99,18 @@ void print_page(Rpt23& r) {
     // side; each cell still adds its months in slot order.
     std::array<float, 7> hours{};
     const int position = activity::category_position(first);
-    for (int slot = 1; slot <= 12; ++slot)
+    for (int slot = 1; slot <= 12; ++slot) {
+      const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
+      if (activity::no_hours_in_seven(fields)) continue;
       for (int i = 0; i < 7; ++i)
-        hours[i] += activity::hours_of(r.activity, records::value_number(slot, position + i));
+        if (!activity::no_hours(fields + 3 * i)) hours[i] += activity::value_hours(fields + 3 * i);
+    }
     for (float h : hours) r.totals[level - 1] += h;
     activity::print_hours(out, hours);
     out.end_line().empty_lines(2);
   });
   activity::print_hours_totals(out, r.totals);
+  out.end_page();
   r.totals = {};
 }
 
@@ -114,6 +119,7 @@ void print_page(Rpt23& r) {
 void run_report(Rpt23& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
+  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 

@@ -1,6 +1,8 @@
 // RPT24, report 24: annual activity by individual with rates. As RPT23, and under
 // every line of hours the amounts of its categories, each month's hours priced at
 // the member's rate for that month, with a line of the amount totals by level.
+#include <cmath>
+
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/activity.h"
@@ -32,6 +34,7 @@ struct Rpt24 {
   activity::ActivityFiles files;
   activity::Selection selection;
   records::PageFrame frame;              // page number and first-page flag
+  framework::PageImage page;             // the run\'s page of one member
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
@@ -75,7 +78,7 @@ void enter_id(Rpt24& r) {
 // the amount totals line of the page before on the same line.
 void print_heading(Rpt24& r) {
   framework::Printout& out = r.out;
-  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
+  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
   out.empty_lines(3);
 }
 
@@ -102,9 +105,13 @@ void print_page(Rpt24& r) {
     const int position = activity::category_position(first);
     for (int slot = 1; slot <= 12; ++slot) {
       const float rate = r.rates.rates[slot - 1];
+      const bool finite = std::isfinite(rate);
+      const char* fields = activity::value_field(r.activity, records::value_number(slot, position));
+      if (finite && activity::no_hours_in_seven(fields)) continue;
       for (int i = 0; i < 7; ++i) {
-        float month_hours =
-            activity::hours_of(r.activity, records::value_number(slot, position + i));
+        const char* field = fields + 3 * i;
+        if (finite && activity::no_hours(field)) continue;
+        const float month_hours = activity::value_hours(field);
         hours[i] += month_hours;
         amounts[i] += activity::amount_in_cents(month_hours, rate);
       }
@@ -117,6 +124,7 @@ void print_page(Rpt24& r) {
   });
   activity::print_hours_totals(out, r.totals);
   activity::print_amount_totals(out, r.amount_totals);  // left open
+  out.end_page();
   r.totals = {};
   r.amount_totals = {};
 }
@@ -126,6 +134,7 @@ void print_page(Rpt24& r) {
 void run_report(Rpt24& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
+  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] {
     // The member looked up by ID had the rates read with the lookup.
     if (r.selection.list_all == "Y")

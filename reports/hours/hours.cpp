@@ -1,5 +1,8 @@
 #include "reports/hours/hours.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace hours {
 
 const framework::Form FORM_D = {
@@ -50,31 +53,82 @@ std::string plain_number(float value) {
   return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
 }
 
+namespace {
+
+// A value field: its tenths as read_activity takes them, and its hours.
+struct Value {
+  float tenths;
+  float hours;
+};
+
+// A field that is not three digits, read as number text.
+Value other_value(const char* field) {
+  const float v = records::number_text(std::string_view(field, 3));
+  return {v, v / 10.0f};
+}
+
+inline Value value_at(const char* field) {
+  const int tenths = records::digit_tenths(field);
+  if (tenths >= 0) return {static_cast<float>(tenths), records::HOURS_OF_TENTHS[tenths]};
+  return other_value(field);
+}
+
+// Whether the eight value fields from field on are all "000": most fields of a
+// department's file are, and they add nothing.
+bool eight_zeros(const char* field) {
+  constexpr std::uint64_t ZEROS8 = 0x3030303030303030;  // "00000000"
+  std::uint64_t w[3];
+  std::memcpy(w, field, sizeof w);
+  return w[0] == ZEROS8 && w[1] == ZEROS8 && w[2] == ZEROS8;
+}
+
+bool zero_field(const char* field) { return std::memcmp(field, "000", 3) == 0; }
+
+}  // namespace
+
 MemberHours member_hours(framework::Console& con, const records::RandomFile& data02,
                          const records::PersonRecord& person, std::size_t p, int slot,
                          const records::RatesRecord* rates,
                          std::span<const records::WorkFile> work_files) {
   MemberHours sums;
-  records::ActivityRecord rec;
   const std::size_t group = records::group_start(p);
   const int first = records::value_number(slot, 1);
+  // A value of no hours adds 0 hours, and at a finite rate 0 dollars: such values
+  // are passed over (a sum of hours or dollars is never -0, so adding 0 leaves it
+  // as it is). At a rate that is no finite number every value counts.
+  bool zeros_add_nothing = true;
+  if (rates)
+    for (float rate : rates->rates) zeros_add_nothing = zeros_add_nothing && std::isfinite(rate);
   for (std::size_t offset : LEVEL_RECORD_OFFSETS) {
-    if (records::read_activity(data02, group + offset, rec))
+    // The values are read where DATA02.DAT is mapped; a record cut while they are
+    // read is missing as one beyond the end.
+    const std::string_view rec = data02.record(group + offset);
+    const char* values = rec.size() >= 511 ? rec.data() + 7 : nullptr;  // value 1, bytes 8-10
+    // The year: every value, its dollars at the rate of its own month (k / 14 is
+    // the slot of value k + 1); eight fields at a time where they are all "000".
+    auto add_to_year = [&](int k) {
+      const Value v = value_at(values + 3 * k);
+      if (zeros_add_nothing && v.tenths == 0.0f) return;
+      sums.year_hours += v.hours;
+      if (rates) sums.year_dollars += value_dollars(rates->rates[k / 14], v.tenths);
+    };
+    for (int block = 0; values && block < records::VALUES_PER_RECORD; block += 8) {
+      if (zeros_add_nothing && eight_zeros(values + 3 * block)) continue;
+      for (int k = block; k < block + 8; ++k)
+        if (!zeros_add_nothing || !zero_field(values + 3 * k)) add_to_year(k);
+    }
+    // The month: the fourteen values of its slot.
+    for (int k = first - 1; values && k < first + 13; ++k) {
+      if (zeros_add_nothing && zero_field(values + 3 * k)) continue;
+      const Value v = value_at(values + 3 * k);
+      if (zeros_add_nothing && v.tenths == 0.0f) continue;
+      sums.month_hours += v.hours;
+      if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v.tenths);
+    }
+    if (values == nullptr || data02.faulted())
       leave_after_message(con, work_files,
                           "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
                               " ARE MISSING - PRESS ANY KEY");
-    // The year: every value, its dollars at the rate of its own month.
-    for (int k = 1; k <= records::VALUES_PER_RECORD; ++k) {
-      const float v = rec.values[k - 1];
-      sums.year_hours += v / 10.0f;
-      if (rates) sums.year_dollars += value_dollars(rates->rates[(k - 1) / 14], v);
-    }
-    // The month: the fourteen values of its slot.
-    for (int k = first; k < first + 14; ++k) {
-      const float v = rec.values[k - 1];
-      sums.month_hours += v / 10.0f;
-      if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v);
-    }
   }
   return sums;
 }

@@ -182,8 +182,11 @@ void print_master_record(Rpt12& r) {
 
   out.at(2, "TELEPHONE")
       .at(12, individual_records::telephone(p.area_code, p.exchange, p.line_number));
-  out.at(25, "SSN").at(29, framework::zero_pad(p.ssn1, 3) + "-" + framework::zero_pad(p.ssn2, 2) +
-                               "-" + framework::zero_pad(p.ssn3, 4));
+  char ssn[] = "000-00-0000";
+  framework::zero_pad_into(p.ssn1, {ssn, 3});
+  framework::zero_pad_into(p.ssn2, {ssn + 4, 2});
+  framework::zero_pad_into(p.ssn3, {ssn + 7, 4});
+  out.at(25, "SSN").at(29, std::string_view(ssn, 11));
   out.at(42, "DATE APPOINTED TO THIS DEPT").at(72, slashed(p.appointed_date)).end_line();
 
   out.at(2, "DOB").at(6, slashed(p.birth_date)).at(15, "DRIVR LIC").at(25, p.licence);

@@ -1,25 +1,31 @@
 // The name-and-address entry and the pages of the lists by shift.
 #include "reports/personnel/personnel.h"
 
+#include <algorithm>
+
 #include "framework/forms.h"
 #include "records/pageframe.h"
 
 namespace personnel {
 
 void print_address_entry(framework::Printout& out, const records::PersonRecord& person) {
-  // 1. Name, street and the telephone number.
+  // 1. Name, street and the telephone number, "AAA-EEE-NNNN" each part padded
+  //    with zeros.
   out.at(9, person.name).at(31, person.street);
-  std::string area = framework::zero_pad(person.area_code, 3);
-  std::string exchange = framework::zero_pad(person.exchange, 3);
-  std::string number = framework::zero_pad(person.line_number, 4);
+  char phone[12] = {' ', ' ', ' ', '-', ' ', ' ', ' ', '-'};
+  framework::zero_pad_into(person.area_code, {phone, 3});
+  framework::zero_pad_into(person.exchange, {phone + 4, 3});
+  framework::zero_pad_into(person.line_number, {phone + 8, 4});
+  const std::string_view area(phone, 3), exchange(phone + 4, 3);
   if (area != "000")
-    out.at(63, area + "-" + exchange + "-" + number).end_line();
+    out.at(63, std::string_view(phone, 12)).end_line();
   else if (exchange != "000")
-    out.at(67, exchange + "-" + number).end_line();
+    out.at(67, std::string_view(phone + 4, 8)).end_line();
   // 2. City, state and ZIP; a ZIP of 0 is left blank.
-  std::string zip = framework::zero_pad(person.zip, 5);
-  if (zip == "00000") zip = "     ";
-  out.at(31, person.city).text("  ").text(person.state).text("  ").text(zip).end_line();
+  char zip[5];
+  framework::zero_pad_into(person.zip, zip);
+  if (std::string_view(zip, 5) == "00000") std::fill(zip, zip + 5, ' ');
+  out.at(31, person.city).text("  ").text(person.state).text("  ").text({zip, 5}).end_line();
   // 3. An empty line.
   out.end_line();
 }
