@@ -94,11 +94,9 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   std::string_view bytes(data, size);
   std::vector<uint32_t> order = records::sort_order(bytes, length);
 
-  // The sorted records beside the old file, which they replace by a rename: a
-  // SORTER stopped at any point leaves the work file whole, sorted or not. They
-  // are not forced to the disk first: the report's work file and request reach
-  // it no sooner, and what a power loss leaves of a run is made again by running
-  // the report again.
+  // The sorted records beside the old file, on disk before they take its name by
+  // a rename, and the directory on disk after it: SORTER stopped at any point,
+  // the machine too, leaves the work file whole, sorted or not.
   std::string temporary = file + ".SORTING.XXXXXX";
   int out = mkostemp(temporary.data(), O_CLOEXEC);
   if (out < 0) return sort_file + " CANNOT BE WRITTEN";
@@ -116,12 +114,18 @@ std::string sort_in_place(std::string_view name, std::size_t length,
     }
     ok = records::write_all(out, std::string_view(piece.data(), n * length));
   }
+  ok = ok && fdatasync(out) == 0;
   ok = ::close(out) == 0 && ok;
   if (ok && before_rename) ok = before_rename();
   if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return sort_file + " CANNOT BE WRITTEN";
+  }
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
   }
   return {};
 }
