@@ -113,4 +113,11 @@ std::string ask_print_another(framework::Console& con) {
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 
+void print_until_no(framework::Console& con, const std::function<void()>& print) {
+  do {
+    print();
+    framework::clear_screen(con);
+  } while (ask_print_another(con) == "Y");
+}
+
 }  // namespace records

@@ -1,6 +1,7 @@
 // The hand-off file HDRREC.DAT and the page frame that every report prints with.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/console.h"
@@ -59,5 +60,9 @@ void show_please_wait(framework::Console& con);
 // the run read it leaves for HRMENU instead (leave_if_changed); damage the run
 // noted (note_damage) stands on row 24 with the question.
 std::string ask_print_another(framework::Console& con);
+
+// Runs print and asks "PRINT ANOTHER REPORT (Y/N) _" on a cleared screen, as many
+// times as the answer is "Y". Returns on "N".
+void print_until_no(framework::Console& con, const std::function<void()>& print);
 
 }  // namespace records

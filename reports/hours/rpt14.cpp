@@ -244,10 +244,7 @@ void rpt14(framework::Console& con) {
   records::show_please_wait(con);
   prepare(r);
   // 7. The report, again on "Y" on a cleared screen.
-  do {
-    print_report(r);
-    framework::clear_screen(con);
-  } while (records::ask_print_another(con) == "Y");
+  records::print_until_no(con, [&] { print_report(r); });
   // "N": the paper to the top of a new page, the work files go, back to the menu.
   r.keys.close();
   records::delete_work_file(records::WorkFile::DATA01_RDX);

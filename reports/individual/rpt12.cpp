@@ -208,6 +208,7 @@ void print_master_record(Rpt12& r) {
   if (is_date(p.manual_date)) out.at(72, slashed(p.manual_date));
   out.end_line();
 
+  // The caption of the six special-team numbers, abbreviated as printed.
   out.at(42, "SPEC TEAM ASSN");
   for (std::size_t t = 0; t < p.teams.size(); ++t)
     if (p.teams[t] != 0) out.at(57 + 4 * static_cast<int>(t), p.teams[t], "##");

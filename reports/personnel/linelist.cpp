@@ -23,13 +23,6 @@ std::string plain_number(float value) {
   return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
 }
 
-void print_until_no(framework::Console& con, const std::function<void()>& print) {
-  do {
-    print();
-    framework::clear_screen(con);
-  } while (records::ask_print_another(con) == "Y");
-}
-
 void print_in_id_order(LineList& list,
                        const std::function<bool(const records::PersonRecord&)>& member_line) {
   framework::Console& con = list.con;
@@ -38,7 +31,7 @@ void print_in_id_order(LineList& list,
   records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
   list.date = records::read_report_date();
   records::PersonRecord person;
-  print_until_no(con, [&] {
+  records::print_until_no(con, [&] {
     list.begin();
     records::IndexWalk walk(con, idx, data01);
     while (walk.next(person))

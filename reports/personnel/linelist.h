@@ -46,10 +46,6 @@ struct LineList {
 // or "-"), the digits and a blank. 7 gives " 7 ".
 std::string plain_number(float value);
 
-// Runs print and asks "PRINT ANOTHER REPORT (Y/N) _" on a cleared screen, as many
-// times as the answer is "Y". Returns on "N".
-void print_until_no(framework::Console& con, const std::function<void()>& print);
-
 // A list in ID order: opens DATA01.DAT and DATA01.IDX, reads the date, and prints
 // until "N", then leaves for the menu. Each run walks the members in ID order,
 // deleted members left out; an index entry naming a record beyond the end of

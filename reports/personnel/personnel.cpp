@@ -110,10 +110,7 @@ void open_sorted(framework::Console& con, const SortedList& list, records::Repor
 
 void print_until_no(framework::Console& con, framework::Printout& out, const SortedList& list,
                     const std::function<void()>& run) {
-  do {
-    run();
-    framework::clear_screen(con);
-  } while (records::ask_print_another(con) == "Y");
+  records::print_until_no(con, run);
   records::delete_work_file(list.file);
   records::leave_to_menu(con, out);
 }
