@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/suite_lock.h"
 #include "records/activity.h"
 #include "records/files.h"
 #include "records/params.h"
@@ -685,6 +686,13 @@ int run(const std::vector<std::string>& args) {
   }
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  // Taken here so that a busy directory is told before HRMENU takes the terminal;
+  // HRMENU inherits the lock, and keeps it should this process be killed.
+  const platform::SuiteLock lock = platform::lock_suite_directory();
+  if (!lock.held) {
+    std::cerr << "trainrec: " << lock.why << "\n";
     return 1;
   }
   std::error_code ec;
