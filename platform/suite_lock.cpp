@@ -31,7 +31,7 @@ SuiteLock failed(const char* step, int error) {
 
 // A name that is not a plain file of one name: what it is, for the message.
 SuiteLock not_plain(const struct stat& st) {
-  const char* what = S_ISLNK(st.st_mode)   ? "is a symbolic link, not a plain file"
+  const char* what = S_ISLNK(st.st_mode)    ? "is a symbolic link, not a plain file"
                      : S_ISDIR(st.st_mode)  ? "is a directory, not a plain file"
                      : S_ISFIFO(st.st_mode) ? "is a named pipe, not a plain file"
                      : !S_ISREG(st.st_mode) ? "is not a plain file"
@@ -104,15 +104,6 @@ SuiteLock lock_suite_directory() {
     int error = errno;
     close(fd);
     return st.st_mode != 0 ? not_plain(st) : failed("opened", error);
-  }
-  // Kept off the standard descriptors, which a program started with one of them
-  // closed would otherwise hand to the terminal.
-  if (fd <= STDERR_FILENO) {
-    int high = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
-    int error = errno;
-    close(fd);
-    if (high < 0) return failed("opened", error);
-    fd = high;
   }
   return hold(fd);
 }

@@ -109,15 +109,17 @@ refused_name() {
   e2e_type x
   e2e_wait_exit
   [ "$(e2e_status)" = 1 ] || e2e_fail "status $(e2e_status) with $what at REPORTS.LCK"
-  [ "$(cat "$RUN/stderr")" = "HRMENU: cannot lock the directory: REPORTS.LCK is $what, not a plain file" ] ||
+  [ "$(cat "$RUN/stderr")" = "HRMENU: cannot lock the directory: REPORTS.LCK $what" ] ||
     e2e_fail "stderr holds: $(cat "$RUN/stderr")"
   e2e_check_restored
 }
 printf 'keep\n' >"$E2E_TMP/target"
-refused_name "a symbolic link" 'ln -s "$E2E_TMP/target" "$DATA/REPORTS.LCK"'
+LINK="is a symbolic link, not a plain file"
+refused_name "$LINK" 'ln -s "$E2E_TMP/target" "$DATA/REPORTS.LCK"'
 [ "$(cat "$E2E_TMP/target")" = keep ] || e2e_fail "the link's target was changed"
-refused_name "a symbolic link" 'ln -s "$E2E_TMP/made" "$DATA/REPORTS.LCK"'
+refused_name "$LINK" 'ln -s "$E2E_TMP/made" "$DATA/REPORTS.LCK"'
 [ ! -e "$E2E_TMP/made" ] || e2e_fail "a file was made through a dangling link"
-refused_name "a named pipe" 'mkfifo "$DATA/REPORTS.LCK"'
-refused_name "a directory" 'mkdir "$DATA/REPORTS.LCK"'
+refused_name "has a second name (a hard link)" 'ln "$E2E_TMP/target" "$DATA/REPORTS.LCK"'
+refused_name "is a named pipe, not a plain file" 'mkfifo "$DATA/REPORTS.LCK"'
+refused_name "is a directory, not a plain file" 'mkdir "$DATA/REPORTS.LCK"'
 echo "lock: ok"
