@@ -47,7 +47,8 @@ const Help HELP[] = {
      "the data directory, and waits until the suite ends. HRMENU is taken from the\n"
      "directory of trainrec or, in an installed suite, from ../lib/trainrec beside it.\n"
      "When the suite ends, tells where the printed pages are. The exit status is the\n"
-     "suite's.\n"},
+     "suite's. A directory where a run of the suite goes on already is refused with\n"
+     "status 1.\n"},
     {"check", "tell what in a department's files does not fit their layouts",
      "usage: trainrec check [DIR]\n"
      "Reads every data file in DIR (the current directory unless told) and tells in\n"

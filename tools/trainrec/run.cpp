@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/suite_lock.h"
 #include "tools/trainrec/commands.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,13 @@ int run(const Args& args) {
   }
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  // Taken here so that a busy directory is told before HRMENU takes the terminal;
+  // HRMENU inherits the lock, and keeps it should this process be killed.
+  const platform::SuiteLock lock = platform::lock_suite_directory();
+  if (!lock.held) {
+    std::cerr << "trainrec: " << lock.why << "\n";
     return 1;
   }
   std::error_code ec;
