@@ -49,6 +49,18 @@ std::string unescape(std::string s) {
   return s;
 }
 
+// UTF-8 text cut into its characters.
+std::vector<std::string> characters(const std::string& s) {
+  std::vector<std::string> out;
+  for (char c : s) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty())
+      out.back() += c;
+    else
+      out.emplace_back(1, c);
+  }
+  return out;
+}
+
 std::vector<PdfPage> read_pdf(const std::string& file) {
   command::Result r = command::run("pdftotext -bbox " + file + " -", false);
   EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils, which make installs) on " << file;
@@ -67,19 +79,25 @@ std::vector<PdfPage> read_pdf(const std::string& file) {
                            &x0, &y0, &x1, &y1, text) == 5) {
       Word w;
       w.text = unescape(text);
-      w.advance = (x1 - x0) / static_cast<double>(w.text.size());
+      w.advance = (x1 - x0) / static_cast<double>(characters(w.text).size());
       w.column = static_cast<int>(std::lround((x0 - 66) / w.advance)) + 1;
       w.line = static_cast<int>(std::floor((y1 - 33) / 11)) + 1;
       pages.back().words.push_back(w);
     }
   }
   for (PdfPage& p : pages) {
+    std::vector<std::vector<std::string>> grid;  // a character a column
     for (const Word& w : p.words) {
-      if (p.text.size() < static_cast<std::size_t>(w.line)) p.text.resize(w.line);
-      std::string& line = p.text[w.line - 1];
-      std::size_t end = w.column - 1 + w.text.size();
-      if (line.size() < end) line.resize(end, ' ');
-      line.replace(w.column - 1, w.text.size(), w.text);
+      if (grid.size() < static_cast<std::size_t>(w.line)) grid.resize(w.line);
+      std::vector<std::string>& line = grid[w.line - 1];
+      const std::vector<std::string> word = characters(w.text);
+      std::size_t end = w.column - 1 + word.size();
+      if (line.size() < end) line.resize(end, " ");
+      std::copy(word.begin(), word.end(), line.begin() + (w.column - 1));
+    }
+    for (const std::vector<std::string>& line : grid) {
+      p.text.emplace_back();
+      for (const std::string& c : line) p.text.back() += c;
     }
   }
   return pages;
@@ -166,12 +184,14 @@ TEST(Pdf, EachPrintedPageIsALetterSheetAsPrinted) {
       {"a lone CR goes back to column 1 and keeps what is there; LF alone ends a line",
        "HELLO\r      WORLD\r\nONE\nTWO\r\n\rTHREE\r\r\n",
        {{"HELLO WORLD", "ONE", "TWO", "THREE"}}},
-      {"control bytes are dropped, bytes beyond ASCII print as ?",
+      {"control bytes are dropped; bytes above 127 are code page 437, box drawing as marks",
        "A\x01"
        "B\x1b\x7f"
-       "C\tD\0E\r\nCAF\xc9 \xe2\x82\xac"
-       "5\r\n"s,
-       {{"ABCDE", "CAF? ???5"}}},
+       "C\tD\0E\r\n"
+       "M\x9aLLER \x9b\xe1 CAF\x82 \x84\xa4\x9f\xab\r\n"
+       "\xda\xc4\xc2\xbf \xc9\xcd\xbb \xb3\xba \xb0\xdb\xdc \xe0\xe3\xf2\r\n"s,
+       {{"ABCDE", "M\u00dcLLER \u00a2\u00df CAF\u00e9 \u00e4\u00f1\u0192\u00bd",
+         "+-++ +=+ || ### ???"}}},
       {"characters a PDF string or poppler escapes",
        "(A) \\B <&> \"Q\" 'S' `G`\r\nLAST",
        {{"(A) \\B <&> \"Q\" 'S' `G`", "LAST"}}},
@@ -269,7 +289,7 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
     int status;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"no PRINTER.TXT", std::nullopt, "", 1,
        "trainrec pdf: PRINTER.TXT: No such file or directory\n"},
       {"no PRINTER.TXT in DIR", three, "sub", 1,
@@ -286,19 +306,22 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
        "trainrec pdf: cannot write PRINTER.TXT/out.pdf: Not a directory\n"},
       {"a range past the end", three, "--pages 2-4", 1,
        "trainrec pdf: pages 2-4 are not within the 3 pages of PRINTER.TXT\n"},
-      {"a range before the first page", three, "--pages 0-2", 1,
-       "trainrec pdf: pages 0-2 are not within the 3 pages of PRINTER.TXT\n"},
       {"a range backwards", three, "--pages 3-2", 1,
        "trainrec pdf: pages 3-2 are not within the 3 pages of PRINTER.TXT\n"},
       {"more last pages than there are", three, "--last 4", 1,
        "trainrec pdf: the last 4 pages are not within the 3 pages of PRINTER.TXT\n"},
-      {"no last pages", three, "--last 0", 1,
-       "trainrec pdf: the last 0 pages are not within the 3 pages of PRINTER.TXT\n"},
-      {"a range that is no number", three, "--pages 1-x", 2,
-       "trainrec pdf: --pages takes A-B, two page numbers (or one)\n"},
       {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
        "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"},
   };
+  // Page numbers and counts are whole numbers from 1, or the command is misused.
+  const std::string pages_usage =
+      "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n";
+  const std::string last_usage = "trainrec pdf: --last takes a number of pages from 1\n";
+  for (const char* range :
+       {"1-x", "0-2", "0", "-3", "2--3", "+1", "1.5", "1-", "-", "", " 2", "99999999999999999999"})
+    cases.push_back({range, three, "--pages '" + std::string(range) + "'", 2, pages_usage});
+  for (const char* count : {"0", "-3", "x", "2.0", "", "1e3", "99999999999999999999"})
+    cases.push_back({count, three, "--last '" + std::string(count) + "'", 2, last_usage});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kit::ScratchDir dir;
@@ -364,4 +387,98 @@ TEST(Pdf, ReportOnTheDemoDepartmentPageByPage) {
   ASSERT_EQ(command::trainrec("pdf").status, 0);
   EXPECT_EQ(pdfinfo_pages("PRINTER.pdf"), static_cast<int>(pages.size()));
   EXPECT_EQ(texts(read_pdf("PRINTER.pdf")), texts(pages));
+}
+
+TEST(Pdf, NeverWritesOverTheDepartmentTheSuitesFilesOrItsInput) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo dept --members 3").status, 0);
+  for (const char* file : {"PRINTER.TXT", "HDRREC.DAT", "WORKDETL.DAT"})
+    kit::write_bytes(fs::path("dept") / file, "ONE\r\n\f\r\n");
+  fs::create_directories("elsewhere/sub");
+  fs::create_hard_link("dept/DATA01.DAT", "elsewhere/master");
+  fs::create_directory_symlink("../dept", "elsewhere/dept");
+  fs::create_symlink("../dept/PRINTER.TXT", "elsewhere/printout");
+  struct Case {
+    std::string output;
+    std::string why;  // the message after the output's name
+  };
+  std::vector<Case> cases;
+  for (const char* file : {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT", "DATA03.DAT",
+                           "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
+    cases.push_back({std::string("dept/") + file, "a department file"});
+  for (const char* file : {"PRINTER.TXT", "HDRREC.DAT", "WORKDETL.DAT", "TEMPDETL.DAT",
+                           "SORTPARM.DAT", "REPORTS.LCK", "printer.txt"})
+    cases.push_back({std::string("dept/") + file, "a file the suite writes"});
+  cases.push_back({"elsewhere/dept/DATA02.DAT", "a department file"});
+  cases.push_back({"elsewhere/sub/../../dept/DATA04.DAT", "a department file"});
+  cases.push_back({"elsewhere/master", "the same file as dept/DATA01.DAT"});
+  cases.push_back({"elsewhere/printout", "the same file as dept/PRINTER.TXT"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::map<std::string, std::string> before = snapshot();
+    command::Result r = command::trainrec("pdf dept -o " + c.output);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "trainrec pdf: " + c.output + ": " + c.why + "; nothing written\n");
+    EXPECT_EQ(snapshot(), before);
+  }
+
+  // The names are the data directory's: elsewhere they are anyone's.
+  command::Result r = command::trainrec("pdf dept -o elsewhere/DATA01.DAT");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(command::read("elsewhere/DATA01.DAT").substr(0, 5), "%PDF-");
+}
+
+TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
+  kit::ScratchDir dir;
+  std::string pages;
+  for (std::size_t n = 1; n <= pdf::MOST_PAGES + 1; ++n)
+    pages += "PAGE " + std::to_string(n) + "\r\n\f\r\n";
+  kit::write_bytes("PRINTER.TXT", pages);
+  const std::string most = std::to_string(pdf::MOST_PAGES);
+
+  // A directory in the place of the second part: neither is written.
+  fs::create_directory("all-2.pdf");
+  command::Result r = command::trainrec("pdf -o all.pdf");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec pdf: cannot write all-2.pdf: Is a directory\n");
+  EXPECT_FALSE(fs::exists("all-1.pdf"));
+  fs::remove("all-2.pdf");
+
+  r = command::trainrec("pdf -o all.pdf");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "trainrec: " + std::to_string(pdf::MOST_PAGES + 1) +
+                          " pages written to all-1.pdf and all-2.pdf (a PDF holds at most " + most +
+                          " pages)\n");
+  EXPECT_EQ(pdfinfo_pages("all-1.pdf"), static_cast<int>(pdf::MOST_PAGES));
+  EXPECT_EQ(texts(read_pdf("all-2.pdf")),
+            texts(std::vector<Page>{{"PAGE " + std::to_string(pdf::MOST_PAGES + 1)}}));
+  EXPECT_FALSE(fs::exists("all.pdf"));
+
+  r = command::trainrec("pdf --last " + most);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "trainrec: " + most + " pages written to PRINTER.pdf\n");
+}
+
+TEST(Pdf, BytesAboveAsciiReachThePrinterAsTheyAreAndThePdfAsCodePage437) {
+  kit::ScratchDir dir;
+  kit::Department d;
+  kit::Member m;
+  m.id = 7;
+  m.name = "M\x9aLLER, J\xe1RG \x9b";
+  m.city = "K\x94LN";
+  d.members = {m};
+  kit::write_department(".", d);
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  Rig rig;
+  rig.type("N");
+  ASSERT_EQ(rig.run(programs::rpt01), "HRMENU");
+  const std::string& bytes = rig.printer.bytes();
+  EXPECT_NE(bytes.find("        M\x9aLLER, J\xe1RG \x9b      "), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("K\x94LN"), std::string::npos) << bytes;
+
+  kit::write_bytes("PRINTER.TXT", bytes);
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  command::Result text = command::run("pdftotext PRINTER.pdf -", false);
+  EXPECT_NE(text.output.find("M\u00dcLLER, J\u00dfRG \u00a2"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("K\u00f6LN"), std::string::npos) << text.output;
 }

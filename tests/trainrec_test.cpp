@@ -2,10 +2,12 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "command.h"
 #include "tools/kit/kit.h"
@@ -188,4 +190,79 @@ TEST(Trainrec, CheckShowsBytesThatAreNoTextAndTellsOfAMissingDirectory) {
   EXPECT_EQ(r.output, "trainrec: no/such/dir: no such directory\n");
   r = run("check DATA01.DAT");
   EXPECT_EQ(r.output, "trainrec: DATA01.DAT: not a directory\n");
+}
+
+TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a directory at one name",
+       [] {
+         fs::remove("dept/DATA02.DAT");
+         fs::create_directory("dept/DATA02.DAT");
+       },
+       "trainrec: dept/DATA02.DAT is a directory; nothing written\n"},
+      {"a pipe at one name",
+       [] {
+         fs::remove("dept/DATA03.DAT");
+         ASSERT_EQ(mkfifo("dept/DATA03.DAT", 0644), 0);
+       },
+       "trainrec: dept/DATA03.DAT is not a plain file; nothing written\n"},
+      {"a file with a second name",
+       [] { fs::create_hard_link("dept/DATA05.DAT", "other-department-DATA05.DAT"); },
+       "trainrec: dept/DATA05.DAT has 2 names (hard links), so it is also another file; nothing "
+       "written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo dept --members 4").status, 0);
+    c.plant();
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator("dept"))
+      before[e.path().string()] = e.is_regular_file() ? read(e.path()) : "(not a file)";
+    Result r = run("demo dept --members 9 --force");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, c.message);
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator("dept"))
+      after[e.path().string()] = e.is_regular_file() ? read(e.path()) : "(not a file)";
+    EXPECT_EQ(after, before);
+  }
+
+  // The kit itself looks at every name before its first rename.
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo dept --members 4").status, 0);
+  const std::string first = read("dept/DATA01.DAT");
+  fs::remove("dept/DATA05.DAT");
+  fs::create_directory("dept/DATA05.DAT");
+  kit::Department d;
+  d.members.resize(2);
+  EXPECT_THROW(
+      {
+        try {
+          kit::write_department("dept", d);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "cannot write dept/DATA05.DAT: Is a directory");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_EQ(read("dept/DATA01.DAT"), first);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
+  EXPECT_EQ(files, 8u);
+}
+
+TEST(Trainrec, RunTellsOfADirectoryWithoutADepartmentAndStartsNothing) {
+  kit::ScratchDir dir;
+  fs::create_directory("empty");
+  Result r = run("run empty");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "trainrec: empty holds no department (no DATA01.DAT); the menu is not started. "
+            "trainrec demo empty writes a made-up one\n");
 }

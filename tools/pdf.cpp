@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/text/cp437.h"
+
 namespace pdf {
 
 namespace {
@@ -66,7 +68,29 @@ class PageBuilder {
   bool ink_ = false;
 };
 
+// The characters of WinAnsiEncoding at bytes 0x80 to 0x9F; from 0xA0 up its
+// bytes are the Unicode characters of the same number.
+constexpr char32_t WIN_ANSI_80_TO_9F[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 }  // namespace
+
+char win_ansi(unsigned char byte) {
+  const char32_t c = text::cp437_char(byte);
+  if (c < 0x80) return static_cast<char>(c);
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<char>(c);
+  for (int i = 0; i < 32; ++i)
+    if (WIN_ANSI_80_TO_9F[i] == c) return static_cast<char>(0x80 + i);
+  // Box drawing keeps its shape in the plain marks a typewriter would use.
+  if (c == 0x2500) return '-';
+  if (c == 0x2550) return '=';
+  if (c == 0x2502 || c == 0x2551) return '|';
+  if (c > 0x2500 && c < 0x2580) return '+';
+  if ((c >= 0x2580 && c < 0x25A0) || c == 0x25A0) return '#';
+  return '?';
+}
 
 std::vector<Sheet> lay_out(std::string_view printed) {
   std::vector<Sheet> sheets;
@@ -78,7 +102,7 @@ std::vector<Sheet> lay_out(std::string_view printed) {
     if (byte >= 0x20 && byte < 0x7f) {
       page.put(c);
     } else if (byte >= 0x80) {
-      page.put('?');
+      page.put(win_ansi(byte));
     } else if (c == LF || (c == CR && i + 1 < n && printed[i + 1] == LF)) {
       if (c == CR) ++i;
       page.end_line();

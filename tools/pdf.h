@@ -15,6 +15,7 @@ constexpr float TYPE_SIZE = 10.0f;     // points; Courier advances 0.6 of it a c
 constexpr float LEADING = 11.0f;       // points from one line to the next
 constexpr float SHEET_WIDTH = 612.0f;  // US Letter, portrait
 constexpr float SHEET_HEIGHT = 792.0f;
+constexpr std::size_t MOST_PAGES = 32767;  // in one document: libharu counts them in 16 bits
 
 // One printed line: what the printer puts on it in its first pass and in each
 // pass after a carriage return without a line feed, which prints over the same
@@ -34,9 +35,16 @@ struct Sheet {
 // The sheets that the bytes sent to the printer fill. A form feed ends a page,
 // and the line end right after it belongs to the form feed's own line; a page
 // without a visible character is left out. CR LF or LF ends a line; other
-// control bytes are dropped and bytes beyond ASCII print as "?". A page whose
-// longest line passes COLUMNS is set in the size that fits that line across.
+// control bytes are dropped and bytes beyond ASCII are taken by win_ansi. A page
+// whose longest line passes COLUMNS is set in the size that fits that line across.
+// The lines hold WinAnsiEncoding bytes.
 std::vector<Sheet> lay_out(std::string_view printed);
+
+// The WinAnsiEncoding byte (the encoding of the standard Courier) that shows the
+// code page 437 character of a printed byte: the character itself where the
+// encoding has it (0x9A is "\u00dc"), a plain mark for box drawing ("+", "-", "|",
+// "=", "#") and "?" for the rest (Greek letters, mathematical signs).
+char win_ansi(unsigned char byte);
 
 // The PDF of count sheets from sheets[first]; false, with the reason in error,
 // when it cannot be made.

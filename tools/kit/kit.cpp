@@ -276,6 +276,12 @@ void FileSet::add(const fs::path& file, std::string_view bytes) {
 }
 
 void FileSet::commit() {
+  // A directory at a name is the one thing a rename cannot replace: it is looked
+  // for before the first rename, so that no file is put in place without the rest.
+  for (const Pending& p : pending_) {
+    struct stat st {};
+    if (::lstat(p.file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) cannot_write(p.file, EISDIR);
+  }
   while (!pending_.empty()) {
     const Pending& p = pending_.front();
     if (::rename(p.temporary.c_str(), p.file.c_str()) != 0) cannot_write(p.file, errno);

@@ -510,6 +510,15 @@ int demo(const Args& args) {
       }
     }
   }
+  // Every name is looked at before anything is made, and the kit writes every
+  // file before it renames the first: the old department stays whole or is
+  // replaced whole.
+  for (const char* name : DEPARTMENT_FILES) {
+    if (std::string refusal = replacement_refusal(fs::path(dir) / name); !refusal.empty()) {
+      std::cerr << "trainrec: " << refusal << "\n";
+      return 1;
+    }
+  }
   try {
     kit::write_department(dir, make_department(members));
   } catch (const std::exception& e) {

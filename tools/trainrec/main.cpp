@@ -40,11 +40,14 @@ const Help HELP[] = {
      "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
      "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
      "and the parameter record. The same N always gives the same bytes. An existing\n"
-     "data file is kept unless --force is given.\n"},
+     "data file is kept unless --force is given; then the department is replaced\n"
+     "whole or, when a name holds a directory, a pipe or a file of several names,\n"
+     "not at all.\n"},
     {"run", "start the report menu on a department",
      "usage: trainrec run [DIR]\n"
      "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
-     "the data directory, and waits until the suite ends. HRMENU is taken from the\n"
+     "the data directory, and waits until the suite ends; a directory without\n"
+     "DATA01.DAT is told and the menu not started. HRMENU is taken from the\n"
      "directory of trainrec or, in an installed suite, from ../lib/trainrec beside it.\n"
      "When the suite ends, tells where the printed pages are. The exit status is the\n"
      "suite's. A directory where a run of the suite goes on already is refused with\n"
@@ -59,7 +62,10 @@ const Help HELP[] = {
      "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
      "directory unless told), one PDF page for each printed page, and writes it to\n"
      "FILE (DIR/PRINTER.pdf unless told). A printed page longer than a sheet goes on\n"
-     "over further sheets; pages with nothing on them are left out.\n"
+     "over further sheets; pages with nothing on them are left out. Past 32767\n"
+     "pages the PDF is cut into several beside FILE (march-1.pdf, march-2.pdf ...\n"
+     "for march.pdf). FILE is never a department file, a file the suite writes, or\n"
+     "another name of one of them.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
 };

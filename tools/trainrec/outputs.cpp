@@ -33,6 +33,10 @@ bool same_name(std::string_view a, std::string_view b) {
 
 fs::path or_here(const fs::path& dir) { return dir.empty() ? fs::path(".") : dir; }
 
+std::string cannot_write(const fs::path& file, int error) {
+  return "cannot write " + file.string() + ": " + std::strerror(error);
+}
+
 }  // namespace
 
 std::string output_refusal(const fs::path& data_dir, const fs::path& output,
@@ -58,8 +62,8 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
   const bool has_end = ::stat(output.c_str(), &at_end) == 0;
   if (!has_name) return {};
   std::vector<fs::path> kept;
-  for (const char* file : DEPARTMENT_FILES) kept.push_back(or_here(data_dir) / file);
-  for (const char* file : SUITE_FILES) kept.push_back(or_here(data_dir) / file);
+  for (const char* file : DEPARTMENT_FILES) kept.push_back(data_dir / file);
+  for (const char* file : SUITE_FILES) kept.push_back(data_dir / file);
   kept.insert(kept.end(), inputs.begin(), inputs.end());
   for (const fs::path& file : kept) {
     struct stat st {};
@@ -70,12 +74,28 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
   return {};
 }
 
-std::string write_in_place(const fs::path& target, std::string_view bytes) {
-  const std::string temp =
+std::string replacement_refusal(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return {};
+  const std::string named = file.string();
+  if (S_ISDIR(st.st_mode)) return named + " is a directory; nothing written";
+  if (!S_ISREG(st.st_mode)) return named + " is not a plain file; nothing written";
+  if (st.st_nlink > 1)
+    return named + " has " + std::to_string(st.st_nlink) +
+           " names (hard links), so it is also another file; nothing written";
+  return {};
+}
+
+Outputs::~Outputs() {
+  for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+}
+
+std::string Outputs::add(const fs::path& target, std::string_view bytes) {
+  std::string temporary =
       (or_here(target.parent_path()) / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::string name = temp;
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return cannot_write(target, errno);
+  pending_.push_back({target, temporary});
   mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file
   ::umask(mask);
   int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
@@ -89,12 +109,30 @@ std::string write_in_place(const fs::path& target, std::string_view bytes) {
   }
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
-  if (!error && std::rename(name.c_str(), target.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(name.c_str());
-    return std::strerror(error);
+  return error ? cannot_write(target, error) : std::string();
+}
+
+std::string Outputs::commit() {
+  // A directory at a name is the one thing a rename cannot replace: it is looked
+  // for before the first rename, so that no file is put in place without the rest.
+  for (const Pending& p : pending_) {
+    struct stat st {};
+    if (::lstat(p.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return cannot_write(p.target, EISDIR);
+  }
+  while (!pending_.empty()) {
+    const Pending& p = pending_.front();
+    if (std::rename(p.temporary.c_str(), p.target.c_str()) != 0)
+      return cannot_write(p.target, errno);
+    pending_.erase(pending_.begin());
   }
   return {};
+}
+
+std::string write_in_place(const fs::path& target, std::string_view bytes) {
+  Outputs out;
+  std::string error = out.add(target, bytes);
+  return error.empty() ? out.commit() : error;
 }
 
 }  // namespace trainrec

@@ -28,10 +28,36 @@ std::string output_refusal(const std::filesystem::path& data_dir,
                            const std::filesystem::path& output,
                            const std::vector<std::filesystem::path>& inputs = {});
 
-// Writes the bytes to a new file beside target and renames it into place, so
-// that target is either the whole of the bytes or as it was, and a link standing
-// at target is replaced, not followed. The system's reason when it fails, or an
-// empty string.
+// Why a file that a command writes by its own fixed name (the department files
+// of demo) must not be replaced, or an empty string when it may: it may be
+// absent, a link (the link is replaced, what it leads to is left alone) or a
+// plain file of one name. A second name means the file is also something else,
+// such as the same file in another department.
+std::string replacement_refusal(const std::filesystem::path& file);
+
+// Files written beside their names (.NAME.XXXXXX) and renamed into place only
+// once every one is written, so that a full disk leaves each name whole or as it
+// was, and a link standing at a name is replaced, not followed. What is not
+// renamed is removed. Each call gives "cannot write NAME: the system's reason"
+// when it fails, or an empty string.
+class Outputs {
+ public:
+  Outputs() = default;
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+  ~Outputs();
+  std::string add(const std::filesystem::path& target, std::string_view bytes);
+  std::string commit();
+
+ private:
+  struct Pending {
+    std::filesystem::path target;
+    std::string temporary;
+  };
+  std::vector<Pending> pending_;
+};
+
+// One file written as Outputs writes it.
 std::string write_in_place(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace trainrec

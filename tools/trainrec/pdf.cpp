@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -36,10 +37,13 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// A page number or count: digits only, 1 or more.
 std::optional<long> whole_number(std::string_view text) {
   long value = 0;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
 }
 
@@ -71,6 +75,18 @@ std::string read_file(const fs::path& file, std::string& bytes) {
   return error;
 }
 
+// The file for count pages: target itself, or, past what one PDF holds,
+// NAME-1.pdf, NAME-2.pdf and so on beside it.
+std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
+  if (count <= pdf::MOST_PAGES) return {target};
+  std::vector<fs::path> names;
+  const std::size_t parts = (count + pdf::MOST_PAGES - 1) / pdf::MOST_PAGES;
+  for (std::size_t n = 1; n <= parts; ++n)
+    names.push_back(target.parent_path() / (target.stem().string() + "-" + std::to_string(n) +
+                                            target.extension().string()));
+  return names;
+}
+
 }  // namespace
 
 int pdf(const Args& args) {
@@ -88,13 +104,13 @@ int pdf(const Args& args) {
       to =
           dash == std::string::npos ? from : whole_number(std::string_view(range).substr(dash + 1));
       if (!from || !to) {
-        std::cerr << "trainrec pdf: --pages takes A-B, two page numbers (or one)\n";
+        std::cerr << "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n";
         return 2;
       }
     } else if (a == "--last" && has_value && !from && !last) {
       last = whole_number(args[++i]);
       if (!last) {
-        std::cerr << "trainrec pdf: --last takes a number of pages\n";
+        std::cerr << "trainrec pdf: --last takes a number of pages from 1\n";
         return 2;
       }
     } else if (!dir && !a.empty() && a[0] != '-') {
@@ -103,8 +119,11 @@ int pdf(const Args& args) {
       return pdf_usage();
     }
   }
-  const fs::path input = dir.value_or(fs::path()) / "PRINTER.TXT";
-  const fs::path target = output.value_or(dir.value_or(fs::path()) / "PRINTER.pdf");
+  const fs::path data_dir = dir.value_or(fs::path());
+  const fs::path input = data_dir / "PRINTER.TXT";
+  const fs::path target = output.value_or(data_dir / "PRINTER.pdf");
+  if (std::string refusal = output_refusal(data_dir, target, {input}); !refusal.empty())
+    return fail(refusal);
 
   std::string printed;
   if (std::string error = read_file(input, printed); !error.empty())
@@ -117,27 +136,40 @@ int pdf(const Args& args) {
   const long total = static_cast<long>(sheets.size());
   long first = 1, count = total;
   if (from) {
-    if (*from < 1 || *to < *from || *to > total)
+    if (*to < *from || *to > total)
       return fail("pages " + std::to_string(*from) + "-" + std::to_string(*to) +
                   " are not within the " + plural(sheets.size(), "page") + " of " + input.string());
     first = *from;
     count = *to - *from + 1;
   } else if (last) {
-    if (*last < 1 || *last > total)
+    if (*last > total)
       return fail("the last " + std::to_string(*last) + " pages are not within the " +
                   plural(sheets.size(), "page") + " of " + input.string());
     first = total - *last + 1;
     count = *last;
   }
 
-  std::string document, error;
-  if (!pdf::render(sheets, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count),
-                   document, error))
-    return fail(error);
-  error = write_in_place(target, document);
-  if (!error.empty()) return fail("cannot write " + target.string() + ": " + error);
-  std::cout << "trainrec: " << plural(static_cast<std::size_t>(count), "page") << " written to "
-            << target.string() << "\n";
+  const std::vector<fs::path> names = part_names(target, static_cast<std::size_t>(count));
+  for (const fs::path& name : names)
+    if (std::string refusal = output_refusal(data_dir, name, {input}); !refusal.empty())
+      return fail(refusal);
+  Outputs out;
+  std::size_t next = static_cast<std::size_t>(first - 1);
+  const std::size_t end = next + static_cast<std::size_t>(count);
+  for (const fs::path& name : names) {
+    const std::size_t pages = std::min(pdf::MOST_PAGES, end - next);
+    std::string document, error;
+    if (!pdf::render(sheets, next, pages, document, error)) return fail(error);
+    if (error = out.add(name, document); !error.empty()) return fail(error);
+    next += pages;
+  }
+  if (std::string error = out.commit(); !error.empty()) return fail(error);
+
+  std::cout << "trainrec: " << plural(static_cast<std::size_t>(count), "page") << " written to ";
+  for (std::size_t n = 0; n < names.size(); ++n)
+    std::cout << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << names[n].string();
+  if (names.size() > 1) std::cout << " (a PDF holds at most " << pdf::MOST_PAGES << " pages)";
+  std::cout << "\n";
   return 0;
 }
 

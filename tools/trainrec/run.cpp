@@ -96,6 +96,14 @@ int run_suite(const std::string& menu) {
 int run(const Args& args) {
   if (args.size() > 1) return usage();
   std::string dir = args.empty() ? "." : args[0];
+  // Every report reads DATA01.DAT; without it the menu could only lead to
+  // messages, and a warning here would be wiped by the menu's first screen.
+  std::error_code ec;
+  if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
+    std::cerr << "trainrec: " << dir << " holds no department (no DATA01.DAT); the menu is not "
+              << "started. trainrec demo " << for_shell(dir) << " writes a made-up one\n";
+    return 1;
+  }
   std::string menu = find_menu();
   if (menu.empty()) {
     std::cerr << "trainrec: HRMENU is neither beside trainrec nor in ../lib/trainrec\n";
@@ -112,7 +120,6 @@ int run(const Args& args) {
     std::cerr << "trainrec: " << lock.why << "\n";
     return 1;
   }
-  std::error_code ec;
   const std::string data = fs::current_path(ec).string();
   int status = run_suite(menu);
   const std::string printer = (fs::path(data) / "PRINTER.TXT").string();
