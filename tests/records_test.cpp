@@ -595,3 +595,21 @@ TEST(PageFrame, HeadingAndTotalLine) {
   EXPECT_EQ(ask_print_another(rig.con), "Y");
   EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) Y");
 }
+
+// The closing loop runs the report once more for every "Y" and asks over what the
+// run left on the screen, or on a cleared one; "N" returns.
+TEST(PageFrame, PrintUntilNoAsksWhereTheReportSays) {
+  for (Closing closing : {Closing::OVER_WAIT, Closing::CLEARED_SCREEN}) {
+    Rig rig;
+    rig.type("YYN");
+    int runs = 0;
+    print_until_no(rig.con, closing, [&] {
+      show_please_wait(rig.con);
+      framework::show_at(rig.con, 5, 1, "RUN " + std::to_string(++runs));
+    });
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(rig.keys.left(), 0u);
+    EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) N");
+    EXPECT_EQ(rig.screen.text_at(5, 1, 5), closing == Closing::OVER_WAIT ? "RUN 3" : "     ");
+  }
+}
