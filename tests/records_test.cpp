@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "members.h"
 #include "records/activity.h"
 #include "records/files.h"
 #include "records/pageframe.h"
@@ -19,13 +20,7 @@ using namespace records;
 
 namespace {
 
-kit::Member member(int id, std::string name, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.status = std::move(status);
-  return m;
-}
+using test_members::member;
 
 RandomFile open_file(const std::string& name, std::size_t length) {
   RandomFile f;
