@@ -1,6 +1,7 @@
 #include "framework/forms.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "framework/printout.h"
 
@@ -40,6 +41,18 @@ void paint_form(Console& con, const Form& form) {
   for (const FormText& t : form.texts) show_at(con, t.row, t.column, t.text);
   show_printer_trouble(con);
   con.screen.refresh();
+}
+
+bool run_fields(Console& con, const Form& form, const std::vector<FieldHandler>& fields,
+                const std::function<bool()>& after_field) {
+  if (fields.size() != static_cast<std::size_t>(form.fields))
+    throw std::logic_error("a form needs one handler for each of its fields");
+  for (con.field_no = 1; con.field_no <= form.fields; ++con.field_no) {
+    if (con.field_no < 1) continue;  // led back before field 1: field 1 again
+    fields[static_cast<std::size_t>(con.field_no - 1)]();
+    if (after_field && !after_field()) return false;
+  }
+  return true;
 }
 
 float enter_number(Console& con, int row, int column, int length, float low, float high,

@@ -136,39 +136,24 @@ void hrmenu(Console& con) {
     if (!menu.message.empty()) framework::show_message(con, menu.message);
     menu.message.clear();
 
-    // 3. The field loop: report number, month, day, year.
-    bool new_pass = false;
-    for (con.field_no = 1; con.field_no <= FORM_M.fields; ++con.field_no) {
-      switch (con.field_no) {
-        case 1:
-          take_report_number(con, menu);
-          break;
-        case 2:
-          take_date_part(con, menu.month);
-          break;
-        case 3:
-          take_date_part(con, menu.day);
-          break;
-        case 4:
-          take_date_part(con, menu.year);
-          break;
-        default:
-          break;  // field_no 0 after Backspace in field 1: asked again
-      }
-      if (con.exit_code == framework::EXIT_F1) {
-        if (!framework::start_program(con, "MAINSEL")) {
-          menu.message = "PROGRAM MAINSEL NOT FOUND";
-          new_pass = true;
-          break;
-        }
-      }
-      if (con.exit_code == framework::EXIT_F2) {
-        framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
-        new_pass = true;
-        break;
-      }
-    }
-    if (new_pass) continue;
+    // 3. The field loop: report number, month, day, year. F1 starts MAINSEL;
+    //    when it cannot, and after the form feed of F2, a new pass.
+    const bool entered = framework::run_fields(
+        con, FORM_M,
+        {[&] { take_report_number(con, menu); }, [&] { take_date_part(con, menu.month); },
+         [&] { take_date_part(con, menu.day); }, [&] { take_date_part(con, menu.year); }},
+        [&] {
+          if (con.exit_code == framework::EXIT_F1 && !framework::start_program(con, "MAINSEL")) {
+            menu.message = "PROGRAM MAINSEL NOT FOUND";
+            return false;
+          }
+          if (con.exit_code == framework::EXIT_F2) {
+            framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
+            return false;
+          }
+          return true;
+        });
+    if (!entered) continue;
 
     // 4. "DATA CORRECT (Y/N) _", the prompt written again before every try.
     std::string answer;

@@ -72,10 +72,8 @@ ReportDate read_report_date() {
 
 void start_page(framework::Printout& out, PageFrame& frame, int title_column,
                 std::string_view title, const ReportDate& date) {
-  if (frame.first_page_done) out.form_feed();
-  frame.first_page_done = true;
+  begin_page(out, frame);
   out.end_line();
-  frame.page += 1;
   out.at(title_column, title).at(60, date.dashed()).at(70, "PAGE").at(75, frame.page, "####");
   out.end_line();
   out.end_line();
@@ -113,10 +111,10 @@ std::string ask_print_another(framework::Console& con) {
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 
-void print_until_no(framework::Console& con, const std::function<void()>& print) {
+void print_until_no(framework::Console& con, Closing closing, const std::function<void()>& print) {
   do {
     print();
-    framework::clear_screen(con);
+    if (closing == Closing::CLEARED_SCREEN) framework::clear_screen(con);
   } while (ask_print_another(con) == "Y");
 }
 

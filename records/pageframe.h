@@ -36,10 +36,23 @@ struct PageFrame {
   bool first_page_done = false;  // lives as long as the program
 };
 
-// The top of a page: a form feed line on every page but the program's first, an
-// empty line, the title at title_column with the date at 60, "PAGE" at 70 and the
-// page number "####" at 75, and the empty line under it. The caller then prints
-// its column headings and the empty line after them, and sets the line counter.
+// The start of every page: a form feed line on every page but the program's
+// first, and the page number one up. Count is what the report keeps its page
+// number in (a single-precision value, or a 16-bit integer); the heading follows.
+template <typename Count>
+void begin_page(framework::Printout& out, bool& first_page_done, Count& page) {
+  if (first_page_done) out.form_feed();
+  first_page_done = true;
+  page += 1;
+}
+inline void begin_page(framework::Printout& out, PageFrame& frame) {
+  begin_page(out, frame.first_page_done, frame.page);
+}
+
+// The top of a page: begin_page, an empty line, the title at title_column with
+// the date at 60, "PAGE" at 70 and the page number "####" at 75, and the empty
+// line under it. The caller then prints its column headings and the empty line
+// after them, and sets the line counter.
 void start_page(framework::Printout& out, PageFrame& frame, int title_column,
                 std::string_view title, const ReportDate& date);
 
@@ -61,8 +74,16 @@ void show_please_wait(framework::Console& con);
 // noted (note_damage) stands on row 24 with the question.
 std::string ask_print_another(framework::Console& con);
 
-// Runs print and asks "PRINT ANOTHER REPORT (Y/N) _" on a cleared screen, as many
-// times as the answer is "Y". Returns on "N".
-void print_until_no(framework::Console& con, const std::function<void()>& print);
+// Where the closing question stands after a run of the report.
+enum class Closing {
+  OVER_WAIT,       // over what the run left on the screen: its "PLEASE WAIT"
+  CLEARED_SCREEN,  // on a screen cleared after the run
+};
+
+// The closing loop of every report: print runs the report (showing "PLEASE WAIT"
+// where the report wants it), then "PRINT ANOTHER REPORT (Y/N) _" is asked where
+// closing says; "Y" runs it again. Returns on "N", and the caller leads on: to
+// the menu (leave_to_menu), or back to its entry screen or form.
+void print_until_no(framework::Console& con, Closing closing, const std::function<void()>& print);
 
 }  // namespace records

@@ -10,6 +10,7 @@
 
 #include "framework/printout.h"
 #include "harness.h"
+#include "members.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
@@ -29,12 +30,7 @@ std::string lines(std::initializer_list<std::string_view> texts) {
   return bytes;
 }
 
-kit::Member member(int id, std::string name) {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  return m;
-}
+using test_members::member;
 
 // A department in DATA01.DAT record order, and the menu's date 03/15/85.
 void write_members(const std::vector<kit::Member>& members, kit::Params params = {}) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include "framework/forms.h"
 #include "framework/printout.h"
@@ -439,6 +440,46 @@ TEST(Forms, PaintFormClearsAndPaints) {
   EXPECT_EQ(rig.screen.text_at(1, 1, 6), "FORM-X");
   EXPECT_EQ(rig.screen.text_at(7, 31, 16), "SELECT MONTH  __");
   EXPECT_FALSE(rig.screen.cursor_visible());
+}
+
+// The field loop of an entry screen: Backspace at the start of a field goes back
+// one (from field 1, field 1 again), a handler leads on by setting field_no, and
+// after_field can end the loop.
+TEST(Forms, RunFieldsWalksTheFieldsOfTheForm) {
+  struct Case {
+    const char* keys;
+    const char* walk;  // the fields taken, in order
+    bool whole;        // the loop ran past the last field
+  };
+  const Case cases[] = {
+      {"123", "ABC", true},
+      {"{BS}1{BS}23{BS}45", "AABABCBC", true},
+      {"9", "A", true},        // 9 in field 1 leads past field 3
+      {"1{F1}", "AB", false},  // F1 ends the loop
+  };
+  const framework::Form form{3, {}};
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.type(c.keys);
+    std::string walk;
+    auto field = [&](char name) {
+      return [&, name] {
+        walk += name;
+        float current = 0;
+        float value = framework::enter_number(rig.con, 1, 1, 1, 0, 9, current);
+        if (name == 'A' && value == 9 && rig.con.exit_code == framework::EXIT_ACCEPTED)
+          rig.con.field_no = 3;
+      };
+    };
+    const bool whole =
+        framework::run_fields(rig.con, form, {field('A'), field('B'), field('C')},
+                              [&] { return rig.con.exit_code != framework::EXIT_F1; });
+    EXPECT_EQ(walk, c.walk) << c.keys;
+    EXPECT_EQ(whole, c.whole) << c.keys;
+    EXPECT_EQ(rig.keys.left(), 0u) << c.keys;
+  }
+  Rig rig;
+  EXPECT_THROW(framework::run_fields(rig.con, form, {[] {}}), std::logic_error);
 }
 
 TEST(Console, PrinterTroubleStaysToldUntilAWriteSucceeds) {

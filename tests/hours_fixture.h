@@ -1,27 +1,26 @@
 // Fixtures of the training hour summaries (RPT14, RPT15): a small department in a
 // scratch directory, printed pages written as text, the printout cut at its form
-// feeds, and a keyboard that changes the files on disk at a chosen key.
+// feeds; hooked_rig.h gives the keyboard that changes the files at a chosen key.
 #pragma once
 
+#include <array>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "harness.h"
+#include "hooked_rig.h"
+#include "members.h"
 #include "tools/kit/kit.h"
 
 namespace hours_test {
 
 inline kit::Member member(int id, std::string name, std::string rank, std::string shift = "",
                           std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
+  kit::Member m = test_members::member(id, std::move(name), std::move(status));
   m.rank = std::move(rank);
   m.assignment = std::move(shift);
-  m.status = std::move(status);
   return m;
 }
 
@@ -99,31 +98,6 @@ inline std::vector<std::size_t> piece_lengths(const std::vector<std::string>& li
       ++pieces.back();
   }
   return pieces;
-}
-
-// Runs a program over the rig's screen, printer and starter with a keyboard that
-// calls at_key before handing over key number `key` (from 1) of the rig's script.
-// Returns the program started next.
-inline std::string run_with_hook(Rig& rig, void (*program)(framework::Console&), std::size_t key,
-                                 std::function<void()> at_key) {
-  struct Hooked : platform::Keyboard {
-    Rig& rig;
-    std::size_t key;
-    std::function<void()> at_key;
-    std::size_t taken = 0;
-    Hooked(Rig& r, std::size_t k, std::function<void()> f) : rig(r), key(k), at_key(std::move(f)) {}
-    std::string get_key() override {
-      if (++taken == key) at_key();
-      return rig.watched.get_key();
-    }
-  } hooked(rig, key, std::move(at_key));
-  framework::Console con{rig.screen, hooked, rig.printer, rig.starter};
-  try {
-    program(con);
-  } catch (const framework::ProgramEnded& end) {
-    return end.next;
-  }
-  return "(returned)";
 }
 
 }  // namespace hours_test

@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "members.h"
 #include "platform/scripted.h"
 #include "tools/kit/kit.h"
 
 namespace individual {
 
-inline kit::Member member(int id, std::string name, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.status = std::move(status);
-  return m;
-}
+using test_members::member;
 
 // Category codes C001 to C028, so that every code's place shows in the headings.
 inline kit::Params params() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "members.h"
 #include "records/activity.h"
 #include "records/files.h"
 #include "records/pageframe.h"
@@ -19,13 +20,7 @@ using namespace records;
 
 namespace {
 
-kit::Member member(int id, std::string name, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.status = std::move(status);
-  return m;
-}
+using test_members::member;
 
 RandomFile open_file(const std::string& name, std::size_t length) {
   RandomFile f;
@@ -594,4 +589,22 @@ TEST(PageFrame, HeadingAndTotalLine) {
   rig.type("xY");
   EXPECT_EQ(ask_print_another(rig.con), "Y");
   EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) Y");
+}
+
+// The closing loop runs the report once more for every "Y" and asks over what the
+// run left on the screen, or on a cleared one; "N" returns.
+TEST(PageFrame, PrintUntilNoAsksWhereTheReportSays) {
+  for (Closing closing : {Closing::OVER_WAIT, Closing::CLEARED_SCREEN}) {
+    Rig rig;
+    rig.type("YYN");
+    int runs = 0;
+    print_until_no(rig.con, closing, [&] {
+      show_please_wait(rig.con);
+      framework::show_at(rig.con, 5, 1, "RUN " + std::to_string(++runs));
+    });
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(rig.keys.left(), 0u);
+    EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) N");
+    EXPECT_EQ(rig.screen.text_at(5, 1, 5), closing == Closing::OVER_WAIT ? "RUN 3" : "     ");
+  }
 }

@@ -340,11 +340,12 @@ TEST(Rpt14, AnotherCopyWorksTheHoursOutAgain) {
   hours_test::Department d;
   three_shifts(d);
   sort_keys();
-  Rig rig;
-  rig.type("09YN");
+  HookedRig rig;
   // BROWN, BOB (record 4) gets 5.0 hours in September, LEVEL I category 1.
-  auto more_hours = [&] { d.patch("DATA02.DAT", 515, 12 * 3 + 1, 8 + 3 * (14 * 2), "050"); };
-  EXPECT_EQ(hours_test::run_with_hook(rig, programs::rpt14, 3, more_hours), "HRMENU");
+  rig.keys.before_key = [&](int key) {
+    if (key == 3) d.patch("DATA02.DAT", 515, 12 * 3 + 1, 8 + 3 * (14 * 2), "050");
+  };
+  EXPECT_EQ(rig.run(programs::rpt14, "09YN"), "HRMENU");
   std::string second = THREE_SHIFTS;
   auto replace = [&](const std::string& from, const std::string& to) {
     std::size_t at = second.find(from);

@@ -138,10 +138,11 @@ TEST(Rpt15, WorkFileHoldsOneSummaryRecordAMember) {
 TEST(Rpt15, AnotherCopyComesFromTheRecordsExtracted) {
   hours_test::Department d;
   february(d);
-  Rig rig;
-  rig.type("02YN");
-  auto more_hours = [&] { d.patch("DATA02.DAT", 515, 12 * 6 + 1, 8 + 3 * (14 * 7), "999"); };
-  EXPECT_EQ(hours_test::run_with_hook(rig, programs::rpt15, 3, more_hours), "HRMENU");
+  HookedRig rig;
+  rig.keys.before_key = [&](int key) {
+    if (key == 3) d.patch("DATA02.DAT", 515, 12 * 6 + 1, 8 + 3 * (14 * 7), "999");
+  };
+  EXPECT_EQ(rig.run(programs::rpt15, "02YN"), "HRMENU");
   EXPECT_EQ(rig.printer.bytes(), FEBRUARY_COPY + FEBRUARY_COPY);
   EXPECT_FALSE(d.dir.exists("WORKDETL.DAT"));
 }

@@ -2,6 +2,8 @@
 // the expiration-date lists with their date form and two phases around SORTER.
 #include "reports/checklists/checklist.h"
 
+#include <vector>
+
 #include "framework/forms.h"
 #include "records/sortreq.h"
 
@@ -150,14 +152,16 @@ void take_date_field(Console& con, DateRange& range, int n) {
 void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
   framework::paint_form(con, FORM_B);
   framework::show_at(con, 3, list.form_title_column, list.title);
-  for (con.field_no = 1; con.field_no <= FORM_B.fields; ++con.field_no) {
-    if (con.field_no < 1) continue;  // Backspace at the start of field 1
-    take_date_field(con, range, con.field_no);
+  std::vector<framework::FieldHandler> fields;
+  for (int n = 1; n <= FORM_B.fields; ++n)
+    fields.push_back([&con, &range, n] { take_date_field(con, range, n); });
+  framework::run_fields(con, FORM_B, fields, [&] {
     if (con.exit_code == framework::EXIT_F1) leave_date_form(con);
     if (con.field_no == TO_YEAR && con.exit_code == framework::EXIT_ACCEPTED &&
         range.from > range.to)
       con.field_no = TO_YEAR - 3;  // the loop goes on with the to month
-  }
+    return true;
+  });
 }
 
 // The extraction phase: the range, TESTDATE.DAT for the printing phase, the work
@@ -228,7 +232,7 @@ void print_sorted(Console& con, const ExpirationList& list) {
     out.end_line().end_line();
     frame.lines = 7;  // a page holds 48 members
   });
-  do {
+  records::print_until_no(con, records::Closing::OVER_WAIT, [&] {
     records::show_please_wait(con);
     printer.start();
     for (std::size_t r = 1; r <= work.count(); ++r) {
@@ -239,7 +243,7 @@ void print_sorted(Console& con, const ExpirationList& list) {
       printer.line_printed();
     }
     printer.finish();
-  } while (records::ask_print_another(con) == "Y");
+  });
   out.form_feed();
   work.close();
   records::delete_work_file(records::WorkFile::WORKDETL_DAT);

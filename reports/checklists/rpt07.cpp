@@ -52,9 +52,7 @@ void rpt07(framework::Console& con) {
   r.date = records::read_report_date();
   // 3-8. The list, and a complete further copy for every "Y"; the question is
   // written over "PLEASE WAIT".
-  do {
-    r.print_list();
-  } while (records::ask_print_another(con) == "Y");
+  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { r.print_list(); });
   // 9. "N": the last page ejected, and back to the menu.
   records::leave_to_menu(con, r.out);
 }

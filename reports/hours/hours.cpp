@@ -12,22 +12,18 @@ const framework::Form FORM_D = {
 
 int enter_month(framework::Console& con) {
   framework::paint_form(con, FORM_D);
-  for (;;) {
-    con.field_no = 1;
-    float current = 1;
-    const float month = framework::enter_number(con, 7, 45, 2, 1, 12, current);
-    switch (con.exit_code) {
-      case framework::EXIT_F1:
-        return 0;
-      case framework::EXIT_BACK:
-        continue;
-      case framework::EXIT_NEGATIVE:
-        framework::show_at(con, 7, 45, "__");  // no month below 1: the field is empty again
-        continue;
-      default:
-        return static_cast<int>(month);
-    }
-  }
+  float month = 0;
+  const bool entered = framework::run_fields(
+      con, FORM_D, {[&] {
+        float current = 1;
+        month = framework::enter_number(con, 7, 45, 2, 1, 12, current);
+        if (con.exit_code == framework::EXIT_NEGATIVE) {
+          framework::show_at(con, 7, 45, "__");  // no month below 1: the field is empty again
+          con.field_no = 0;
+        }
+      }},
+      [&] { return con.exit_code != framework::EXIT_F1; });
+  return entered ? static_cast<int>(month) : 0;
 }
 
 std::string last_day(int slot, float year) {

@@ -94,10 +94,8 @@ std::string range(const Rpt14& r) {
 
 void print_detail_heading(Rpt14& r) {
   framework::Printout& out = r.out;
-  if (r.first_page_done) out.form_feed();
-  r.first_page_done = true;
+  records::begin_page(out, r.first_page_done, r.page);
   out.end_line();
-  r.page += 1;
   out.at(29, "TRAINING HOUR SUMMARY BY SHIFT").at(71, "PAGE").number(r.page, "####").end_line();
   out.at(34, range(r)).end_line();
   out.end_line();
@@ -244,7 +242,7 @@ void rpt14(framework::Console& con) {
   records::show_please_wait(con);
   prepare(r);
   // 7. The report, again on "Y" on a cleared screen.
-  records::print_until_no(con, [&] { print_report(r); });
+  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { print_report(r); });
   // "N": the paper to the top of a new page, the work files go, back to the menu.
   r.keys.close();
   records::delete_work_file(records::WorkFile::DATA01_RDX);

@@ -239,9 +239,7 @@ void rpt15(framework::Console& con) {
   extract(r);
   // 7. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
-  do {
-    print_listings(r);
-  } while (records::ask_print_another(con) == "Y");
+  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_listings(r); });
   // 8. "N": the work file goes, and back to the menu (the printing ended with a
   // form feed).
   r.workdetl.close();

@@ -131,19 +131,10 @@ void enter_id(Rpt12& r) {
 void choose_members(Rpt12& r) {
   framework::Console& con = r.con;
   framework::paint_form(con, FORM_F);
-  for (con.field_no = 1; con.field_no <= FORM_F.fields; ++con.field_no) {
-    switch (con.field_no) {
-      case 1:
-        enter_list_all(r);
-        break;
-      case 2:
-        enter_id(r);
-        break;
-      default:
-        break;
-    }
+  framework::run_fields(con, FORM_F, {[&] { enter_list_all(r); }, [&] { enter_id(r); }}, [&] {
     if (con.exit_code == framework::EXIT_F1) framework::start_menu(con);
-  }
+    return true;
+  });
 }
 
 // In all mode: the first listed member at or after index position, with the
@@ -289,13 +280,14 @@ void rpt12(framework::Console& con) {
     choose_members(r);
     // Printing, again on "Y" after a form feed with the same members; "N" ends
     // the page and goes back to the entry screen.
-    bool again;
-    do {
+    bool first_copy = true;
+    records::print_until_no(con, records::Closing::OVER_WAIT, [&] {
+      if (!first_copy) r.out.form_feed();
+      first_copy = false;
       print_sheets(r);
-      again = records::ask_print_another(con) == "Y";
-      if (!again) framework::clear_screen(con);
-      r.out.form_feed();
-    } while (again);
+    });
+    framework::clear_screen(con);
+    r.out.form_feed();
   }
 }
 

@@ -239,9 +239,7 @@ void rpt13(framework::Console& con) {
   Rpt13 r(con);
   open_sorted_lines(r);
   // The report, again on "Y" from the same sorted lines after a form feed.
-  do {
-    print_report(r);
-  } while (records::ask_print_another(con) == "Y");
+  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_report(r); });
   // "N": the paper to the top of a new page, and back to the menu.
   records::leave_to_menu(con, r.out);
 }

@@ -31,7 +31,7 @@ void print_in_id_order(LineList& list,
   records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
   list.date = records::read_report_date();
   records::PersonRecord person;
-  records::print_until_no(con, [&] {
+  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] {
     list.begin();
     records::IndexWalk walk(con, idx, data01);
     while (walk.next(person))

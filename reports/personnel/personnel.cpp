@@ -63,10 +63,8 @@ void ShiftPages<Count>::end() {
 
 template <typename Count>
 void ShiftPages<Count>::heading() {
-  if (first_page_done_) out_.form_feed();
-  first_page_done_ = true;
+  records::begin_page(out_, first_page_done_, page_);
   out_.end_line();
-  page_ += 1;
   heading_();
   lines_ = layout_.heading_lines;
 }
@@ -110,7 +108,7 @@ void open_sorted(framework::Console& con, const SortedList& list, records::Repor
 
 void print_until_no(framework::Console& con, framework::Printout& out, const SortedList& list,
                     const std::function<void()>& run) {
-  records::print_until_no(con, run);
+  records::print_until_no(con, records::Closing::CLEARED_SCREEN, run);
   records::delete_work_file(list.file);
   records::leave_to_menu(con, out);
 }

@@ -59,12 +59,8 @@ void rpt01(framework::Console& con) {
   records::open_data_file(con, report.data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::open_data_file(con, report.idx, "DATA01.IDX", records::INDEX_LENGTH);
   report.date = records::read_report_date();
-  // 2. Print, and again for every "Y".
-  for (;;) {
-    report.run();
-    framework::clear_screen(con);
-    if (records::ask_print_another(con) == "N") break;
-  }
+  // 2. Print, and again for every "Y", asked on a cleared screen.
+  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { report.run(); });
   // 3. "N": the paper to the top of a new page, and back to the menu.
   records::leave_to_menu(con, report.out);
 }

@@ -125,7 +125,7 @@ struct Rpt04 {
   records::open_data_file(con, report.keys, std::string(records::work_file_name(KEY_FILE)),
                           KEY_LENGTH);
   records::open_data_file(con, report.data05, "DATA05.DAT", records::RATES_LENGTH);
-  records::print_until_no(con, [&] { report.run(); });
+  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { report.run(); });
   report.keys.close();
   records::delete_work_file(KEY_FILE);
   records::leave_to_menu(con, report.list.out);
