@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "records/files.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "tools/export/command.h"
 #include "tools/kit/kit.h"
 #include "tools/pdf.h"
 
@@ -48,6 +50,7 @@ int usage() {
                "       trainrec run [DIR]\n"
                "       trainrec check [DIR]\n"
                "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
 }
@@ -85,6 +88,7 @@ const Help HELP[] = {
      "over further sheets; pages with nothing on them are left out.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
+    {"export", "write the department's records to SQLite or CSV", exporter::HELP},
 };
 
 int help(const std::string& command) {
@@ -950,6 +954,37 @@ int check(const std::vector<std::string>& args) {
   return 1;
 }
 
+// Stand-ins until check and the output guard have sources of their own: check's
+// findings as it prints them, and the department files by name and by file.
+std::vector<std::string> check_findings(const fs::path& dir) {
+  std::ostringstream printed;
+  std::streambuf* old = std::cout.rdbuf(printed.rdbuf());
+  const int status = check({dir.string()});
+  std::cout.rdbuf(old);
+  std::vector<std::string> findings;
+  if (status == 0) return findings;
+  std::istringstream lines(printed.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("trainrec: ") && !line.starts_with("... and ")) findings.push_back(line);
+  return findings;
+}
+
+std::string output_refusal(const fs::path& dir, const fs::path& output,
+                           const std::vector<fs::path>&) {
+  struct stat out {};
+  const bool exists = ::stat(output.c_str(), &out) == 0;
+  for (const char* name : DEPARTMENT_FILES) {
+    struct stat st {};
+    const fs::path file = dir / name;
+    std::error_code ec;
+    if (fs::weakly_canonical(file, ec) == fs::weakly_canonical(output, ec) ||
+        (exists && ::stat(file.c_str(), &st) == 0 && st.st_dev == out.st_dev &&
+         st.st_ino == out.st_ino))
+      return output.string() + " is the department file " + name + "; nothing written";
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -963,5 +998,7 @@ int main(int argc, char** argv) {
   if (command == "run") return run(args);
   if (command == "check") return check(args);
   if (command == "pdf") return pdf::command(args);
+  if (command == "export")
+    return exporter::command(args, {.check = check_findings, .refusal = output_refusal});
   return usage();
 }
