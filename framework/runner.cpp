@@ -6,12 +6,16 @@
 #include <exception>
 
 #include "platform/real.h"
+#include "platform/suite_lock.h"
 
 namespace framework {
 
 void finish_suite() { throw ProgramEnded{.next = "", .finished = true}; }
 
 int run_real_program(ProgramFunction program) {
+  // Before anything of the program runs: a second run in the directory would take
+  // the first one's hand-off and work files.
+  const platform::SuiteLock lock = platform::lock_suite_directory();
   platform::CursesTerminal terminal;
   if (!terminal.begin()) return 1;
   platform::FilePrinter printer;
@@ -22,6 +26,17 @@ int run_real_program(ProgramFunction program) {
     printer.flush();
     terminal.end();
   };
+  if (!lock.held) {
+    try {
+      show_message(con, lock.message);
+      con.keyboard.drop_typed_keys();
+      wait_key(con);
+    } catch (const std::exception&) {  // F1 on a terminal too small for the message
+    }
+    finish();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, lock.why.c_str());
+    return 1;
+  }
   try {
     program(con);
   } catch (const ProgramEnded& ended) {

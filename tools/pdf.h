@@ -43,7 +43,4 @@ std::vector<Sheet> lay_out(std::string_view printed);
 bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
             std::string& document, std::string& error);
 
-// trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]: the exit status.
-int command(const std::vector<std::string>& args);
-
 }  // namespace pdf

@@ -4,6 +4,10 @@
 #
 #   e2e_init BIN_DIR PROGRAM...   copy the programs into a private program directory
 #   e2e_start PROGRAM [COLS ROWS] run PROGRAM in a new terminal (default 80 x 25)
+#   e2e_start_beside NAME PROGRAM run PROGRAM in a second terminal NAME, beside the one
+#                                 of e2e_start, on the same data directory
+#   e2e_use NAME                  the functions below work on terminal NAME from now on
+#                                 (e2e: the one of e2e_start)
 #   e2e_keys KEY...               tmux key names: F1, Enter, C-a, ...
 #   e2e_type TEXT                 literal text
 #   e2e_wait_text TEXT            wait until the screen shows TEXT
@@ -24,6 +28,8 @@ set -u
 E2E_NAME="e2e-$(basename "$0" .sh)-$$"
 E2E_STARTS=0
 E2E_SOCKET="$E2E_NAME-0"
+E2E_MAIN_SOCKET=$E2E_SOCKET
+declare -A E2E_BESIDE=()  # the server of each terminal of e2e_start_beside
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 PROGRAMS="$E2E_TMP/bin"
 DATA="$E2E_TMP/data"
@@ -33,12 +39,16 @@ mkdir -p "$PROGRAMS" "$DATA" "$RUN"
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
-  tm kill-server >/dev/null 2>&1
+  local socket
+  for socket in "$E2E_MAIN_SOCKET" "${E2E_BESIDE[@]}"; do
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+  done
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
 
-e2e_screen() { tm capture-pane -p -t e2e 2>/dev/null; }
+E2E_PANE=e2e
+e2e_screen() { tm capture-pane -p -t "$E2E_PANE" 2>/dev/null; }
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -83,11 +93,13 @@ PANE
 
 e2e_start() {
   local prog=$1 cols=${2:-80} rows=${3:-25}
+  e2e_use e2e
   tm kill-server >/dev/null 2>&1
   # A server of its own for every start: a server still shutting down cannot
   # take the new session.
   E2E_STARTS=$((E2E_STARTS + 1))
-  E2E_SOCKET="$E2E_NAME-$E2E_STARTS"
+  E2E_MAIN_SOCKET="$E2E_NAME-$E2E_STARTS"
+  E2E_SOCKET=$E2E_MAIN_SOCKET
   rm -f "$RUN"/*
   tm new-session -d -s e2e -x "$cols" -y "$rows" -c "$DATA" \
     "E2E_TERM=${E2E_TERM-screen} E2E_ENV='${E2E_ENV-}' bash $E2E_TMP/pane.sh $RUN $PROGRAMS/$prog" \; \
@@ -96,8 +108,35 @@ e2e_start() {
   touch "$RUN/go"
 }
 
-e2e_keys() { tm send-keys -t e2e "$@"; }
-e2e_type() { tm send-keys -t e2e -l "$1"; }
+e2e_use() {
+  E2E_PANE=$1
+  if [ "$1" = e2e ]; then
+    RUN="$E2E_TMP/run"
+    E2E_SOCKET=$E2E_MAIN_SOCKET
+  else
+    RUN="$E2E_TMP/run-$1"
+    E2E_SOCKET=${E2E_BESIDE[$1]}
+  fi
+}
+
+# A server of its own too: tmux 3.3 with window-size manual fails on a second
+# session in one server.
+e2e_start_beside() {
+  local name=$1 prog=$2 run="$E2E_TMP/run-$1"
+  [ -z "${E2E_BESIDE[$name]-}" ] || tmux -L "${E2E_BESIDE[$name]}" kill-server >/dev/null 2>&1
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_BESIDE[$name]="$E2E_NAME-$E2E_STARTS"
+  mkdir -p "$run"
+  rm -f "$run"/*
+  tmux -L "${E2E_BESIDE[$name]}" -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$DATA" \
+    "E2E_TERM=${E2E_TERM-screen} E2E_ENV='${E2E_ENV-}' bash $E2E_TMP/pane.sh $run $PROGRAMS/$prog" \; \
+    set-option -g remain-on-exit on \; set-option -g window-size manual ||
+    e2e_fail "tmux could not start the terminal $name"
+  touch "$run/go"
+}
+
+e2e_keys() { tm send-keys -t "$E2E_PANE" "$@"; }
+e2e_type() { tm send-keys -t "$E2E_PANE" -l "$1"; }
 
 e2e_wait_text() {
   local i
@@ -125,11 +164,11 @@ e2e_check_restored() {
   cmp -s "$RUN/stty.before" "$RUN/stty.after" ||
     e2e_fail "terminal settings not restored: $(cat "$RUN/stty.before") / $(cat "$RUN/stty.after")"
   for ((i = 0; i < 20; i++)); do
-    [ "$(tm display-message -p -t e2e '#{alternate_on}#{cursor_flag}')" = 01 ] && return 0
+    [ "$(tm display-message -p -t "$E2E_PANE" '#{alternate_on}#{cursor_flag}')" = 01 ] && return 0
     sleep 0.1
   done
   e2e_fail "screen not restored (alternate screen on, cursor flag): \
-$(tm display-message -p -t e2e '#{alternate_on} #{cursor_flag}')"
+$(tm display-message -p -t "$E2E_PANE" '#{alternate_on} #{cursor_flag}')"
 }
 
 # Waits up to 10 s until FILE holds exactly the bytes printf makes of FORMAT.

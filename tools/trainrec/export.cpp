@@ -1,47 +1,27 @@
 // trainrec export: the department's data to an SQLite file or to CSV files.
-#include "tools/export/command.h"
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "tools/export/export.h"
+#include "tools/trainrec/check.h"
+#include "tools/trainrec/commands.h"
+#include "tools/trainrec/outputs.h"
 
 namespace fs = std::filesystem;
 
-namespace exporter {
+namespace trainrec {
 
-const char* const HELP =
-    "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]\n"
-    "       trainrec export --schema\n"
-    "Writes every record of the department in DIR (the current directory unless\n"
-    "told) into an SQLite database FILE, or as one CSV file a table and view into\n"
-    "the directory OUTDIR. The department's files are only read. The output is made\n"
-    "beside its name and put in place when whole; an existing one is kept unless\n"
-    "--force is given. A department that trainrec check does not pass is refused\n"
-    "with check's first finding, unless --damaged is given: then what can be read\n"
-    "is exported and every record left out is told.\n"
-    "  --schema  print the tables and views, with what every column holds\n";
-
-namespace {
-
-int usage() {
-  std::cerr << "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] "
-               "[--damaged]\n"
-               "       trainrec export --schema\n";
-  return 2;
-}
-
-}  // namespace
-
-int command(const std::vector<std::string>& args, const Guards& guards) {
+int export_records(const Args& args) {
   std::optional<fs::path> dir, sqlite_file, csv_dir;
   bool force = false, damaged = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--schema" && args.size() == 1) {
-      std::cout << schema();
+      std::cout << exporter::schema();
       return 0;
     }
     if (a == "--force") {
@@ -66,7 +46,7 @@ int command(const std::vector<std::string>& args, const Guards& guards) {
               << (fs::exists(*dir, ec) ? ": not a directory\n" : ": no such directory\n");
     return 1;
   }
-  if (std::string why = guards.refusal(*dir, output, {}); !why.empty()) {
+  if (std::string why = output_refusal(*dir, output); !why.empty()) {
     std::cerr << "trainrec: " << why << "\n";
     return 1;
   }
@@ -76,7 +56,7 @@ int command(const std::vector<std::string>& args, const Guards& guards) {
               << " exists; nothing written (use --force to replace it)\n";
     return 1;
   }
-  const std::vector<std::string> findings = guards.check(*dir);
+  const std::vector<std::string> findings = check_department(*dir);
   if (!findings.empty() && !damaged) {
     std::cerr << "trainrec: " << findings.front() << "\n"
               << "trainrec: " << dir->string()
@@ -85,16 +65,16 @@ int command(const std::vector<std::string>& args, const Guards& guards) {
     return 1;
   }
 
-  Database db;
+  exporter::Database db;
   std::vector<std::string> skipped;
   std::string error;
-  if (!fill(db.handle(), *dir, skipped, error)) {
+  if (!exporter::fill(db.handle(), *dir, skipped, error)) {
     std::cerr << "trainrec: " << error << "; nothing written\n";
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
-  error = sqlite_file ? write_sqlite(db.handle(), output, force)
-                      : write_csv(db.handle(), output, force);
+  error = sqlite_file ? exporter::write_sqlite(db.handle(), output, force)
+                      : exporter::write_csv(db.handle(), output, force);
   if (!error.empty()) {
     std::cerr << "trainrec: " << output.string() << ": " << error << "\n";
     return 1;
@@ -108,4 +88,4 @@ int command(const std::vector<std::string>& args, const Guards& guards) {
   return 0;
 }
 
-}  // namespace exporter
+}  // namespace trainrec

@@ -1,0 +1,144 @@
+// trainrec pdf: the printed pages of PRINTER.TXT as a PDF.
+#include "tools/pdf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/trainrec/commands.h"
+#include "tools/trainrec/outputs.h"
+
+namespace fs = std::filesystem;
+
+namespace trainrec {
+
+namespace {
+
+const char* const USAGE = "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n";
+
+int pdf_usage() {
+  std::cerr << USAGE;
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::cerr << "trainrec pdf: " << message << "\n";
+  return 1;
+}
+
+std::optional<long> whole_number(std::string_view text) {
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string plural(std::size_t n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+// Reads the whole of a regular file; the error text when it cannot.
+std::string read_file(const fs::path& file, std::string& bytes) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not hold us
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  struct stat st {};
+  if (fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  else
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  while (error.empty()) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+int pdf(const Args& args) {
+  std::optional<fs::path> dir, output;
+  std::optional<long> from, to, last;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "-o" && has_value && !output) {
+      output = args[++i];
+    } else if (a == "--pages" && has_value && !from && !last) {
+      const std::string& range = args[++i];
+      std::size_t dash = range.find('-');
+      from = whole_number(std::string_view(range).substr(0, dash));
+      to =
+          dash == std::string::npos ? from : whole_number(std::string_view(range).substr(dash + 1));
+      if (!from || !to) {
+        std::cerr << "trainrec pdf: --pages takes A-B, two page numbers (or one)\n";
+        return 2;
+      }
+    } else if (a == "--last" && has_value && !from && !last) {
+      last = whole_number(args[++i]);
+      if (!last) {
+        std::cerr << "trainrec pdf: --last takes a number of pages\n";
+        return 2;
+      }
+    } else if (!dir && !a.empty() && a[0] != '-') {
+      dir = a;
+    } else {
+      return pdf_usage();
+    }
+  }
+  const fs::path input = dir.value_or(fs::path()) / "PRINTER.TXT";
+  const fs::path target = output.value_or(dir.value_or(fs::path()) / "PRINTER.pdf");
+
+  std::string printed;
+  if (std::string error = read_file(input, printed); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
+  const std::vector<pdf::Sheet> sheets = pdf::lay_out(printed);
+  printed = std::string();
+  if (sheets.empty()) return fail(input.string() + " holds no printed page");
+
+  const long total = static_cast<long>(sheets.size());
+  long first = 1, count = total;
+  if (from) {
+    if (*from < 1 || *to < *from || *to > total)
+      return fail("pages " + std::to_string(*from) + "-" + std::to_string(*to) +
+                  " are not within the " + plural(sheets.size(), "page") + " of " + input.string());
+    first = *from;
+    count = *to - *from + 1;
+  } else if (last) {
+    if (*last < 1 || *last > total)
+      return fail("the last " + std::to_string(*last) + " pages are not within the " +
+                  plural(sheets.size(), "page") + " of " + input.string());
+    first = total - *last + 1;
+    count = *last;
+  }
+
+  std::string document, error;
+  if (!pdf::render(sheets, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count),
+                   document, error))
+    return fail(error);
+  error = write_in_place(target, document);
+  if (!error.empty()) return fail("cannot write " + target.string() + ": " + error);
+  std::cout << "trainrec: " << plural(static_cast<std::size_t>(count), "page") << " written to "
+            << target.string() << "\n";
+  return 0;
+}
+
+}  // namespace trainrec
