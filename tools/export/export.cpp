@@ -321,10 +321,7 @@ bool export_members(Export& x) {
     member.field(m.degree).field(m.degree_type).field(m.college).number_date(raw(368, 6));
     member.field(m.skills).field(m.goals).field(m.preferred).field(m.status);
     member.integer(m.deleted() ? 1 : 0).field(m.ems_number).field(m.seniority);
-    if (x.have_rates[p])
-      member.field(x.rates[p].time_lost);
-    else
-      member.null();
+    member.field(x.have_rates[p] ? std::string_view(x.rates[p].time_lost) : "");
     if (!member.run()) return x.failed("members");
   }
   return true;

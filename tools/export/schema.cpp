@@ -93,7 +93,7 @@ CREATE TABLE members (            -- DATA01.DAT, one row a record
   deleted INTEGER NOT NULL,       -- 1 when the status is D: no report lists the member
   ems_number TEXT NOT NULL,       -- 497-505
   seniority TEXT NOT NULL,        -- 506-508, leading blanks kept: the lists sort it as text
-  time_lost TEXT                  -- DATA05.DAT bytes 174-194; NULL without a rate record
+  time_lost TEXT NOT NULL         -- DATA05.DAT bytes 174-194; empty without a rate record
 );
 
 CREATE TABLE department_index ( -- DATA01.IDX as it stands, in its order
