@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,13 +200,27 @@ std::string printed(void (*program)(framework::Console&), std::string_view keys)
   return rig.printer.bytes();
 }
 
-std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
-  std::vector<std::string> found;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-       ++it)
-    found.push_back((*it)[1]);
-  return found;
+std::vector<std::string> printed_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string word; in >> word;) w.push_back(word);
+  return w;
+}
+
+bool is_date(std::string_view s) {  // MM-DD-YY
+  return s.size() == 8 && s[2] == '-' && s[5] == '-' &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c == '-' || std::isdigit(c); });
 }
 
 }  // namespace
@@ -217,16 +232,19 @@ TEST(Export, AgreesWithTheReports) {
   Exported x;
 
   // RPT01 lists every member who is not deleted.
-  const std::string rpt01 = printed(programs::rpt01, "N");
-  EXPECT_EQ(matches(rpt01, R"(\s(\d+) - TOTAL)"),
+  std::vector<std::string> totals_01;
+  for (const std::string& line : printed_lines(printed(programs::rpt01, "N")))
+    if (line.ends_with(" - TOTAL")) totals_01.push_back(words(line)[0]);
+  EXPECT_EQ(totals_01,
             std::vector<std::string>{x.value("SELECT count(*) FROM members WHERE deleted = 0")});
 
   // RPT25: the year's hours of the three levels.
   const std::string rpt25 = printed(programs::rpt25, "N");
   const std::size_t at = rpt25.find("TOTALS - LEVEL I");
   ASSERT_NE(at, std::string::npos) << rpt25;
-  const std::vector<std::string> totals = matches(
-      rpt25.substr(at, rpt25.find('\r', at) - at), R"(LEVEL I+\s+([\d,]+\.\d))");
+  std::vector<std::string> totals;  // TOTALS - LEVEL I n LEVEL II n LEVEL III n
+  for (const std::string& w : words(rpt25.substr(at, rpt25.find('\r', at) - at)))
+    if (std::isdigit(static_cast<unsigned char>(w[0]))) totals.push_back(w);
   ASSERT_EQ(totals.size(), 3u) << rpt25;
   for (int level = 1; level <= 3; ++level) {
     std::string total = totals[level - 1];
@@ -245,9 +263,13 @@ TEST(Export, AgreesWithTheReports) {
     kit::write_bytes("WORKDETL.DAT",
                      records::sorted_records(command::read("WORKDETL.DAT"), 35));
     const std::string rpt09 = printed(programs::rpt09, "N{F1}");
-    std::vector<std::string> listed =
-        matches(rpt09, R"(\r\n {8}([^\r]{20}) {11}[^\r]{18}\d\d-\d\d-\d\d(?=\r\n))");
-    for (std::string& name : listed) name.erase(name.find_last_not_of(' ') + 1);
+    std::vector<std::string> listed;  // detail lines: the name at column 9, the date at 58
+    for (const std::string& line : printed_lines(rpt09)) {
+      if (line.size() == 65 && is_date(line.substr(57)) && line.starts_with("        ")) {
+        std::string name = line.substr(8, 20);
+        listed.push_back(name.erase(name.find_last_not_of(' ') + 1));
+      }
+    }
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> expiring = rows(
         x.db.handle(),
@@ -265,10 +287,12 @@ TEST(Export, AgreesWithTheReports) {
   const std::string sums = x.value("SELECT printf('%.1f|%.2f', sum(hours), sum(dollars)) FROM "
                                    "member_hours WHERE month = 2 AND name = '" + member + "'");
   const std::string rpt15 = printed(programs::rpt15, "02N");
-  const std::vector<std::string> line =
-      matches(rpt15, "\r\n       " + member + R"( +\S+ +(\d+\.\d +\d+\.\d\d)\r\n)");
+  std::string line;  // the first listing's: name, rank, month hours, month dollars
+  for (const std::string& l : printed_lines(rpt15))
+    if (line.empty() && l.starts_with("       " + member + " ")) line = l;
   ASSERT_FALSE(line.empty()) << member;
-  EXPECT_EQ(std::regex_replace(line[0], std::regex(" +"), "|"), sums);
+  const std::vector<std::string> w = words(line);
+  EXPECT_EQ(w[w.size() - 2] + "|" + w[w.size() - 1], sums) << line;
 }
 
 // What is refused, with status 1 and nothing written, and what --damaged and
