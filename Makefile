@@ -4,7 +4,8 @@
 # make fuzz   run every fuzz target for FUZZ_SECONDS (60) each, with clang's libFuzzer
 .PHONY: all build build-asan test demo deps clean bench install fuzz
 
-PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils
+PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
+  libsqlite3-dev sqlite3
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local

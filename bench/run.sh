@@ -9,6 +9,7 @@
 #    memory is RssAnon of the process at the closing question.
 # 2. RPT21 and RPT25 in-process against a plain read (cat) of their files.
 # 3. trainrec pdf on the printout of report 19 over the department (about 17 MB).
+# 4. trainrec export of the department to SQLite and to CSV.
 #
 # MEMBERS and RUNS may be set in the environment.
 set -euo pipefail
@@ -117,3 +118,27 @@ done
 echo
 echo "pdf: PRINTER.TXT of $(wc -c <"$dir/PRINTER.TXT") bytes (report 19):" \
   "${said#trainrec: }, a PDF of $(wc -c <"$dir/PRINTER.pdf") bytes, best $pdf_s s"
+
+# trainrec export of the department to SQLite (target: under 2 s) and to CSV: best
+# of the runs, each written anew.
+for kind in sqlite csv; do
+  best=
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$dir/export.sqlite" "$dir/export-csv"
+    start=$EPOCHREALTIME
+    if [ "$kind" = sqlite ]; then
+      "$bin/trainrec" export "$dir" -o "$dir/export.sqlite" >/dev/null
+    else
+      "$bin/trainrec" export "$dir" --csv "$dir/export-csv" >/dev/null
+    fi
+    stop=$EPOCHREALTIME
+    s=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.3f", b - a }')
+    if [ -z "$best" ] || awk -v m="$s" -v c="$best" 'BEGIN { exit !(m < c) }'; then best=$s; fi
+  done
+  if [ "$kind" = sqlite ]; then
+    size=$(wc -c <"$dir/export.sqlite")
+  else
+    size=$(cat "$dir"/export-csv/*.csv | wc -c)
+  fi
+  echo "export to $kind: $size bytes, best $best s (target for SQLite: under 2 s)"
+done

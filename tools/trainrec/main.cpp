@@ -4,6 +4,7 @@
 //        trainrec run [DIR]
 //        trainrec check [DIR]
 //        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
+//        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]
 //
 // What each command does is told by HELP below (trainrec COMMAND --help); each
 // command has a source of its own beside this one.
@@ -22,6 +23,8 @@ int usage() {
                "       trainrec run [DIR]\n"
                "       trainrec check [DIR]\n"
                "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] "
+               "[--damaged]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
 }
@@ -68,6 +71,17 @@ const Help HELP[] = {
      "another name of one of them.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
+    {"export", "write the department's records to SQLite or CSV",
+     "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]\n"
+     "       trainrec export --schema\n"
+     "Writes every record of the department in DIR (the current directory unless\n"
+     "told) into the SQLite database FILE, or as one CSV file a table and view into\n"
+     "the directory OUTDIR. The department's files are only read. The output is made\n"
+     "beside its name and put in place when whole; an existing one is kept unless\n"
+     "--force is given. A department that trainrec check does not pass is refused\n"
+     "with check's first finding, unless --damaged is given: then what can be read\n"
+     "is exported and every record left out is told.\n"
+     "  --schema  print the tables and views, with what every column holds\n"},
 };
 
 int help(const std::string& command) {
@@ -102,5 +116,6 @@ int main(int argc, char** argv) {
   if (command == "run") return run(args);
   if (command == "check") return check(args);
   if (command == "pdf") return pdf(args);
+  if (command == "export") return export_records(args);
   return usage();
 }

@@ -1,0 +1,67 @@
+// The department's data out: its files as the tables of an SQLite database, and
+// those tables (and the views over them) as CSV files.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace exporter {
+
+// The tables and views, as SQL with a comment for every column.
+std::string_view schema();
+// The tables, then the views, in the order the schema makes them.
+const std::vector<std::string>& table_names();
+
+// An SQLite database in memory, closed when it goes.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Fills db with the schema and the department in dir, in one transaction.
+// Every record left out (a part record at the end of a file, a record of a
+// member that DATA01.DAT does not hold, a file that cannot be read) is told in
+// skipped, one line each. False, with the reason in error, when the database
+// cannot be written.
+bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string>& skipped,
+          std::string& error);
+
+// The database as one SQLite file at target, written beside it and renamed into
+// place; an existing target is kept unless force. The error text, or empty.
+std::string write_sqlite(sqlite3* db, const std::filesystem::path& target, bool force);
+// Every table and view as NAME.csv in the directory outdir, made beside it and
+// renamed into place; an existing outdir is kept unless force, and even then
+// only when it holds nothing but files an export writes. The error text, or empty.
+std::string write_csv(sqlite3* db, const std::filesystem::path& outdir, bool force);
+
+// The pieces, for the tests.
+
+// A single-precision value (a float, or a 4-byte value of the files, whose
+// exponent reaches below a float's) as the double of the shortest decimal that
+// reads back to the same single-precision value.
+double single_decimal(double value);
+// The exact value of a 4-byte single-precision value of the files.
+double single_value(const unsigned char bytes[4]);
+// A date MMDDYY as YYYY-MM-DD (years 30-99 are 19YY, 00-29 20YY); nothing when the
+// six characters are not digits forming a date of the calendar.
+std::optional<std::string> iso_date(std::string_view mmddyy);
+// A text field for the reader: UTF-8 by code page 437, the fill of blanks on the
+// right left off.
+std::string field_text(std::string_view bytes);
+// One field of a CSV line: quoted when it holds a comma, a quote, CR or LF, or is
+// empty text (an empty field without quotes stands for NULL).
+std::string csv_field(std::string_view text, bool null);
+
+}  // namespace exporter
