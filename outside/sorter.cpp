@@ -20,6 +20,7 @@
 
 #include "framework/console.h"
 #include "framework/forms.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -86,13 +87,13 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   }
   // The records are read into memory, not mapped: a file cut while SORTER reads
   // it is a short read, never a fault.
-  records::LargeBuffer<char> held(size);
+  LargeBuffer<char> held(size);
   bool read = read_all(fd, held.data(), size);
   ::close(fd);
   if (!read) return sort_file + " CANNOT BE READ";
   const char* data = held.data();
   std::string_view bytes(data, size);
-  std::vector<uint32_t> order = records::sort_order(bytes, length);
+  std::vector<uint32_t> order = sort_order(bytes, length);
 
   // The sorted records beside the old file, on disk before they take its name by
   // a rename, and the directory on disk after it: SORTER stopped at any point,

@@ -10,6 +10,7 @@
 
 #include "framework/printout.h"
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
@@ -247,7 +248,7 @@ void extract(Program program, std::string_view keys) {
 // phase with keys, which end on the date form with F1.
 std::string sort_and_print(const kit::ScratchDir& dir, Program program, std::size_t length,
                            std::string_view keys = "N{F1}") {
-  kit::write_bytes("WORKDETL.DAT", records::sorted_records(dir.read("WORKDETL.DAT"), length));
+  kit::write_bytes("WORKDETL.DAT", programs::sorted_records(dir.read("WORKDETL.DAT"), length));
   Rig rig;
   rig.type(keys);
   EXPECT_EQ(rig.run(program), "HRMENU");
@@ -454,7 +455,7 @@ TEST(Rpt09, AfterAListTheDateFormStartsAtZero) {
   kit::ScratchDir dir;
   write_members(numbered_members(1));
   extract(programs::rpt09, "031585061585Y");
-  kit::write_bytes("WORKDETL.DAT", records::sorted_records(dir.read("WORKDETL.DAT"), 35));
+  kit::write_bytes("WORKDETL.DAT", programs::sorted_records(dir.read("WORKDETL.DAT"), 35));
   Rig rig;
   rig.type("N{ENTER}");  // Enter keeps the month 0, which is not a month
   EXPECT_THROW(programs::rpt09(rig.con), platform::KeysExhausted);

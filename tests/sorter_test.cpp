@@ -14,11 +14,14 @@
 #include <optional>
 
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
 using namespace records;
+using programs::sort_order;
+using programs::sorted_records;
 namespace fs = std::filesystem;
 
 namespace {
