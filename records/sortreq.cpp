@@ -1,6 +1,7 @@
 // The work files, the sort request and the phase test of the two-phase reports.
 #include "records/sortreq.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
+#include "platform/signals.h"
 #include "records/files.h"
 
 namespace records {
@@ -22,6 +26,12 @@ constexpr std::array<std::string_view, 8> TWO_PHASE_REPORTS = {"RPT02", "RPT04",
 constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKDETL.DAT",
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
+constexpr std::size_t READ_PIECE = 1 << 20;
+// What an ending signal removes once a report has begun: every work file and the
+// request, names fixed beforehand, as the signal's handler cannot make them.
+constexpr const char* REMOVED_AT_END[] = {"DATA01.RDX",   "WORKDETL.DAT", "WORKDETL.RDX",
+                                          "TEMPDETL.DAT", "TESTDATE.DAT", "SORTPARM.DAT",
+                                          nullptr};
 
 // Text blank-filled or cut to width.
 std::string field(std::string_view text, std::size_t width) {
@@ -130,14 +140,84 @@ CheckedRequest check_sort_request(std::string_view bytes) {
   return checked;
 }
 
-bool sorted_records_ready(std::string_view program, char kind) {
+bool sorted_records_ready(framework::Console& con, std::string_view program, char kind,
+                          WorkFile file, std::size_t record_length) {
+  leave_cleanly(con);
   std::string bytes;
   bool found = read_small_file(SORT_REQUEST_FILE, SORT_REQUEST_LENGTH, bytes);
   delete_sort_request();
-  if (!found || bytes.size() < 11) return false;
   // Only this program's own request: another report's request names another
   // work file, or the same file holding other records.
-  return std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
+  bool ours = found && bytes.size() >= 11 &&
+              std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
+  if (ours && work_file_sorted(file, record_length)) return true;
+  // A sort cut short leaves the work file as the extraction wrote it, and maybe
+  // SORTER's temporary beside it: the report begins again as if no request had
+  // been there.
+  delete_work_files();
+  return false;
+}
+
+bool work_file_sorted(WorkFile file, std::size_t record_length) {
+  if (record_length == 0) return false;
+  int fd = ::open(std::string(work_file_name(file)).c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::size_t>(st.st_size) % record_length == 0;
+  // Whole records a piece, each compared with the one before it; the last of a
+  // piece is kept for the first of the next.
+  std::string piece(std::max<std::size_t>(1, READ_PIECE / record_length) * record_length, '\0');
+  std::string last;
+  std::size_t total = 0;
+  while (ok) {
+    std::size_t got = 0;
+    while (got < piece.size()) {
+      ssize_t n = ::read(fd, piece.data() + got, piece.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (!ok || got == 0) break;
+    ok = got % record_length == 0;
+    const char* r = piece.data();
+    if (ok && !last.empty()) ok = std::memcmp(last.data(), r, record_length) <= 0;
+    for (std::size_t at = record_length; ok && at < got; at += record_length)
+      ok = std::memcmp(r + at - record_length, r + at, record_length) <= 0;
+    last.assign(r + got - record_length, record_length);
+    total += got;
+  }
+  ::close(fd);
+  return ok && total == static_cast<std::size_t>(st.st_size);
+}
+
+void leave_cleanly(framework::Console& con) {
+  con.leaving = [] {
+    platform::set_removed_at_end(nullptr);
+    delete_work_files();
+    delete_sort_request();
+  };
+  platform::set_removed_at_end(REMOVED_AT_END);
+}
+
+std::string sort_temporary_pattern(std::string_view file) {
+  return std::string(file) + ".SORTING.XXXXXX";
+}
+
+void delete_sort_temporaries(std::string_view file) {
+  const std::string pattern = sort_temporary_pattern(file);
+  const std::string_view stem = std::string_view(pattern).substr(0, pattern.size() - 6);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() == pattern.size() && name.starts_with(stem)) found.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : found) ::unlink(name.c_str());
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
@@ -184,6 +264,7 @@ void delete_work_files() {
   for (WorkFile file : {WorkFile::DATA01_RDX, WorkFile::WORKDETL_DAT, WorkFile::WORKDETL_RDX,
                         WorkFile::TEMPDETL_DAT, WorkFile::TESTDATE_DAT})
     delete_work_file(file);
+  for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
 }
 
 bool write_all(int fd, std::string_view bytes) {

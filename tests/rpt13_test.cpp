@@ -330,8 +330,9 @@ TEST(Rpt13, MissingRecordsItCannotDoWithout) {
   for (const Case& c : cases) {
     kit::ScratchDir dir;
     write(department());
-    Rig first;
+    Rig first, sorter;
     EXPECT_EQ(first.run(programs::rpt13), "SORTER");
+    EXPECT_EQ(sorter.run(programs::sorter), "RPT13");
     kit::write_bytes(c.file, c.bytes);
     Rig rig;
     rig.type(" ");
