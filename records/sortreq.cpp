@@ -26,7 +26,6 @@ constexpr std::array<std::string_view, 8> TWO_PHASE_REPORTS = {"RPT02", "RPT04",
 constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKDETL.DAT",
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
-constexpr std::size_t READ_PIECE = 1 << 20;
 // What an ending signal removes once a report has begun: every work file and the
 // request, names fixed beforehand, as the signal's handler cannot make them.
 constexpr const char* REMOVED_AT_END[] = {"DATA01.RDX",   "WORKDETL.DAT", "WORKDETL.RDX",
@@ -159,38 +158,16 @@ bool sorted_records_ready(framework::Console& con, std::string_view program, cha
 }
 
 bool work_file_sorted(WorkFile file, std::size_t record_length) {
-  if (record_length == 0) return false;
-  int fd = ::open(std::string(work_file_name(file)).c_str(),
-                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  const std::string name(work_file_name(file));
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::size_t>(st.st_size) % record_length == 0;
-  // Whole records a piece, each compared with the one before it; the last of a
-  // piece is kept for the first of the next.
-  std::string piece(std::max<std::size_t>(1, READ_PIECE / record_length) * record_length, '\0');
-  std::string last;
-  std::size_t total = 0;
-  while (ok) {
-    std::size_t got = 0;
-    while (got < piece.size()) {
-      ssize_t n = ::read(fd, piece.data() + got, piece.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (!ok || got == 0) break;
-    ok = got % record_length == 0;
-    const char* r = piece.data();
-    if (ok && !last.empty()) ok = std::memcmp(last.data(), r, record_length) <= 0;
-    for (std::size_t at = record_length; ok && at < got; at += record_length)
-      ok = std::memcmp(r + at - record_length, r + at, record_length) <= 0;
-    last.assign(r + got - record_length, record_length);
-    total += got;
-  }
-  ::close(fd);
-  return ok && total == static_cast<std::size_t>(st.st_size);
+  if (record_length == 0 || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  RandomFile work;
+  if (!work.open(name, record_length) || work.size_bytes() % record_length != 0) return false;
+  // Each record against the one before it, where the file is mapped.
+  const char* records = work.count() ? work.record(1).data() : nullptr;
+  for (std::size_t at = record_length; at < work.size_bytes(); at += record_length)
+    if (std::memcmp(records + at - record_length, records + at, record_length) > 0) return false;
+  return !work.changed();
 }
 
 void leave_cleanly(framework::Console& con) {

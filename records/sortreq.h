@@ -62,7 +62,8 @@ bool sorted_records_ready(framework::Console& con, std::string_view program, cha
 
 // Whether the work file is whole records of record_length in ascending byte
 // order (equal records side by side): one pass over the file. False when it is
-// missing, not a plain file, or cannot be read.
+// missing, not a plain file (a link included), cannot be read, or is cut while
+// it is read.
 bool work_file_sorted(WorkFile file, std::size_t record_length);
 
 // From now on, every way out of the program removes the work files, the sort
