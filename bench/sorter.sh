@@ -2,7 +2,8 @@
 # Times SORTER, the whole process, on a work file of RECORDS records of 40 bytes
 # (shift, seniority number, name, date: the shape of the seniority list's work
 # file) against `LC_ALL=C sort` of the same records written as lines, and prints
-# the medians and their ratio (target: 0.50 or less). SORTER runs in a
+# the medians and their ratio (target: 0.50 or less); then the report's test of
+# the sorted file against a plain read of it (target: 2.00 or less). SORTER runs in a
 # pseudo-terminal of 80 x 25 made by script(1); the time script itself takes to
 # start a program is measured alike and taken off. The program SORTER starts
 # afterwards is a stand-in that ends at once. Run from the repository root after
@@ -15,7 +16,9 @@ bin=${BIN:-build/bin}
 records=${RECORDS:-1000000}
 runs=${RUNS:-7}
 
-[ -x "$bin/SORTER" ] || { echo "bench: $bin/SORTER is missing; build first (make build)" >&2; exit 1; }
+for tool in SORTER sorted_check; do
+  [ -x "$bin/$tool" ] || { echo "bench: $bin/$tool is missing; build first (make build)" >&2; exit 1; }
+done
 command -v script >/dev/null || { echo "bench: script(1) is missing (package util-linux)" >&2; exit 1; }
 
 mkdir -p bench/out
@@ -73,3 +76,7 @@ printf '%-26s %10s\n' "sort (LC_ALL=C, lines)" "$sort"
 printf '%-26s %10s\n' "SORTER in a pty" "$sorter"
 printf '%-26s %10s\n' "starting a pty program" "$pty"
 printf '%-26s %10s   ratio %s (target: 0.50 or less)\n' "SORTER alone" "$own" "$ratio"
+
+# The printing phase's test of the sorted file, before it prints from it.
+echo "the report's test of the sorted work file, median of $runs runs"
+"$bin/sorted_check" "$work/data" 40 "$runs"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace framework {
 
@@ -112,6 +113,7 @@ void leave_with_message(Console& con, std::string_view text) {
 }
 
 void start_menu(Console& con) {
+  if (con.leaving) std::exchange(con.leaving, nullptr)();
   if (!start_program(con, "HRMENU")) wait_key(con);  // the message stands
   end_program();                                     // not reached when HRMENU starts
 }

@@ -54,6 +54,7 @@ struct Console {
   bool printer_failed = false;  // the last write to the printer failed
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
+  void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
@@ -85,8 +86,9 @@ bool start_program(Console& con, std::string_view name);
 // first. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
-// Starts HRMENU in place of this program. When it cannot be started, its message
-// stands on row 24 until a key, and the program ends. Never returns.
+// Starts HRMENU in place of this program, after con.leaving has run. When it cannot
+// be started, its message stands on row 24 until a key, and the program ends.
+// Never returns.
 [[noreturn]] void start_menu(Console& con);
 
 // Ends the program function without starting anything (a program that cannot

@@ -1,8 +1,8 @@
 // SORTER: a stand-in for the outside sort utility. It takes the request a report
 // left in SORTPARM.DAT, sorts the named work file in place and starts the report
 // again, leaving the request where it is. A request it cannot carry out is shown
-// on row 24; after a key the request is removed, so that the next start of any
-// report begins afresh, and the report menu comes back.
+// on row 24; after a key the request and the work files are removed, so that the
+// next start of any report begins afresh, and the report menu comes back.
 #include "outside/sorter.h"
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 
 #include "framework/console.h"
 #include "framework/forms.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -57,8 +58,11 @@ bool read_request(std::string& bytes) {
   return ok;
 }
 
+// The report cannot print what it asked for: its request and its work files go,
+// and the next start of any report begins afresh.
 [[noreturn]] void refuse(framework::Console& con, const std::string& problem) {
   records::delete_sort_request();
+  records::delete_work_files();
   framework::leave_with_message(con, problem + " - PRESS ANY KEY");
 }
 
@@ -86,18 +90,19 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   }
   // The records are read into memory, not mapped: a file cut while SORTER reads
   // it is a short read, never a fault.
-  records::LargeBuffer<char> held(size);
+  LargeBuffer<char> held(size);
   bool read = read_all(fd, held.data(), size);
   ::close(fd);
   if (!read) return sort_file + " CANNOT BE READ";
   const char* data = held.data();
   std::string_view bytes(data, size);
-  std::vector<uint32_t> order = records::sort_order(bytes, length);
+  std::vector<uint32_t> order = sort_order(bytes, length);
 
   // The sorted records beside the old file, on disk before they take its name by
   // a rename, and the directory on disk after it: SORTER stopped at any point,
   // the machine too, leaves the work file whole, sorted or not.
-  std::string temporary = file + ".SORTING.XXXXXX";
+  records::delete_sort_temporaries(file);  // left by a run of ours that was stopped
+  std::string temporary = records::sort_temporary_pattern(file);
   int out = mkostemp(temporary.data(), O_CLOEXEC);
   if (out < 0) return sort_file + " CANNOT BE WRITTEN";
   bool ok = fchmod(out, st.st_mode & 0777) == 0;

@@ -12,7 +12,8 @@ namespace programs {
 // ascending byte order, equal records in their order. A stop at any moment leaves
 // either the old or the sorted file whole: the sorted records go to a new file
 // beside it, which is flushed to disk and renamed over the old one, and then the
-// directory is flushed. before_rename, when given, runs just before the rename and
+// directory is flushed; such a file left by an earlier run that was stopped is
+// removed first. before_rename, when given, runs just before the rename and
 // stands for a failure there when it returns false. Returns what went wrong, in
 // capitals ("SORT FILE WORKDETL.DAT IS MISSING"), or an empty text.
 std::string sort_in_place(std::string_view name, std::size_t length,

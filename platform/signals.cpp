@@ -26,6 +26,7 @@ volatile std::sig_atomic_t pending = 0;  // a signal that came while held
 volatile std::sig_atomic_t ending = 0;   // the end has begun
 void (*volatile printer_rescue)() = nullptr;
 void (*volatile terminal_rescue)() = nullptr;
+const char* const* volatile removed_at_end = nullptr;
 
 [[noreturn]] void die_by(int sig) {
   struct sigaction sa {};
@@ -45,6 +46,8 @@ void (*volatile terminal_rescue)() = nullptr;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (printer_fit && printer_rescue != nullptr) printer_rescue();
   if (terminal_rescue != nullptr) terminal_rescue();
+  for (const char* const* name = removed_at_end; name != nullptr && *name != nullptr; ++name)
+    unlink(*name);
   die_by(sig);
 }
 
@@ -88,6 +91,7 @@ void catch_ending_signals() {
 
 void set_printer_rescue(void (*rescue)()) { printer_rescue = rescue; }
 void set_terminal_rescue(void (*rescue)()) { terminal_rescue = rescue; }
+void set_removed_at_end(const char* const* names) { removed_at_end = names; }
 
 SignalHold::SignalHold() {
   holds = holds + 1;

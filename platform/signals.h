@@ -18,6 +18,12 @@ void catch_ending_signals();
 void set_printer_rescue(void (*rescue)());
 void set_terminal_rescue(void (*rescue)());
 
+// Files removed (unlink, in the current directory) after those two, by an ending
+// signal or a fault: a program's files that are of no use once it has ended.
+// names is a list ended by a null pointer that stays valid as long as it is set;
+// null removes nothing.
+void set_removed_at_end(const char* const* names);
+
 // While one lives, a signal that would end the program waits until the last one
 // is gone: the printer's buffer and the terminal session are then in a state fit
 // to be written out and restored. A fault (SIGSEGV, SIGBUS, ...) cannot wait; it

@@ -1,8 +1,8 @@
 // The work files, the sort request and the phase test of the two-phase reports.
 #include "records/sortreq.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
+#include "platform/signals.h"
 #include "records/files.h"
 
 namespace records {
@@ -27,6 +26,11 @@ constexpr std::array<std::string_view, 8> TWO_PHASE_REPORTS = {"RPT02", "RPT04",
 constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKDETL.DAT",
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
+// What an ending signal removes once a report has begun: every work file and the
+// request, names fixed beforehand, as the signal's handler cannot make them.
+constexpr const char* REMOVED_AT_END[] = {"DATA01.RDX",   "WORKDETL.DAT", "WORKDETL.RDX",
+                                          "TEMPDETL.DAT", "TESTDATE.DAT", "SORTPARM.DAT",
+                                          nullptr};
 
 // Text blank-filled or cut to width.
 std::string field(std::string_view text, std::size_t width) {
@@ -135,14 +139,62 @@ CheckedRequest check_sort_request(std::string_view bytes) {
   return checked;
 }
 
-bool sorted_records_ready(std::string_view program, char kind) {
+bool sorted_records_ready(framework::Console& con, std::string_view program, char kind,
+                          WorkFile file, std::size_t record_length) {
+  leave_cleanly(con);
   std::string bytes;
   bool found = read_small_file(SORT_REQUEST_FILE, SORT_REQUEST_LENGTH, bytes);
   delete_sort_request();
-  if (!found || bytes.size() < 11) return false;
   // Only this program's own request: another report's request names another
   // work file, or the same file holding other records.
-  return std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
+  bool ours = found && bytes.size() >= 11 &&
+              std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
+  if (ours && work_file_sorted(file, record_length)) return true;
+  // A sort cut short leaves the work file as the extraction wrote it, and maybe
+  // SORTER's temporary beside it: the report begins again as if no request had
+  // been there.
+  delete_work_files();
+  return false;
+}
+
+bool work_file_sorted(WorkFile file, std::size_t record_length) {
+  const std::string name(work_file_name(file));
+  struct stat st {};
+  if (record_length == 0 || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  RandomFile work;
+  if (!work.open(name, record_length) || work.size_bytes() % record_length != 0) return false;
+  // Each record against the one before it, where the file is mapped.
+  const char* records = work.count() ? work.record(1).data() : nullptr;
+  for (std::size_t at = record_length; at < work.size_bytes(); at += record_length)
+    if (std::memcmp(records + at - record_length, records + at, record_length) > 0) return false;
+  return !work.changed();
+}
+
+void leave_cleanly(framework::Console& con) {
+  con.leaving = [] {
+    platform::set_removed_at_end(nullptr);
+    delete_work_files();
+    delete_sort_request();
+  };
+  platform::set_removed_at_end(REMOVED_AT_END);
+}
+
+std::string sort_temporary_pattern(std::string_view file) {
+  return std::string(file) + ".SORTING.XXXXXX";
+}
+
+void delete_sort_temporaries(std::string_view file) {
+  const std::string pattern = sort_temporary_pattern(file);
+  const std::string_view stem = std::string_view(pattern).substr(0, pattern.size() - 6);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() == pattern.size() && name.starts_with(stem)) found.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : found) ::unlink(name.c_str());
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
@@ -189,6 +241,7 @@ void delete_work_files() {
   for (WorkFile file : {WorkFile::DATA01_RDX, WorkFile::WORKDETL_DAT, WorkFile::WORKDETL_RDX,
                         WorkFile::TEMPDETL_DAT, WorkFile::TESTDATE_DAT})
     delete_work_file(file);
+  for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -213,137 +266,6 @@ bool write_sort_request(const SortRequest& request) {
 }
 
 void delete_sort_request() { ::unlink(std::string(SORT_REQUEST_FILE).c_str()); }
-
-template <typename T>
-LargeBuffer<T>::LargeBuffer(std::size_t n) : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
-  void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  madvise(p, bytes_, MADV_HUGEPAGE);  // a hint: without it the buffer still works
-  data_ = static_cast<T*>(p);
-}
-
-template <typename T>
-LargeBuffer<T>::~LargeBuffer() {
-  munmap(data_, bytes_);
-}
-
-namespace {
-
-// The eight bytes of a record from byte at, as a number that orders like the
-// bytes; bytes past the end of the record count as 0 in every record alike.
-uint64_t key_at(const unsigned char* record, std::size_t length, std::size_t at) {
-  if (at + 8 <= length) {
-    uint64_t key;
-    std::memcpy(&key, record + at, 8);
-    return __builtin_bswap64(key);
-  }
-  uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) key = (key << 8) | (at + i < length ? record[at + i] : 0u);
-  return key;
-}
-
-// A record as it is sorted: its first twelve bytes as numbers that order like
-// them, and its place in the file.
-struct SortItem {
-  uint64_t head;   // bytes 1-8
-  uint32_t next;   // bytes 9-12
-  uint32_t index;  // the record's place in the file
-};
-constexpr int KEY_BYTES = 12;
-
-// Byte b (0 = the first) of the key bytes of an item.
-inline unsigned key_byte(const SortItem& item, int b) {
-  return b < 8 ? static_cast<unsigned>(item.head >> (8 * (7 - b))) & 0xffu
-               : (item.next >> (8 * (11 - b))) & 0xffu;
-}
-
-constexpr std::size_t FEW = 32;  // a range this short is sorted by comparing
-
-struct Sorting {
-  const unsigned char* base;
-  std::size_t length;
-  SortItem* items;  // where the order ends up
-  SortItem* spare;  // as many places again, for the distributions
-
-  // Whether record x comes before y: the key bytes, the rest of the record, and
-  // then the place in the file, so equal records keep their order.
-  bool before(const SortItem& x, const SortItem& y) const {
-    if (x.head != y.head) return x.head < y.head;
-    if (x.next != y.next) return x.next < y.next;
-    if (length > KEY_BYTES) {
-      int c = std::memcmp(base + std::size_t{x.index} * length + KEY_BYTES,
-                          base + std::size_t{y.index} * length + KEY_BYTES, length - KEY_BYTES);
-      if (c != 0) return c < 0;
-    }
-    return x.index < y.index;
-  }
-
-  // Orders the places lo to hi, whose items agree in their key bytes before byte
-  // b and are held in from (items or spare), by a stable distribution on byte b
-  // into the other array and then each group on the next byte.
-  void sort(SortItem* from, std::size_t lo, std::size_t hi, int b) {
-    SortItem* to = from == items ? spare : items;
-    std::array<std::size_t, 257> at;
-    for (;; ++b) {
-      std::size_t n = hi - lo;
-      if (n <= FEW || b == KEY_BYTES) {
-        SortItem* first = from + lo;
-        if (n <= FEW) {
-          for (std::size_t i = 1; i < n; ++i) {  // a few: put each in its place
-            SortItem item = first[i];
-            std::size_t j = i;
-            for (; j > 0 && before(item, first[j - 1]); --j) first[j] = first[j - 1];
-            first[j] = item;
-          }
-        } else {  // agreeing in all key bytes, and still in file order
-          std::stable_sort(first, first + n,
-                           [this](const SortItem& x, const SortItem& y) { return before(x, y); });
-        }
-        if (from != items) std::memcpy(items + lo, first, n * sizeof(SortItem));
-        return;
-      }
-      at.fill(0);
-      for (std::size_t i = lo; i < hi; ++i) ++at[key_byte(from[i], b) + 1];
-      if (at[key_byte(from[lo], b) + 1] != n) break;  // one value: nothing to distribute
-    }
-    at[0] = lo;
-    for (int v = 0; v < 256; ++v) at[v + 1] += at[v];
-    std::array<std::size_t, 257> start = at;
-    for (std::size_t i = lo; i < hi; ++i) to[at[key_byte(from[i], b)]++] = from[i];
-    for (int v = 0; v < 256; ++v) {
-      std::size_t first = start[v], last = start[v + 1];
-      if (last - first == 1 && to != items) items[first] = to[first];
-      if (last - first > 1) sort(to, first, last, b + 1);
-    }
-  }
-};
-
-}  // namespace
-
-std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
-  if (length == 0) return {};
-  const std::size_t count = bytes.size() / length;
-  const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-  LargeBuffer<SortItem> items(count), spare(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char* r = base + i * length;
-    items[i] = {key_at(r, length, 0), static_cast<uint32_t>(key_at(r, length, 8) >> 32),
-                static_cast<uint32_t>(i)};
-  }
-  Sorting sorting{base, length, items.data(), spare.data()};
-  sorting.sort(items.data(), 0, count, 0);
-  std::vector<uint32_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = items[i].index;
-  return order;
-}
-
-std::string sorted_records(std::string_view bytes, std::size_t length) {
-  std::string out;
-  out.reserve(bytes.size() - (length ? bytes.size() % length : bytes.size()));
-  for (uint32_t index : sort_order(bytes, length))
-    out.append(bytes.substr(std::size_t{index} * length, length));
-  return out;
-}
 
 void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program, char kind,
                     std::size_t record_length) {
@@ -372,7 +294,5 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
   delete_work_files();
   framework::leave_with_message(con, message);
 }
-
-template class LargeBuffer<char>;
 
 }  // namespace records

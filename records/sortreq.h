@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/console.h"
 
@@ -53,9 +51,31 @@ bool is_sortable_file(std::string_view file);
 
 // The phase test, the first thing a two-phase report does: a request in
 // SORTPARM.DAT is read and the file deleted. True (the printing phase) only when
-// the request names this program and carries its kind; a request left by another
-// report, or none, means the extraction phase.
-bool sorted_records_ready(std::string_view program, char kind);
+// the request names this program and carries its kind, and the work file it
+// names is whole records of record_length in ascending byte order, as SORTER
+// leaves it. A request left by another report, none, or one whose sort was cut
+// short (SORTER stopped before its sorted file took the work file's name) means
+// the extraction phase, and the work files and SORTER's temporaries are removed.
+// From here on every way out of the report removes them too (leave_cleanly).
+bool sorted_records_ready(framework::Console& con, std::string_view program, char kind,
+                          WorkFile file, std::size_t record_length);
+
+// Whether the work file is whole records of record_length in ascending byte
+// order (equal records side by side): one pass over the file. False when it is
+// missing, not a plain file (a link included), cannot be read, or is cut while
+// it is read.
+bool work_file_sorted(WorkFile file, std::size_t record_length);
+
+// From now on, every way out of the program removes the work files, the sort
+// request and SORTER's temporaries, but the hand to SORTER: a leave for the
+// menu, whatever led to it (F1, "N", a message), and a signal that ends it.
+void leave_cleanly(framework::Console& con);
+
+// The temporary SORTER sorts into beside the work file file, mkstemp's pattern:
+// "WORKDETL.DAT.SORTING.XXXXXX". A stop before its rename leaves it behind.
+std::string sort_temporary_pattern(std::string_view file);
+// Removes every temporary of that pattern beside file.
+void delete_sort_temporaries(std::string_view file);
 
 // A work file written anew: "delete and create anew" removes the name and makes a
 // fresh file that did not exist and is not reached through a link. Records are
@@ -88,7 +108,8 @@ class WorkFileWriter {
 // Removes a work file (a link of that name is removed, never what it leads to).
 // Nothing happens when there is none.
 void delete_work_file(WorkFile file);
-// Removes every work file: what a report leaves when it cannot go on.
+// Removes every work file and SORTER's temporaries beside them: what a report
+// leaves when it cannot go on.
 void delete_work_files();
 
 // Writes all of bytes to the descriptor, going on after a short write; false
@@ -108,29 +129,5 @@ bool write_sort_request(const SortRequest& request);
 
 // Removes SORTPARM.DAT.
 void delete_sort_request();
-
-// Room for n values of a plain type, not filled in, in pages of the largest size
-// the system offers: sorting a large file touches every page once, and fewer
-// pages cost fewer faults.
-template <typename T>
-class LargeBuffer {
- public:
-  explicit LargeBuffer(std::size_t n);
-  LargeBuffer(const LargeBuffer&) = delete;
-  LargeBuffer& operator=(const LargeBuffer&) = delete;
-  ~LargeBuffer();
-  T* data() { return data_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-
- private:
-  T* data_ = nullptr;
-  std::size_t bytes_ = 0;
-};
-
-// The records of bytes, each length bytes long, in ascending byte order; equal
-// records keep their order. A piece shorter than length at the end is left out.
-std::string sorted_records(std::string_view bytes, std::size_t length);
-// The same order as the places of the records in bytes (from 0).
-std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length);
 
 }  // namespace records

@@ -11,6 +11,7 @@
 #include "framework/printout.h"
 #include "harness.h"
 #include "members.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
@@ -243,7 +244,7 @@ void extract(Program program, std::string_view keys) {
 // phase with keys, which end on the date form with F1.
 std::string sort_and_print(const kit::ScratchDir& dir, Program program, std::size_t length,
                            std::string_view keys = "N{F1}") {
-  kit::write_bytes("WORKDETL.DAT", records::sorted_records(dir.read("WORKDETL.DAT"), length));
+  kit::write_bytes("WORKDETL.DAT", programs::sorted_records(dir.read("WORKDETL.DAT"), length));
   Rig rig;
   rig.type(keys);
   EXPECT_EQ(rig.run(program), "HRMENU");
@@ -450,7 +451,7 @@ TEST(Rpt09, AfterAListTheDateFormStartsAtZero) {
   kit::ScratchDir dir;
   write_members(numbered_members(1));
   extract(programs::rpt09, "031585061585Y");
-  kit::write_bytes("WORKDETL.DAT", records::sorted_records(dir.read("WORKDETL.DAT"), 35));
+  kit::write_bytes("WORKDETL.DAT", programs::sorted_records(dir.read("WORKDETL.DAT"), 35));
   Rig rig;
   rig.type("N{ENTER}");  // Enter keeps the month 0, which is not a month
   EXPECT_THROW(programs::rpt09(rig.con), platform::KeysExhausted);
@@ -502,36 +503,32 @@ TEST(ExpirationLists, AnotherReportsRequestMeansTheDateForm) {
 }
 
 TEST(ExpirationLists, AMissingFileLeavesForTheMenu) {
-  struct Case {
-    const char* what;
-    const char* keys;
-    bool sorted;  // started again by SORTER
-    std::string message;
-  };
-  const Case cases[] = {
-      {"the extraction without DATA01.DAT", "010185123185Y", false,
-       "FILE DATA01.DAT IS MISSING OR UNREADABLE - PRESS ANY KEY"},
-      {"the printing phase without WORKDETL.DAT", "", true,
-       "FILE WORKDETL.DAT IS MISSING OR UNREADABLE - PRESS ANY KEY"},
-  };
-  for (const Case& c : cases) {
-    kit::ScratchDir dir;
-    write_members(numbered_members(1));
-    if (c.sorted)
-      kit::write_bytes(
-          "SORTPARM.DAT",
-          records::sort_request_record(
-              {.program = "RPT09", .kind = '1', .file = "WORKDETL.DAT", .record_length = 35}));
-    else
-      fs::remove("DATA01.DAT");
-    Rig rig;
-    rig.type(std::string(c.keys) + " ");
-    EXPECT_EQ(rig.run(programs::rpt09), "HRMENU") << c.what;
-    EXPECT_EQ(rig.last_message(), c.message) << c.what;
-    EXPECT_EQ(rig.printer.bytes(), "") << c.what;
-    for (const char* gone : {"SORTPARM.DAT", "TESTDATE.DAT", "WORKDETL.DAT"})
-      EXPECT_FALSE(dir.exists(gone)) << c.what << " " << gone;
-  }
+  kit::ScratchDir dir;
+  write_members(numbered_members(1));
+  fs::remove("DATA01.DAT");
+  Rig rig;
+  rig.type("010185123185Y ");
+  EXPECT_EQ(rig.run(programs::rpt09), "HRMENU");
+  EXPECT_EQ(rig.last_message(), "FILE DATA01.DAT IS MISSING OR UNREADABLE - PRESS ANY KEY");
+  EXPECT_EQ(rig.printer.bytes(), "");
+  for (const char* gone : {"SORTPARM.DAT", "TESTDATE.DAT", "WORKDETL.DAT"})
+    EXPECT_FALSE(dir.exists(gone)) << gone;
+}
+
+// A request whose work file is gone is no sorted list: the report begins again
+// with the date form.
+TEST(ExpirationLists, ARequestWithoutItsWorkFileBeginsAgain) {
+  kit::ScratchDir dir;
+  write_members(numbered_members(1));
+  const std::string request = records::sort_request_record(
+      {.program = "RPT09", .kind = '1', .file = "WORKDETL.DAT", .record_length = 35});
+  kit::write_bytes("SORTPARM.DAT", request);
+  Rig rig;
+  rig.type("010185123185Y");
+  EXPECT_EQ(rig.run(programs::rpt09), "SORTER");
+  EXPECT_EQ(rig.printer.bytes(), "");
+  EXPECT_EQ(dir.read("SORTPARM.DAT"), request);
+  EXPECT_TRUE(dir.exists("WORKDETL.DAT"));
 }
 
 // ---------------------------------------------------------------------------

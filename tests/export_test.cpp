@@ -15,6 +15,7 @@
 
 #include "command.h"
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/export/export.h"
@@ -261,7 +262,7 @@ TEST(Export, AgreesWithTheReports) {
     extract.type("031585061585Y");
     ASSERT_EQ(extract.run(programs::rpt09), "SORTER");
     kit::write_bytes("WORKDETL.DAT",
-                     records::sorted_records(command::read("WORKDETL.DAT"), 35));
+                     programs::sorted_records(command::read("WORKDETL.DAT"), 35));
     const std::string rpt09 = printed(programs::rpt09, "N{F1}");
     std::vector<std::string> listed;  // detail lines: the name at column 9, the date at 58
     for (const std::string& line : printed_lines(rpt09)) {

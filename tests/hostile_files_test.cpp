@@ -19,6 +19,7 @@
 #include "harness.h"
 #include "hooked_rig.h"
 #include "individual_fixture.h"
+#include "outside/sort.h"
 #include "records/files.h"
 #include "records/pageframe.h"
 #include "records/person.h"
@@ -348,7 +349,7 @@ TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
     EXPECT_EQ(rig.last_message(),
               "DATA01.DAT ENDS IN A PART RECORD, NOT READ, SEE trainrec check - PRESS ANY KEY");
     // The printing phase, once DATA01.DAT has lost a member meanwhile.
-    kit::write_bytes("DATA01.RDX", records::sorted_records(dir.read("DATA01.RDX"), 33));
+    kit::write_bytes("DATA01.RDX", programs::sorted_records(dir.read("DATA01.RDX"), 33));
     std::string whole = dir.read("DATA01.DAT");
     kit::write_bytes("DATA01.DAT", whole.substr(0, 2 * 510));
     Rig printing;

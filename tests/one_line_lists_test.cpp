@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
@@ -128,7 +129,7 @@ void extract_and_sort() {
   Rig rig;
   ASSERT_EQ(rig.run(programs::rpt04), "SORTER");
   ASSERT_EQ(rig.printer.bytes(), "");
-  kit::write_bytes("DATA01.RDX", records::sorted_records(file_bytes("DATA01.RDX"), 11));
+  kit::write_bytes("DATA01.RDX", programs::sorted_records(file_bytes("DATA01.RDX"), 11));
 }
 
 // A list from its start by the menu to its return there, typing keys at the

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "harness.h"
+#include "outside/sort.h"
 #include "printed_text.h"
 #include "records/files.h"
 #include "records/sortreq.h"
@@ -102,7 +103,7 @@ std::string run_both(Rig& rig, std::string_view keys) {
   EXPECT_EQ(first.run(programs::rpt13), "SORTER");
   std::ifstream in("WORKDETL.RDX", std::ios::binary);
   std::string entries((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  kit::write_bytes("WORKDETL.RDX", records::sorted_records(entries, 15));
+  kit::write_bytes("WORKDETL.RDX", programs::sorted_records(entries, 15));
   rig.type(keys);
   try {
     return rig.run(programs::rpt13);
@@ -329,8 +330,9 @@ TEST(Rpt13, MissingRecordsItCannotDoWithout) {
   for (const Case& c : cases) {
     kit::ScratchDir dir;
     write(department());
-    Rig first;
+    Rig first, sorter;
     EXPECT_EQ(first.run(programs::rpt13), "SORTER");
+    EXPECT_EQ(sorter.run(programs::sorter), "RPT13");
     kit::write_bytes(c.file, c.bytes);
     Rig rig;
     rig.type(" ");

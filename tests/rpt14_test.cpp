@@ -364,7 +364,7 @@ TEST(Rpt14, AnotherCopyWorksTheHoursOutAgain) {
   EXPECT_FALSE(d.dir.exists("TEMPDETL.DAT"));
 }
 
-TEST(Rpt14, F1OnTheMonthLeavesTheKeysAndTheDate) {
+TEST(Rpt14, F1OnTheMonthRemovesTheKeysAndLeavesTheDate) {
   hours_test::Department d;
   three_shifts(d);
   sort_keys();
@@ -372,7 +372,7 @@ TEST(Rpt14, F1OnTheMonthLeavesTheKeysAndTheDate) {
   rig.type("{F1}");
   EXPECT_EQ(rig.run(programs::rpt14), "HRMENU");
   EXPECT_EQ(rig.printer.bytes(), "");
-  EXPECT_TRUE(d.dir.exists("DATA01.RDX"));
+  EXPECT_FALSE(d.dir.exists("DATA01.RDX"));
   EXPECT_TRUE(d.dir.exists("HDRREC.DAT"));
   EXPECT_FALSE(d.dir.exists("SORTPARM.DAT"));
   EXPECT_FALSE(d.dir.exists("TEMPDETL.DAT"));

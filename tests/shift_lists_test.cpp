@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/files.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
@@ -118,7 +119,7 @@ void extract(const List& list) {
 // What SORTER does: the work file sorted in place, the request left.
 void sort_work_file(const List& list) {
   std::string bytes = read_file(list.work_file);
-  kit::write_bytes(list.work_file, records::sorted_records(bytes, list.length));
+  kit::write_bytes(list.work_file, programs::sorted_records(bytes, list.length));
 }
 
 // Both runs, with keys typed at the closing question; the printed bytes.

@@ -14,11 +14,14 @@
 #include <optional>
 
 #include "harness.h"
+#include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
 using namespace records;
+using programs::sort_order;
+using programs::sorted_records;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,34 +67,82 @@ TEST(SortRequest, RecordBytes) {
   EXPECT_EQ(back.request.record_length, 40.0f);
 }
 
+// RPT02 over its key file DATA01.RDX of 33-byte keys. Printing is only for its
+// own request over keys SORTER finished sorting; anything else begins anew, with
+// the work files and a temporary SORTER left gone.
 TEST(SortRequest, PhaseTest) {
+  const std::string own = request_bytes("RPT02", '1', "DATA01.RDX", 33);
+  const std::string a(33, 'a'), b(33, 'b');
   struct Case {
     const char* what;
-    std::optional<std::string> file;  // SORTPARM.DAT, none when empty optional
+    std::optional<std::string> request;  // SORTPARM.DAT
+    std::optional<std::string> keys;     // DATA01.RDX
     bool printing;
   };
   const Case cases[] = {
-      {"no request", std::nullopt, false},
-      {"an empty request", "", false},
-      {"our own request", request_bytes("RPT02", '1', "DATA01.RDX", 33), true},
+      {"no request", std::nullopt, a + b, false},
+      {"an empty request", "", a + b, false},
+      {"our own request over sorted keys", own, a + b, true},
+      {"equal keys side by side", own, a + a + b, true},
+      {"no keys at all", own, "", true},
       {"another report of the same kind and file", request_bytes("RPT14", '1', "DATA01.RDX", 33),
+       a + b, false},
+      {"our name with another kind", request_bytes("RPT02", '2', "DATA01.RDX", 33), a + b, false},
+      {"a name that only begins like ours", request_bytes("RPT021", '1', "DATA01.RDX", 33), a + b,
        false},
-      {"our name with another kind", request_bytes("RPT02", '2', "DATA01.RDX", 33), false},
-      {"a name that only begins like ours", request_bytes("RPT021", '1', "DATA01.RDX", 33), false},
-      {"cut short before the kind", std::string("RPT02     "), false},
+      {"cut short before the kind", std::string("RPT02     "), a + b, false},
+      {"a sort cut short: keys out of order", own, a + b + a, false},
+      {"keys out of order only in their last byte", own, b + b.substr(0, 32) + "a", false},
+      {"a part key at the end", own, a + b + "c", false},
+      {"no key file", own, std::nullopt, false},
   };
   for (const Case& c : cases) {
     kit::ScratchDir dir;
-    if (c.file) kit::write_bytes("SORTPARM.DAT", *c.file);
-    EXPECT_EQ(sorted_records_ready("RPT02", '1'), c.printing) << c.what;
+    if (c.request) kit::write_bytes("SORTPARM.DAT", *c.request);
+    if (c.keys) kit::write_bytes("DATA01.RDX", *c.keys);
+    kit::write_bytes("DATA01.RDX.SORTING.q7Xz2A", a + b);  // SORTER stopped before its rename
+    Rig rig;
+    EXPECT_EQ(sorted_records_ready(rig.con, "RPT02", '1', WorkFile::DATA01_RDX, 33), c.printing)
+        << c.what;
     EXPECT_FALSE(dir.exists("SORTPARM.DAT")) << c.what;
+    if (!c.printing) {
+      EXPECT_EQ(snapshot(dir).size(), 0u) << c.what;
+    } else {
+      EXPECT_EQ(dir.read("DATA01.RDX"), *c.keys) << c.what;
+    }
   }
+}
+
+TEST(SortRequest, OnePairOutOfOrderAnywhereIsFound) {
+  const std::size_t count = 1000;
+  std::string sorted;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string r = std::to_string(1000000 + i);
+    r.resize(40, ' ');
+    sorted += r;
+  }
+  kit::ScratchDir dir;
+  kit::write_bytes("WORKDETL.DAT", sorted);
+  EXPECT_TRUE(work_file_sorted(WorkFile::WORKDETL_DAT, 40));
+  for (std::size_t at : {std::size_t{1}, count / 2, count - 1}) {
+    std::string swapped = sorted;
+    std::swap_ranges(swapped.begin() + (at - 1) * 40, swapped.begin() + at * 40,
+                     swapped.begin() + at * 40);
+    kit::write_bytes("WORKDETL.DAT", swapped);
+    EXPECT_FALSE(work_file_sorted(WorkFile::WORKDETL_DAT, 40))
+        << "records " << at << ", " << at + 1;
+  }
+  fs::remove("WORKDETL.DAT");
+  kit::write_bytes("SORTED.DAT", sorted);
+  fs::create_symlink("SORTED.DAT", "WORKDETL.DAT");
+  EXPECT_FALSE(work_file_sorted(WorkFile::WORKDETL_DAT, 40)) << "a link";
 }
 
 TEST(SortRequest, APipeUnderTheRequestsNameIsNoRequestAndDoesNotBlock) {
   kit::ScratchDir dir;
   ASSERT_EQ(mkfifo("SORTPARM.DAT", 0644), 0);
-  EXPECT_FALSE(sorted_records_ready("RPT02", '1'));
+  Rig rig;
+  EXPECT_FALSE(sorted_records_ready(rig.con, "RPT02", '1', WorkFile::DATA01_RDX, 33));
   EXPECT_FALSE(dir.exists("SORTPARM.DAT"));
 }
 
@@ -355,28 +406,46 @@ TEST(Sorter, RequestsItCannotCarryOut) {
                      "   10000001  ");
     kit::write_bytes("DATA01.DAT", std::string(510, 'b') + std::string(510, 'a'));
     c.setup();
-    auto before = snapshot(dir);
-    before.erase("SORTPARM.DAT");
+    // The department files stay; the request and the work files go (a directory
+    // under a work file's name cannot), and a temporary of a sort cut short too.
+    auto after = snapshot(dir);
+    after.erase("SORTPARM.DAT");
+    for (const char* work : {"DATA01.RDX", "WORKDETL.DAT", "WORKDETL.RDX"})
+      if (!fs::is_directory(fs::symlink_status(work))) after.erase(work);
+    kit::write_bytes("WORKDETL.RDX.SORTING.a1B2c3", "left");
     Rig rig;
     rig.type("X");
     EXPECT_EQ(rig.run(programs::sorter), "HRMENU") << c.what;
     EXPECT_EQ(rig.last_message(), c.message + " - PRESS ANY KEY") << c.what;
     EXPECT_EQ(rig.keys.left(), 0u) << c.what;
     EXPECT_FALSE(fs::exists("SORTPARM.DAT") || fs::is_symlink("SORTPARM.DAT")) << c.what;
-    EXPECT_EQ(snapshot(dir), before) << c.what;
+    EXPECT_EQ(snapshot(dir), after) << c.what;
   }
 }
 
-TEST(Sorter, AMissingReportIsShownAndTheRequestRemoved) {
+TEST(Sorter, AMissingReportIsShownAndTheRequestAndWorkFilesRemoved) {
   kit::ScratchDir dir;
   kit::write_bytes("SORTPARM.DAT", request_bytes("RPT13", '1', "WORKDETL.RDX", 15));
   kit::write_bytes("WORKDETL.RDX", std::string(15, 'a'));
+  kit::write_bytes("WORKDETL.DAT", std::string(55, 'l'));
   Rig rig;
   rig.starter.missing = {"RPT13"};
   rig.type("X");
   EXPECT_EQ(rig.run(programs::sorter), "HRMENU");
   EXPECT_EQ(rig.last_message(), "PROGRAM RPT13 NOT FOUND - PRESS ANY KEY");
-  EXPECT_FALSE(dir.exists("SORTPARM.DAT"));
+  EXPECT_EQ(snapshot(dir).size(), 0u);
+}
+
+TEST(Sorter, ATemporaryOfAnEarlierSortThatWasStoppedGoes) {
+  kit::ScratchDir dir;
+  kit::write_bytes("WORKDETL.DAT", "bac");
+  kit::write_bytes("WORKDETL.DAT.SORTING.Zx81Qa", "ab");  // the run stopped before its rename
+  kit::write_bytes("WORKDETL.DAT.SORTING.keep", "x");     // not one of its names
+  EXPECT_EQ(programs::sort_in_place("WORKDETL.DAT", 1), "");
+  EXPECT_EQ(dir.read("WORKDETL.DAT"), "abc");
+  auto left = snapshot(dir);
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_EQ(left.count("WORKDETL.DAT.SORTING.keep"), 1u);
 }
 
 TEST(Sorter, AFailureBeforeTheRenameLeavesTheOldFileWhole) {

@@ -254,7 +254,9 @@ void print_sorted(Console& con, const ExpirationList& list) {
 void run_expiration_list(Console& con, const ExpirationList& list) {
   framework::setup_function_keys(con);
   con.screen.move(1, 1);
-  if (records::sorted_records_ready(list.program, '1')) print_sorted(con, list);
+  if (records::sorted_records_ready(con, list.program, '1', records::WorkFile::WORKDETL_DAT,
+                                    list.record_length))
+    print_sorted(con, list);
   extract(con, list);
 }
 

@@ -27,9 +27,10 @@ constexpr std::size_t KEY_LENGTH = 33;
 constexpr std::size_t SHIFT_TOTAL_LENGTH = 50;
 constexpr float DETAIL_LINES = 54;   // the count starts at 6: 49 members a page
 constexpr float SUMMARY_LINES = 56;  // the count starts at 5: 52 shifts a page
-// On a way out that cannot finish the report, the shift totals go; the key file
-// stays, as it does when F1 leaves the month.
-constexpr std::array<records::WorkFile, 1> WORK_FILES = {records::WorkFile::TEMPDETL_DAT};
+// The work files, removed on a way out that cannot finish the report as on every
+// other way out.
+constexpr std::array<records::WorkFile, 2> WORK_FILES = {records::WorkFile::DATA01_RDX,
+                                                         records::WorkFile::TEMPDETL_DAT};
 
 struct Rpt14 {
   explicit Rpt14(framework::Console& console) : con(console), out(console) {}
@@ -233,10 +234,13 @@ void rpt14(framework::Console& con) {
   // 1. Start-up.
   framework::setup_function_keys(con);
   // 2. Which phase: the sorted keys are ready only when SORTER has carried out
-  // this report's own request.
-  if (!records::sorted_records_ready(PROGRAM, REQUEST_KIND)) write_keys(r);
-  // Phase 2. The month; F1 goes back to the menu at once, leaving DATA01.RDX and
-  // HDRREC.DAT where they are.
+  // this report's own request to the end. From here every way out removes the
+  // work files.
+  if (!records::sorted_records_ready(con, PROGRAM, REQUEST_KIND, records::WorkFile::DATA01_RDX,
+                                     KEY_LENGTH))
+    write_keys(r);
+  // Phase 2. The month; F1 goes back to the menu at once, HDRREC.DAT left where
+  // it is.
   r.month = hours::enter_month(con);
   if (r.month == 0) framework::start_menu(con);
   records::show_please_wait(con);

@@ -234,7 +234,9 @@ void rpt13(framework::Console& con) {
   // the lines are taken from the members and sorted.
   framework::setup_function_keys(con);
   framework::clear_screen(con);
-  if (!records::sorted_records_ready(PROGRAM, REQUEST_KIND)) extract_lines(con);
+  if (!records::sorted_records_ready(con, PROGRAM, REQUEST_KIND, WorkFile::WORKDETL_RDX,
+                                     ENTRY_LENGTH))
+    extract_lines(con);
 
   Rpt13 r(con);
   open_sorted_lines(r);

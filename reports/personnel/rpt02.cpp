@@ -90,7 +90,7 @@ void rpt02(framework::Console& con) {
   framework::setup_function_keys(con);
   Rpt02 r(con);
   records::show_please_wait(con);
-  bool sorted = records::sorted_records_ready(LIST.program, LIST.kind);
+  bool sorted = records::sorted_records_ready(con, LIST.program, LIST.kind, LIST.file, LIST.length);
   records::open_data_file(con, r.data01, "DATA01.DAT", records::PERSON_LENGTH);
   // 2. Phase 1: the keys, and SORTER.
   if (!sorted) write_keys(r);

@@ -139,7 +139,7 @@ void rpt04(framework::Console& con) {
   con.screen.show_cursor(false);
   con.screen.move(1, 1);
   // 2. Sorted keys of our own ready: print them; otherwise make them.
-  if (records::sorted_records_ready(PROGRAM, KIND)) print_list(con);
+  if (records::sorted_records_ready(con, PROGRAM, KIND, KEY_FILE, KEY_LENGTH)) print_list(con);
   write_keys(con);
 }
 

@@ -68,7 +68,7 @@ void rpt05(framework::Console& con) {
   framework::setup_function_keys(con);
   Rpt05 r(con);
   // 2. Phase 1: the work file in ID order, and SORTER.
-  if (!records::sorted_records_ready(LIST.program, LIST.kind))
+  if (!records::sorted_records_ready(con, LIST.program, LIST.kind, LIST.file, LIST.length))
     personnel::sort_listed_members(con, LIST, [](const records::PersonRecord& p) {
       return p.assignment + p.seniority + p.name + p.appointed_date;
     });

@@ -113,7 +113,7 @@ void rpt06(framework::Console& con) {
   framework::setup_function_keys(con);
   Rpt06 r(con);
   // 2. Phase 1: the work file in ID order, and SORTER.
-  if (!records::sorted_records_ready(LIST.program, LIST.kind))
+  if (!records::sorted_records_ready(con, LIST.program, LIST.kind, LIST.file, LIST.length))
     personnel::sort_listed_members(con, LIST, work_record);
   // 3. Phase 2: the date, the sorted work file, and the list until "N".
   personnel::open_sorted(con, LIST, r.date, r.work);

@@ -1,0 +1,378 @@
+// The reports that sort, stopped or left at every turn: a sort cut short is
+// redone and prints what a clean run prints, and no way out of a report leaves a
+// work file, its request or a temporary of SORTER's behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hooked_rig.h"
+#include "individual_fixture.h"
+#include "outside/sorter.h"
+#include "platform/signals.h"
+#include "records/sortreq.h"
+#include "reports/programs.h"
+#include "tools/kit/kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Program = void (*)(framework::Console&);
+
+// A report that sorts: its two phases with the keys that drive each to SORTER
+// and to its end, the file SORTER sorts for it, and the department files each
+// phase opens.
+struct TwoPhase {
+  std::string name;
+  Program program;
+  records::WorkFile sorted_file;
+  std::size_t length;
+  std::string first_keys;   // to SORTER
+  std::string second_keys;  // from the printing to the menu
+  std::vector<std::string> first_reads, second_reads;
+  std::string f1_first{}, f1_second{};  // keys that leave by F1 in a phase, where there is one
+  std::string opening{};                // what the printing phase asks before it opens its files
+};
+
+const TwoPhase REPORTS[] = {
+    {"RPT02",
+     programs::rpt02,
+     records::WorkFile::DATA01_RDX,
+     33,
+     "",
+     "N",
+     {"DATA01.DAT"},
+     {"DATA01.DAT"}},
+    {"RPT04",
+     programs::rpt04,
+     records::WorkFile::DATA01_RDX,
+     11,
+     "",
+     "N",
+     {"DATA01.DAT"},
+     {"DATA01.DAT", "DATA05.DAT"}},
+    {"RPT05",
+     programs::rpt05,
+     records::WorkFile::WORKDETL_DAT,
+     40,
+     "",
+     "N",
+     {"DATA01.DAT", "DATA01.IDX"},
+     {}},
+    {"RPT06",
+     programs::rpt06,
+     records::WorkFile::WORKDETL_DAT,
+     55,
+     "",
+     "N",
+     {"DATA01.DAT", "DATA01.IDX"},
+     {}},
+    {"RPT09",
+     programs::rpt09,
+     records::WorkFile::WORKDETL_DAT,
+     35,
+     "010185123185Y",
+     "N{F1}",
+     {"DATA01.DAT"},
+     {},
+     "0101{F1}"},
+    {"RPT10",
+     programs::rpt10,
+     records::WorkFile::WORKDETL_DAT,
+     40,
+     "010185123185Y",
+     "N{F1}",
+     {"DATA01.DAT"},
+     {},
+     "{F1}"},
+    {"RPT13",
+     programs::rpt13,
+     records::WorkFile::WORKDETL_RDX,
+     15,
+     "",
+     "N",
+     {"DATA01.DAT", "DATA03.DAT"},
+     {"DATA04.DAT"}},
+    {"RPT14",
+     programs::rpt14,
+     records::WorkFile::DATA01_RDX,
+     33,
+     "",
+     "09N",
+     {"DATA01.DAT"},
+     {"DATA01.DAT", "DATA02.DAT"},
+     "",
+     "{F1}",
+     "09"},
+};
+
+void PrintTo(const TwoPhase& r, std::ostream* os) { *os << r.name; }
+
+// A department in an order of its own in every report: by record (123, 45, 77
+// deleted, 88) shifts A, C, -, B, levels, teams and seniority 1, 3, -, 2; by ID
+// (45, 77, 88, 123) shifts C, -, B, A.
+void write_department() {
+  kit::Department d = individual::department();
+  const char* shifts[] = {"A", "C", "", "B"};
+  const char* levels[] = {"1", "3", "", "2"};
+  const char* seniority[] = {"  1", "  3", "  4", "  2"};
+  const char* expires[] = {"120185", "060185", "", "030185"};
+  const int teams[] = {1, 3, 0, 2};
+  d.achievements.resize(d.members.size());
+  for (std::size_t i = 0; i < d.members.size(); ++i) {
+    kit::Member& m = d.members[i];
+    m.assignment = shifts[i];
+    m.seniority = seniority[i];
+    m.cert_level = m.ems_level = levels[i];
+    m.cert_expires = m.ems_expires = expires[i];
+    m.teams[0] = teams[i];
+    if (teams[i]) d.achievements[i][20 + teams[i] - 1] = "061284";
+  }
+  kit::write_department(".", d);
+  individual::write_report_date();
+}
+
+// Whatever a report that sorts may leave: its work files, its request, SORTER's
+// temporaries.
+std::vector<std::string> left_behind() {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    const bool work = name == "DATA01.RDX" || name.starts_with("WORKDETL.") ||
+                      name == "TEMPDETL.DAT" || name == "TESTDATE.DAT" || name == "SORTPARM.DAT" ||
+                      name.find(".SORTING.") != std::string::npos;
+    if (work) left.push_back(name);
+  }
+  return left;
+}
+
+struct Outcome {
+  std::string started;   // the program the last step started
+  std::string printed;   // what every step printed
+  std::string messages;  // row 24 at every key asked for
+};
+
+// Runs one program in a fresh rig and adds what it did to the run.
+void step(Outcome& run, Program program, const std::string& keys,
+          const std::function<void(platform::ScriptedStarter&)>& set_up = {}) {
+  HookedRig rig;
+  if (set_up) set_up(rig.starter);
+  try {
+    run.started = rig.run(program, keys);
+  } catch (const platform::KeysExhausted&) {
+    run.started = "(waits for a key)";
+  }
+  run.printed += rig.printer.bytes();
+  for (const std::string& r : rig.keys.rows24) run.messages += individual::trimmed(r) + "\n";
+}
+
+// The whole run of a report from its first phase to the menu.
+Outcome whole_run(const TwoPhase& r) {
+  Outcome run;
+  step(run, r.program, r.first_keys);
+  if (run.started != "SORTER") return run;
+  step(run, programs::sorter, "");
+  if (run.started != r.name) return run;
+  step(run, r.program, r.second_keys);
+  return run;
+}
+
+class WorkFiles : public ::testing::TestWithParam<TwoPhase> {};
+
+// SORTER killed just before its rename: the work file stays as the first phase
+// wrote it, the request still names the report, and SORTER's temporary lies
+// beside it. The report started again does the first phase over and prints what
+// a clean run prints.
+TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
+  const TwoPhase& r = GetParam();
+  std::string clean;
+  {
+    kit::ScratchDir dir;
+    write_department();
+    Outcome run = whole_run(r);
+    ASSERT_EQ(run.started, "HRMENU") << run.messages;
+    clean = run.printed;
+    ASSERT_NE(clean, "");
+  }
+  kit::ScratchDir dir;
+  write_department();
+  Outcome first;
+  step(first, r.program, r.first_keys);
+  ASSERT_EQ(first.started, "SORTER");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    programs::sort_in_place(records::work_file_name(r.sorted_file), r.length,
+                            [] { return raise(SIGKILL) == 0; });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  std::vector<std::string> stopped = left_behind();
+  ASSERT_TRUE(std::any_of(stopped.begin(), stopped.end(),
+                          [](const std::string& n) { return n.find(".SORTING.") != n.npos; }));
+  ASSERT_FALSE(records::work_file_sorted(r.sorted_file, r.length))
+      << "the department must not be in the report's order already";
+
+  individual::write_report_date();  // as the menu writes it for the new start
+  Outcome again = whole_run(r);
+  EXPECT_EQ(again.started, "HRMENU") << again.messages;
+  EXPECT_EQ(again.printed, clean);
+  EXPECT_EQ(left_behind(), std::vector<std::string>{});
+}
+
+// Every way out of the report: the end by "N", F1 where a phase has it, each
+// department file a phase opens found missing, the activity of a member cut
+// short, and SORTER refusing the request.
+TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
+  const TwoPhase& r = GetParam();
+  struct Way {
+    std::string what;
+    std::function<Outcome()> run;
+    std::string message;  // shown on the way out, if any
+  };
+  std::vector<Way> ways;
+  ways.push_back({"N", [&] { return whole_run(r); }, ""});
+  auto to_second = [&](const std::function<void()>& then, const std::string& keys) {
+    return [=] {
+      Outcome run;
+      step(run, r.program, r.first_keys);
+      step(run, programs::sorter, "");
+      then();
+      step(run, r.program, keys);
+      return run;
+    };
+  };
+  if (!r.f1_first.empty())
+    ways.push_back({"F1 in the first phase",
+                    [&] {
+                      Outcome run;
+                      step(run, r.program, r.f1_first);
+                      return run;
+                    },
+                    ""});
+  if (!r.f1_second.empty())
+    ways.push_back({"F1 in the second phase", to_second([] {}, r.f1_second), ""});
+  for (const std::string& f : r.first_reads)
+    ways.push_back({f + " missing in the first phase",
+                    [&, f] {
+                      fs::remove(f);
+                      Outcome run;
+                      step(run, r.program, r.first_keys + " ");
+                      return run;
+                    },
+                    "FILE " + f + " IS MISSING OR UNREADABLE - PRESS ANY KEY"});
+  for (const std::string& f : r.second_reads)
+    ways.push_back({f + " missing in the second phase",
+                    to_second([f] { fs::remove(f); }, r.opening + " "),
+                    "FILE " + f + " IS MISSING OR UNREADABLE - PRESS ANY KEY"});
+  if (r.name == "RPT14")
+    ways.push_back(
+        {"the activity cut short",
+         to_second([] { fs::resize_file("DATA02.DAT", 515 * 12 + 100); }, r.opening + " "),
+         "ACTIVITY RECORDS OF ID NO 88 ARE MISSING - PRESS ANY KEY"});
+  ways.push_back({"SORTER cannot start the report",
+                  [&] {
+                    Outcome run;
+                    step(run, r.program, r.first_keys);
+                    step(run, programs::sorter, " ",
+                         [&](platform::ScriptedStarter& s) { s.missing = {r.name}; });
+                    return run;
+                  },
+                  "PROGRAM " + r.name + " NOT FOUND - PRESS ANY KEY"});
+  ways.push_back({"SORTER refuses the request",
+                  [&] {
+                    Outcome run;
+                    step(run, r.program, r.first_keys);
+                    kit::write_bytes(
+                        "SORTPARM.DAT",
+                        records::sort_request_record(
+                            {.program = r.name,
+                             .kind = r.name == "RPT05" ? '2' : '1',
+                             .file = std::string(records::work_file_name(r.sorted_file)),
+                             .record_length = 511}));
+                    step(run, programs::sorter, " ");
+                    return run;
+                  },
+                  "SORT REQUEST GIVES A WRONG RECORD LENGTH - PRESS ANY KEY"});
+
+  for (const Way& way : ways) {
+    SCOPED_TRACE(r.name + ", " + way.what);
+    kit::ScratchDir dir;
+    write_department();
+    Outcome run = way.run();
+    EXPECT_EQ(run.started, "HRMENU") << run.messages;
+    if (!way.message.empty()) {
+      EXPECT_NE(run.messages.find(way.message + "\n"), std::string::npos) << run.messages;
+    }
+    EXPECT_EQ(left_behind(), std::vector<std::string>{});
+  }
+}
+
+// The signal's handler of the real program, in a child process: a SIGTERM while
+// the first phase waits on its message of damaged data (the work files written,
+// no request yet), and one as SORTER is being started (the request written too).
+// The child ends by the signal and leaves nothing of the report's.
+TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
+  const TwoPhase& r = GetParam();
+  // The signal, once the report's files are there to be removed.
+  static void (*const stop)() = [] {
+    if (left_behind().empty()) _exit(3);
+    raise(SIGTERM);
+  };
+  struct StopAtSorter : platform::ScriptedStarter {
+    bool at_sorter = false;
+    bool start(std::string_view name) override {
+      if (name == "SORTER") at_sorter ? stop() : _exit(4);  // the damage was not told
+      return ScriptedStarter::start(name);
+    }
+  };
+  for (bool at_sorter : {false, true}) {
+    SCOPED_TRACE(at_sorter ? "as SORTER starts" : "at the message of damaged data");
+    kit::ScratchDir dir;
+    write_department();
+    // A part record at the end of DATA01.DAT, and an index entry past its end: the
+    // first phase tells them before SORTER.
+    if (!at_sorter) {
+      kit::write_bytes("DATA01.DAT", dir.read("DATA01.DAT") + "x");
+      kit::write_bytes("DATA01.IDX", dir.read("DATA01.IDX") + kit::index_record(999, 99));
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      platform::catch_ending_signals();
+      platform::ScriptedScreen screen;
+      HookedKeyboard keys;
+      platform::MemoryPrinter printer;
+      StopAtSorter starter;
+      starter.at_sorter = at_sorter;
+      framework::Console con{screen, keys, printer, starter};
+      const std::size_t typed = r.first_keys.size();
+      keys.before_key = [&](int asked) {
+        if (static_cast<std::size_t>(asked) > typed) stop();
+      };
+      type_keys(keys, r.first_keys + " ");
+      try {
+        r.program(con);
+      } catch (...) {
+      }
+      _exit(0);  // not reached: the signal ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(left_behind(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, WorkFiles, ::testing::ValuesIn(REPORTS),
+                         [](const ::testing::TestParamInfo<TwoPhase>& r) { return r.param.name; });
+
+}  // namespace
