@@ -14,7 +14,7 @@
 #include "platform/scripted.h"
 #include "tools/kit/kit.h"
 
-namespace individual {
+namespace activity_fixture {
 
 inline kit::Member member(int id, std::string name, std::string status = "") {
   kit::Member m;
@@ -166,4 +166,4 @@ inline std::vector<std::string> outline(const platform::MemoryPrinter& printer) 
   return out;
 }
 
-}  // namespace individual
+}  // namespace activity_fixture
