@@ -113,10 +113,10 @@ std::string ask_print_another(framework::Console& con) {
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 
-void print_until_no(framework::Console& con, const std::function<void()>& print) {
+void print_until_no(framework::Console& con, const std::function<void()>& print, Question where) {
   do {
     print();
-    framework::clear_screen(con);
+    if (where == Question::ON_CLEARED_SCREEN) framework::clear_screen(con);
   } while (ask_print_another(con) == "Y");
 }
 

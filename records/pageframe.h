@@ -61,8 +61,13 @@ void show_please_wait(framework::Console& con);
 // noted (note_damage) stands on row 24 with the question.
 std::string ask_print_another(framework::Console& con);
 
-// Runs print and asks "PRINT ANOTHER REPORT (Y/N) _" on a cleared screen, as many
-// times as the answer is "Y". Returns on "N".
-void print_until_no(framework::Console& con, const std::function<void()>& print);
+// Where the closing question stands: on a cleared screen, or over what the run
+// left there ("PLEASE WAIT", which the question covers).
+enum class Question { ON_CLEARED_SCREEN, OVER_THE_RUN };
+
+// Runs print and asks "PRINT ANOTHER REPORT (Y/N) _", as many times as the answer
+// is "Y". Returns on "N".
+void print_until_no(framework::Console& con, const std::function<void()>& print,
+                    Question where = Question::ON_CLEARED_SCREEN);
 
 }  // namespace records
