@@ -1,8 +1,9 @@
-// activity_bench: times RPT21 and RPT25 in-process over a department.
+// activity_bench: times RPT21, RPT25, RPT19 and RPT23 in-process over a department.
 // usage: activity_bench DIR [RUNS [PROGRAM]]
 //
 // Each run is a whole program run from its start-up: RPT21 is given the month 7,
-// "N" and F1; RPT25 is given "N". The screen and keyboard are the scripted ones,
+// "N" and F1; RPT25 is given "N"; RPT19 the month 7 and RPT23 nothing before they
+// list all members ("Y"), then "N" and F1. The screen and keyboard are the scripted ones,
 // the printer counts the bytes and throws them away. Prints one line a program:
 // its name, the best and the median wall-clock time of the runs in milliseconds.
 #include <algorithm>
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   } benches[] = {
       {"RPT21", programs::rpt21, "7\rN\x01"},
       {"RPT25", programs::rpt25, "N"},
+      {"RPT19", programs::rpt19, "7\rYN\x01"},
+      {"RPT23", programs::rpt23, "YN\x01"},
   };
   const std::string_view only = argc > 3 ? argv[3] : "";
   for (const Bench& b : benches) {

@@ -7,7 +7,8 @@
 #    floor of the same run: cat of the files the report reads, plus cat writing
 #    as many bytes as it printed to a file in the same directory. The private
 #    memory is RssAnon of the process at the closing question.
-# 2. RPT21 and RPT25 in-process against a plain read (cat) of their files.
+# 2. RPT21, RPT25, RPT19 and RPT23 in-process against a plain read (cat) of the
+#    files of the activity reports.
 # 3. trainrec pdf on the printout of report 19 over the department (about 17 MB).
 # 4. trainrec export of the department to SQLite and to CSV.
 #
@@ -81,7 +82,7 @@ report RPT24 "$RATES" "LIST ALL PERSONNEL|Y"
 report RPT25 "$ACTIVITY"
 report RPT26 "$RATES"
 
-# In-process: RPT21 and RPT25 against cat of their files, best of the runs with a
+# In-process: RPT21, RPT25, RPT19 and RPT23 against cat of their files, best of the runs with a
 # warm page cache.
 files=("$dir/DATA01.DAT" "$dir/DATA01.IDX" "$dir/DATA02.DAT" "$dir/EODCTL.DAT" "$dir/DATA00.DAT")
 bytes=$(cat "${files[@]}" | wc -c)

@@ -1,6 +1,12 @@
 // The activity file: a record's four pieces and its 168 values.
 #include "records/activity.h"
 
+#include "records/person.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>  // SSSE3
+#endif
+
 namespace records {
 
 namespace {
@@ -29,5 +35,98 @@ bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec)
 }
 
 int month_slot(int month) { return month <= 6 ? month + 6 : month - 6; }
+
+void slot_hours_plain(std::string_view rec, int first_slot, int last_slot, RecordHours& hours) {
+  const char* values = rec.data() + 7;  // value 1 is at bytes 8-10
+  for (int k = 14 * (first_slot - 1); k < 14 * last_slot; ++k)
+    hours[k] = value_hours(values + 3 * k);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// For the tenths 0..999 the product with 0.1 in double precision, rounded to
+// single, is exactly the single-precision quotient by 10 that HOURS_OF_TENTHS
+// holds (a single-precision product with 0.1 is not, for 199 of them).
+static_assert([] {
+  for (int v = 0; v < 1000; ++v)
+    if (static_cast<float>(v * 0.1) != HOURS_OF_TENTHS[v]) return false;
+  return true;
+}());
+
+namespace {
+
+// Reads 4 bytes past the values, which a whole record has (its values end at
+// byte 511 of 515).
+__attribute__((target("ssse3"))) bool hours_of_digits(const char* values, float* hours) {
+  const __m128i pick = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i pads = _mm_setr_epi8(0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0');
+  const __m128i weights = _mm_setr_epi8(100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0);
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i nines = _mm_set1_epi8('9'), zeros = _mm_set1_epi8('0');
+  const __m128i zeros_weighed = _mm_set1_epi32(111 * '0');  // "000" weighed as above
+  const __m128d tenth = _mm_set1_pd(0.1);
+  __m128i not_digits = _mm_setzero_si128();
+  for (int m = 0; m < 42; ++m) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 12 * m));
+    // The three characters of each of four values, and a "0" after each.
+    x = _mm_or_si128(_mm_shuffle_epi8(x, pick), pads);
+    not_digits = _mm_or_si128(not_digits, _mm_subs_epu8(x, nines));
+    not_digits = _mm_or_si128(not_digits, _mm_subs_epu8(zeros, x));
+    x = _mm_sub_epi32(_mm_madd_epi16(_mm_maddubs_epi16(x, weights), ones), zeros_weighed);
+    const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(x), tenth));
+    const __m128 high =
+        _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)), tenth));
+    _mm_storeu_ps(hours + 4 * m, _mm_movelh_ps(low, high));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(not_digits, _mm_setzero_si128())) == 0xFFFF;
+}
+
+}  // namespace
+
+bool all_hours_ssse3(std::string_view rec, RecordHours& hours) {
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  return has_ssse3 && rec.size() >= ACTIVITY_LENGTH &&
+         hours_of_digits(rec.data() + 7, hours.data());
+}
+
+#endif
+
+void slot_hours(std::string_view rec, int first_slot, int last_slot, RecordHours& hours) {
+#if defined(__x86_64__) || defined(__i386__)
+  // In-process on 10,000 members: RPT25 18.5 -> 9.5 ms, RPT23 50 -> 31 ms.
+  if (first_slot == 1 && last_slot == 12 && all_hours_ssse3(rec, hours)) return;
+#endif
+  slot_hours_plain(rec, first_slot, last_slot, hours);
+}
+
+void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot) {
+  // In-process on 10,000 members: RPT21 13.6 -> 5.2 ms, RPT25 15.7 -> 9.5 ms.
+  const std::size_t from = 7 + 42 * static_cast<std::size_t>(first_slot - 1);
+  const std::size_t to = 7 + 42 * static_cast<std::size_t>(last_slot);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string_view rec = data02.record(group + 4 * (i / 2) + i % 2);
+    if (rec.empty()) return;
+    if (i == 0) __builtin_prefetch(rec.data());
+    for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(rec.data() + at);
+    __builtin_prefetch(rec.data() + to - 1);
+  }
+}
+
+void read_ahead_member(const RandomFile& idx, const RandomFile& data01, const RandomFile& data02,
+                       std::size_t position) {
+  // In-process on 10,000 members: RPT19 24.6 -> 16.7 ms, RPT23 38 -> 31 ms.
+  IndexEntry entry;
+  if (!read_index(idx, position, entry)) return;
+  auto fetch = [](std::string_view rec) {
+    for (std::size_t at = 0; at < rec.size(); at += 64) __builtin_prefetch(rec.data() + at);
+  };
+  fetch(data01.record(entry.record));
+  if (entry.record == 0) return;
+  const std::size_t group = group_start(entry.record);
+  for (int level = 1; level <= 3; ++level) {
+    fetch(data02.record(level_record(group, level, 1)));
+    fetch(data02.record(level_record(group, level, 15)));
+  }
+}
 
 }  // namespace records

@@ -54,6 +54,36 @@ inline float value_hours(const char* field) {
 // The month slot of calendar month m: July is 1, June is 12.
 int month_slot(int month);
 
+// The hours of a record's values, value k at hours[k - 1].
+using RecordHours = std::array<float, VALUES_PER_RECORD>;
+
+// The hours of the values of month slots first_slot to last_slot of the bytes of a
+// DATA02.DAT record (rec holds at least its 511 bytes), as value_hours takes each;
+// the places of the other slots are left as they were. The annual reports read
+// every value of 120000 records, so a whole year is read four values at a time
+// where the processor can (all_hours_ssse3).
+void slot_hours(std::string_view rec, int first_slot, int last_slot, RecordHours& hours);
+// The same, value by value with value_hours: the plain twin of the fast path.
+void slot_hours_plain(std::string_view rec, int first_slot, int last_slot, RecordHours& hours);
+#if defined(__x86_64__) || defined(__i386__)
+// All 168 values of a whole record (its 515 bytes) with SSSE3: false, and hours
+// unusable, when the processor has no SSSE3 or a value field holds anything but
+// three digits.
+bool all_hours_ssse3(std::string_view rec, RecordHours& hours);
+#endif
+
+// Asks the processor to fetch what the walk over the groups will read next: the
+// first record of the group from record group on and the month slots first_slot
+// to last_slot of the six records of its levels. A hint only: it reads nothing.
+void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot);
+
+// Asks the processor to fetch the records of the member at index position p of
+// DATA01.IDX (its DATA01.DAT record and the six DATA02.DAT records of its levels)
+// while the page of the member before is printed: index order is not file order,
+// and the records of a department lie far apart in memory. A hint only.
+void read_ahead_member(const RandomFile& idx, const RandomFile& data01, const RandomFile& data02,
+                       std::size_t position);
+
 // Value k (1..168) of slot s and category position j (1..14).
 inline int value_number(int slot, int position) { return 14 * (slot - 1) + position; }
 

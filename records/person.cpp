@@ -3,7 +3,6 @@
 #include "records/person.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,67 +19,6 @@ bool read_person(const RandomFile& data01, std::size_t n, PersonRecord& rec) {
 }
 
 namespace {
-
-// Bytes from..from+width-1 of the record, taken from the piece that holds them;
-// blanks where a piece is shorter than it should be. Every report cuts up every
-// record it reads, so the usual case, pieces of their full length, copies each
-// field by its fixed place and width.
-// A copy of a known small length in whole words, the last two overlapping, where
-// a call of memcpy would cost more than the copy.
-template <typename Word>
-void copy_word(char* to, const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  std::memcpy(to, &word, sizeof word);
-}
-
-template <int WIDTH>
-void copy_fixed(char* to, const char* from) {
-  if constexpr (WIDTH >= 8) {
-    for (int i = 0; i + 8 < WIDTH; i += 8) copy_word<std::uint64_t>(to + i, from + i);
-    copy_word<std::uint64_t>(to + WIDTH - 8, from + WIDTH - 8);
-  } else if constexpr (WIDTH >= 4) {
-    copy_word<std::uint32_t>(to, from);
-    copy_word<std::uint32_t>(to + WIDTH - 4, from + WIDTH - 4);
-  } else if constexpr (WIDTH >= 2) {
-    copy_word<std::uint16_t>(to, from);
-    copy_word<std::uint16_t>(to + WIDTH - 2, from + WIDTH - 2);
-  } else {
-    to[0] = from[0];
-  }
-}
-
-// The number of a field of up to eight characters that holds blanks and then
-// digits to its end, as number_text reads it; false for any other field. The
-// eight bytes from the field's first are read as one word (the record goes on
-// past the field), its first character in the lowest byte; shifted so that the
-// field stands at the top, led by blanks, the leading blanks are read as zeros
-// and the eight digits combined in three steps (pairs, fours, the whole).
-template <int WIDTH>
-bool blanks_and_digits(const char* field, float& value) {
-  static_assert(WIDTH >= 1 && WIDTH <= 8 && std::endian::native == std::endian::little);
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  std::uint64_t w;
-  std::memcpy(&w, field, sizeof w);
-  if constexpr (WIDTH < 8) w = (w << (8 * (8 - WIDTH))) | ((0x20 * ONES) >> (8 * WIDTH));
-  // The top bit of each blank byte; the blanks must lead.
-  const std::uint64_t x = w ^ (0x20 * ONES);
-  const std::uint64_t blanks = ~(((x & (0x7F * ONES)) + 0x7F * ONES) | x) & (0x80 * ONES);
-  const std::uint64_t blank_bytes = (blanks >> 7) * 0xFF;
-  if ((blank_bytes & (blank_bytes + 1)) != 0) return false;  // a blank after a digit
-  w |= blanks >> 3;                                          // a blank (0x20) becomes "0" (0x30)
-  // Every byte a digit, 0x30 to 0x39 (a byte above 0xF9 fails the first test,
-  // whatever its carry does to the second).
-  constexpr std::uint64_t HIGH_NIBBLES = 0xF0 * ONES, DIGIT_HIGH = 0x30 * ONES;
-  if ((w & HIGH_NIBBLES) != DIGIT_HIGH || ((w + 0x06 * ONES) & HIGH_NIBBLES) != DIGIT_HIGH)
-    return false;
-  std::uint64_t v = w - 0x30 * ONES;
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
-  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
-  value = static_cast<float>(static_cast<std::uint32_t>(v));
-  return true;
-}
 
 // The number of a field of WIDTH characters as number_text reads it, when it is
 // blanks and then digits up to its end or up to a character that cannot go on a
@@ -107,6 +45,9 @@ bool plain_number(const char* p, float& value) {
   return true;
 }
 
+// Bytes from..from+width-1 of the record, taken from the piece that holds them;
+// blanks where a piece is shorter than it should be. The usual case, pieces of
+// their full length, copies each field by its fixed place and width.
 class PersonBytes {
  public:
   explicit PersonBytes(const PersonRecord& rec)
@@ -118,7 +59,7 @@ class PersonBytes {
   void text(std::string& field) const {
     if (field.size() != WIDTH) field.resize(WIDTH);
     if (full_) {
-      copy_fixed<WIDTH>(field.data(), at<FROM>());
+      std::memcpy(field.data(), at<FROM>(), WIDTH);
       return;
     }
     const std::string_view s = stored(FROM, WIDTH);
@@ -133,10 +74,6 @@ class PersonBytes {
       // Plain digits after blanks, the usual case, as number_text reads them.
       const char* p = at<FROM>();
       float value;
-      if constexpr (WIDTH >= 4 && FROM + 7 <= piece_end<FROM>() &&
-                    std::endian::native == std::endian::little) {
-        if (blanks_and_digits<WIDTH>(p, value)) return value;
-      }
       if (plain_number<WIDTH>(p, value)) return value;
       return number_text(std::string_view(p, WIDTH));
     }
@@ -146,13 +83,6 @@ class PersonBytes {
   }
 
  private:
-  // The last byte of the piece that holds byte FROM, for pieces of their full
-  // length.
-  template <int FROM>
-  static constexpr int piece_end() {
-    return FROM >= 461 ? 508 : FROM >= 242 ? 460 : 241;
-  }
-
   // Where byte FROM stands in its piece, for pieces of their full length.
   template <int FROM>
   const char* at() const {

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "activity_fixture.h"
 #include "hooked_rig.h"
-#include "individual_fixture.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -207,7 +207,7 @@ Outcome run_steps(const ProgramRow& row) {
       o.keys_ran_out = true;
     }
     o.printed += rig.printer.bytes();
-    for (const std::string& r : rig.keys.rows24) o.messages += individual::trimmed(r) + "\n";
+    for (const std::string& r : rig.keys.rows24) o.messages += activity_fixture::trimmed(r) + "\n";
     if (o.keys_ran_out || i + 1 == row.steps.size() || o.started != row.steps[i + 1].name) break;
   }
   return o;
@@ -221,7 +221,7 @@ TEST_P(BadFiles, EveryKindOfBadFileEndsInAMessageOrAPrintoutAndTheNextProgram) {
   const bool menu = row.name == "HRMENU";
   auto prepare = [&](const kit::ScratchDir& dir) {
     (void)dir;
-    kit::Department d = individual::department();
+    kit::Department d = activity_fixture::department();
     d.members[0].teams[0] = 3;  // a team member, so the team list has a page
     d.achievements.resize(d.members.size());
     d.achievements[0][20 + 3 - 1] = "061284";

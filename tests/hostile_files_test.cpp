@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "activity_fixture.h"
 #include "framework/printout.h"
 #include "harness.h"
 #include "hooked_rig.h"
-#include "individual_fixture.h"
 #include "outside/sort.h"
 #include "records/files.h"
 #include "records/pageframe.h"
@@ -35,7 +35,7 @@ using records::RandomFile;
 const std::string CHANGED_DATA02 = "FILE DATA02.DAT CHANGED WHILE BEING READ - PRESS ANY KEY";
 
 std::string trimmed_row(const platform::ScriptedScreen& screen, int r) {
-  return individual::trimmed(screen.row(r));
+  return activity_fixture::trimmed(screen.row(r));
 }
 
 // A file of n bytes, every byte 'x'.
@@ -54,7 +54,7 @@ TEST(RandomFile, SpecialFilesAreRefusedAtOnce) {
     auto open = [&](framework::Console& con) { records::open_data_file(con, f, name, 10); };
     EXPECT_EQ(rig.run(open, " "), "HRMENU");
     ASSERT_EQ(rig.keys.rows24.size(), 1u);
-    EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]),
+    EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[0]),
               "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");
   }
 }
@@ -299,15 +299,15 @@ TEST(DamageNote, TheClosingQuestionTellsWhatEndedOrShortenedTheRun) {
   const std::string note =
       "LIST ENDED: DATA01.IDX ENTRY 2 PAST END OF DATA01.DAT, SEE trainrec check";
   ASSERT_EQ(rig.keys.rows24.size(), 2u);
-  EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]), note);
-  EXPECT_EQ(individual::trimmed(rig.keys.rows24[1]), note);  // "Y": the run met it again
+  EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[0]), note);
+  EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[1]), note);  // "Y": the run met it again
 
   // A part entry at the end of the index is passed over, and told.
   kit::write_bytes("DATA01.IDX", kit::index_record(1, 1) + kit::index_record(3, 3) + "    2");
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
   HookedRig part;
   EXPECT_EQ(part.run(programs::rpt01, "N"), "HRMENU");
-  EXPECT_EQ(individual::trimmed(part.keys.rows24[0]),
+  EXPECT_EQ(activity_fixture::trimmed(part.keys.rows24[0]),
             "DATA01.IDX ENDS IN A PART RECORD, NOT READ, SEE trainrec check");
 }
 
@@ -369,20 +369,20 @@ TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
 
 TEST(DamageNote, AnActivityGroupCutShortIsToldByTheByLevelReports) {
   for (auto program : {programs::rpt21, programs::rpt25}) {
-    individual::Scene scene;
+    activity_fixture::Scene scene;
     fs::resize_file("DATA02.DAT", (12 + 5) * 515);  // ID 45's group keeps 5 records
     HookedRig rig;
     const bool monthly = program == programs::rpt21;
     EXPECT_EQ(rig.run(program, monthly ? "03N\x01" : "N"), "HRMENU");
     ASSERT_GE(rig.keys.rows24.size(), monthly ? 2u : 1u);
-    EXPECT_EQ(individual::trimmed(rig.keys.rows24[monthly ? 2 : 0]),
+    EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[monthly ? 2 : 0]),
               "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO 45, SEE trainrec check");
     EXPECT_NE(rig.printer.bytes(), "");
   }
-  individual::Scene whole;  // a whole file: the question stands alone
+  activity_fixture::Scene whole;  // a whole file: the question stands alone
   HookedRig rig;
   EXPECT_EQ(rig.run(programs::rpt25, "N"), "HRMENU");
-  EXPECT_EQ(individual::trimmed(rig.keys.rows24[0]), "");
+  EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[0]), "");
 }
 
 // A data file cut while a report reads it: the report stops with the message and
@@ -405,11 +405,11 @@ TEST(ShrinkingFile, EveryKindOfReadEndsInTheMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    individual::Scene scene;
+    activity_fixture::Scene scene;
     if (c.program == programs::rpt01) {
       // Two pages of members, so the listing is cut at the second.
-      kit::Department d = individual::department();
-      for (int id = 200; id < 240; ++id) d.members.push_back(individual::member(id, "MORE"));
+      kit::Department d = activity_fixture::department();
+      for (int id = 200; id < 240; ++id) d.members.push_back(activity_fixture::member(id, "MORE"));
       kit::write_department(".", d);
     }
     HookedRig rig;
@@ -424,7 +424,7 @@ TEST(ShrinkingFile, EveryKindOfReadEndsInTheMessage) {
       };
     EXPECT_EQ(rig.run(c.program, c.keys), "HRMENU");
     ASSERT_FALSE(rig.keys.rows24.empty());
-    EXPECT_EQ(individual::trimmed(rig.keys.rows24.back()),
+    EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24.back()),
               "FILE " + std::string(c.file) + " CHANGED WHILE BEING READ - PRESS ANY KEY");
     EXPECT_EQ(rig.starter.started, std::vector<std::string>{"HRMENU"});
     const std::string& bytes = rig.printer.bytes();

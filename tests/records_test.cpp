@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "harness.h"
 #include "members.h"
@@ -498,6 +500,60 @@ TEST(Activity, ValuesSlotsAndEnd) {
   for (Slot s : {Slot{7, 1}, Slot{12, 6}, Slot{1, 7}, Slot{6, 12}})
     EXPECT_EQ(month_slot(s.month), s.slot) << s.month;
   EXPECT_EQ(level_record(group_start(3), 2, 15), 30u);
+}
+
+// The year of a record read four values at a time and its plain twin give the
+// same hours; the fast one refuses any record with a field other than three
+// digits, wherever the field stands and however the record is aligned. Reading a
+// month fills its slot only.
+TEST(Activity, SlotHoursFastAndPlainAgree) {
+  const std::string fields[] = {"000", "999",  "025",          "   ",          " 25",      "25 ",
+                                "-01", "+01",  "-0 ",          "0.5",          "/00",      ":00",
+                                "00:", "0\t0", "\x80\x30\x30", "\xff\xff\xff", "0\xb0\x39"};
+  const int places[] = {0, 1, 3, 41, 42, 83, 166, 167};  // value k - 1
+  for (int first = 0; first < 1000; first += 168) {
+    // Digits of every tenths 0..999 over the records of the loop.
+    std::string rec = "   42 1";
+    for (int k = 0; k < VALUES_PER_RECORD; ++k) {
+      const std::string digits = std::to_string(1000 + (first + k) % 1000);
+      rec += digits.substr(1);
+    }
+    rec += "    ";
+    ASSERT_EQ(rec.size(), ACTIVITY_LENGTH);
+    for (const std::string& field : fields) {
+      for (int place : places) {
+        std::string odd = rec;
+        odd.replace(7 + 3 * place, 3, field);
+        const bool digits = digit_tenths(field.data()) >= 0;
+        for (std::size_t align = 0; align < 16; ++align) {
+          // Exactly as long as the record: a read past its end is an error here.
+          std::vector<char> bytes(align + ACTIVITY_LENGTH);
+          std::memcpy(bytes.data() + align, odd.data(), odd.size());
+          const std::string_view at(bytes.data() + align, ACTIVITY_LENGTH);
+          RecordHours plain{}, fast{};
+          slot_hours_plain(at, 1, 12, plain);
+          slot_hours(at, 1, 12, fast);
+          EXPECT_EQ(fast, plain) << "'" << field << "' at " << place;
+          EXPECT_EQ(plain[place], value_hours(field.data())) << "'" << field << "'";
+#if defined(__x86_64__) || defined(__i386__)
+          if (!__builtin_cpu_supports("ssse3")) continue;
+          RecordHours ssse3{};
+          ASSERT_EQ(all_hours_ssse3(at, ssse3), digits) << "'" << field << "' at " << place;
+          if (digits) {
+            EXPECT_EQ(ssse3, plain) << "'" << field << "' at " << place;
+          }
+#endif
+        }
+      }
+    }
+  }
+
+  std::string rec(ACTIVITY_LENGTH, '9');
+  RecordHours hours;
+  hours.fill(-1.0f);
+  slot_hours(rec, 3, 3, hours);  // September: values 29-42
+  for (int k = 0; k < VALUES_PER_RECORD; ++k)
+    EXPECT_EQ(hours[k], k >= 28 && k < 42 ? 99.9f : -1.0f) << k;
 }
 
 TEST(Params, CodesCaptionsAndRates) {

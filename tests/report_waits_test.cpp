@@ -4,7 +4,7 @@
 // a report that lands later gets a line.
 #include <gtest/gtest.h>
 
-#include "individual_fixture.h"
+#include "activity_fixture.h"
 #include "reports/programs.h"
 
 namespace {
@@ -54,7 +54,7 @@ struct Outcome {
 // ahead (typed while it works, before the closing question), then "N" and F1,
 // which lead back to the menu from every report.
 Outcome run(const Report& report, std::string_view ahead) {
-  kit::write_department(".", individual::department());
+  kit::write_department(".", activity_fixture::department());
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
   platform::ScriptedScreen screen;
   platform::ScriptedKeyboard keys;

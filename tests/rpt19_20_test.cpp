@@ -2,12 +2,12 @@
 // month's slot, the rates, the walk over all listed members, and the entry rules.
 #include <gtest/gtest.h>
 
-#include "individual_fixture.h"
+#include "activity_fixture.h"
 #include "reports/programs.h"
 
-using individual::outline;
-using individual::printed;
-using individual::Scene;
+using activity_fixture::outline;
+using activity_fixture::printed;
+using activity_fixture::Scene;
 
 namespace {
 
@@ -196,8 +196,8 @@ TEST(Rpt19, TheMonthChoosesItsSlot) {
 
 TEST(Rpt19, LevelTotalInTheThousands) {
   kit::Department d;
-  d.params = individual::params();
-  d.members = {individual::member(5, "ALDERSON-PRICE MARIA")};
+  d.params = activity_fixture::params();
+  d.members = {activity_fixture::member(5, "ALDERSON-PRICE MARIA")};
   d.activity.resize(1);
   for (int c = 1; c <= 28; ++c) d.activity[0].set(3, c, 9, 999);
   Scene scene(d);
@@ -211,8 +211,8 @@ TEST(Rpt19, LevelTotalInTheThousands) {
 
 TEST(Rpt19, ListAllSkipsDeletedMembersAndRunsAgainFromPageOne) {
   kit::Department d;
-  d.params = individual::params();
-  using individual::member;
+  d.params = activity_fixture::params();
+  using activity_fixture::member;
   d.members = {member(5, "DELETED FIRST", "D"),         member(6, "DELETED SECOND", "D"),
                member(10, "ALDERSON-PRICE MARIA"),      member(20, "DELETED IN A ROW", "D"),
                member(21, "DELETED IN A ROW TOO", "D"), member(30, "BRANDT-MORGAN OLIVER"),
@@ -277,7 +277,7 @@ TEST(MonthlyByIndividual, EntryRules) {
       EXPECT_TRUE(scene.printed().empty()) << c.keys;
       EXPECT_EQ(scene.rig.screen.cursor_row(), c.row) << c.keys;
       EXPECT_EQ(scene.rig.screen.cursor_column(), c.column) << c.keys;
-      EXPECT_EQ(individual::trimmed(scene.rig.screen.row(24)), c.message) << c.keys;
+      EXPECT_EQ(activity_fixture::trimmed(scene.rig.screen.row(24)), c.message) << c.keys;
     }
   }
 }
@@ -312,6 +312,6 @@ TEST(Rpt19, MissingActivityRecordsAreNamedThenTheProgramLeaves) {
     }
     EXPECT_EQ(next, "HRMENU");
     EXPECT_EQ(scene.printed(),
-              printed(individual::first_lines(RPT19_PAGE, 12)) + "   LEVEL II" + LEAVE);
+              printed(activity_fixture::first_lines(RPT19_PAGE, 12)) + "   LEVEL II" + LEAVE);
   }
 }

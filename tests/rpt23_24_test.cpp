@@ -3,12 +3,12 @@
 // open, the walk over all listed members, and the entry rules.
 #include <gtest/gtest.h>
 
-#include "individual_fixture.h"
+#include "activity_fixture.h"
 #include "reports/programs.h"
 
-using individual::outline;
-using individual::printed;
-using individual::Scene;
+using activity_fixture::outline;
+using activity_fixture::printed;
+using activity_fixture::Scene;
 
 namespace {
 
@@ -237,7 +237,7 @@ TEST(AnnualByIndividual, EntryRules) {
       EXPECT_TRUE(scene.printed().empty()) << which;
       EXPECT_EQ(scene.rig.screen.cursor_row(), e.row) << which;
       EXPECT_EQ(scene.rig.screen.cursor_column(), e.column) << which;
-      EXPECT_EQ(individual::trimmed(scene.rig.screen.row(24)), e.message) << which;
+      EXPECT_EQ(activity_fixture::trimmed(scene.rig.screen.row(24)), e.message) << which;
     }
   }
 }
@@ -251,10 +251,10 @@ TEST(Rpt23, EntryScreenAndAnInvalidIdAskedAgain) {
   Scene waiting;
   waiting.run(programs::rpt23, "");
   const auto& screen = waiting.rig.screen;
-  EXPECT_EQ(individual::trimmed(screen.row(1)), "FORM-E" + std::string(20, ' ') +
-                                                    "ANNUAL ACTIVITY BY INDIVIDUAL" +
-                                                    std::string(15, ' ') + "F1 = MENU");
-  EXPECT_EQ(individual::trimmed(screen.row(7)),
+  EXPECT_EQ(activity_fixture::trimmed(screen.row(1)), "FORM-E" + std::string(20, ' ') +
+                                                          "ANNUAL ACTIVITY BY INDIVIDUAL" +
+                                                          std::string(15, ' ') + "F1 = MENU");
+  EXPECT_EQ(activity_fixture::trimmed(screen.row(7)),
             std::string(30, ' ') + "LIST ALL PERSONNEL (Y/N) _");
-  EXPECT_EQ(individual::trimmed(screen.row(9)), std::string(30, ' ') + "ENTER ID NO  _____");
+  EXPECT_EQ(activity_fixture::trimmed(screen.row(9)), std::string(30, ' ') + "ENTER ID NO  _____");
 }

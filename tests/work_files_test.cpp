@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hooked_rig.h"
-#include "individual_fixture.h"
+#include "activity_fixture.h"
 #include "outside/sorter.h"
 #include "platform/signals.h"
 #include "records/sortreq.h"
@@ -118,7 +118,7 @@ void PrintTo(const TwoPhase& r, std::ostream* os) { *os << r.name; }
 // deleted, 88) shifts A, C, -, B, levels, teams and seniority 1, 3, -, 2; by ID
 // (45, 77, 88, 123) shifts C, -, B, A.
 void write_department() {
-  kit::Department d = individual::department();
+  kit::Department d = activity_fixture::department();
   const char* shifts[] = {"A", "C", "", "B"};
   const char* levels[] = {"1", "3", "", "2"};
   const char* seniority[] = {"  1", "  3", "  4", "  2"};
@@ -135,7 +135,7 @@ void write_department() {
     if (teams[i]) d.achievements[i][20 + teams[i] - 1] = "061284";
   }
   kit::write_department(".", d);
-  individual::write_report_date();
+  activity_fixture::write_report_date();
 }
 
 // Whatever a report that sorts may leave: its work files, its request, SORTER's
@@ -169,7 +169,7 @@ void step(Outcome& run, Program program, const std::string& keys,
     run.started = "(waits for a key)";
   }
   run.printed += rig.printer.bytes();
-  for (const std::string& r : rig.keys.rows24) run.messages += individual::trimmed(r) + "\n";
+  for (const std::string& r : rig.keys.rows24) run.messages += activity_fixture::trimmed(r) + "\n";
 }
 
 // The whole run of a report from its first phase to the menu.
@@ -221,7 +221,7 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
   ASSERT_FALSE(records::work_file_sorted(r.sorted_file, r.length))
       << "the department must not be in the report's order already";
 
-  individual::write_report_date();  // as the menu writes it for the new start
+  activity_fixture::write_report_date();  // as the menu writes it for the new start
   Outcome again = whole_run(r);
   EXPECT_EQ(again.started, "HRMENU") << again.messages;
   EXPECT_EQ(again.printed, clean);

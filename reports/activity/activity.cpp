@@ -1,7 +1,5 @@
 #include "reports/activity/activity.h"
 
-#include <cmath>
-
 #include "framework/forms.h"
 
 namespace activity {
@@ -26,6 +24,7 @@ std::array<std::string, 4> category_heading_texts(const records::ParamsRecord& p
 }
 
 void start_up(framework::Console& con, ActivityFiles& files, bool rate_report) {
+  framework::setup_function_keys(con);
   records::open_data_file(con, files.data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::open_data_file(con, files.idx, "DATA01.IDX", records::INDEX_LENGTH);
   records::open_data_file(con, files.data02, "DATA02.DAT", records::ACTIVITY_LENGTH);
@@ -46,64 +45,6 @@ void start_up(framework::Console& con, ActivityFiles& files, bool rate_report) {
   files.date = records::read_report_date();
 }
 
-void print_title_line(framework::Printout& out, std::string_view title,
-                      const records::ReportDate& date, float page) {
-  out.at(11, title).at(58, "DATE ").text(date.dashed());
-  out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
-}
-
-void start_activity_page(framework::Printout& out, records::PageFrame& frame,
-                         std::string_view title, const records::ReportDate& date) {
-  if (frame.first_page_done) out.form_feed();
-  frame.first_page_done = true;
-  frame.page += 1;
-  print_title_line(out, title, date, frame.page);
-}
-
-void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
-                       const records::ReportDate& date, framework::PageImage& image) {
-  if (frame.first_page_done) out.form_feed();
-  frame.first_page_done = true;
-  frame.page += 1;
-  out.begin_page(image);
-  print_title_line(out, title, date, frame.page);
-}
-
-void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group) {
-  out.at(17, files.heading_texts[group - 1]).end_line();
-  out.at(18, CATEGORY_NUMBER_TEXTS[group - 1]).end_line();
-  out.empty_lines(1);
-}
-
-void print_level_name(framework::Printout& out, int level) { out.at(4, LEVEL_NAMES[level - 1]); }
-
-void print_hours(framework::Printout& out, const std::array<float, 7>& hours) {
-  out.numbers_at(15, 9, hours, "####.#");
-}
-
-void print_amounts(framework::Printout& out, const std::array<float, 7>& amounts,
-                   std::string_view mask) {
-  out.numbers_at(14, 9, amounts, mask);
-}
-
-void print_hours_totals(framework::Printout& out, const std::array<float, 3>& totals) {
-  out.at(4, "TOTALS - LEVEL I").at(22, totals[0], "##,###.#");
-  out.at(35, "LEVEL II").at(45, totals[1], "##,###.#");
-  out.at(59, "LEVEL III").at(70, totals[2], "##,###.#").end_line();
-}
-
-void print_amount_totals(framework::Printout& out, const std::array<float, 3>& totals) {
-  out.at(21, totals[0], "###,###.##").at(44, totals[1], "###,###.##");
-  out.at(69, totals[2], "###,###.##");
-}
-
-void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
-  framework::show_message(con, text);
-  con.keyboard.drop_typed_keys();
-  framework::wait_key(con);
-  records::leave_to_menu(con, out);
-}
-
 void enter_month(framework::Console& con, int& month) {
   for (;;) {
     float current = 1;
@@ -119,38 +60,79 @@ void enter_month(framework::Console& con, int& month) {
   }
 }
 
-void print_name_block(framework::Printout& out, const records::PersonRecord& person) {
-  out.field_at(2, person.name).end_line();
+namespace {
+
+void print_title_line(framework::Printout& out, std::string_view title,
+                      const records::ReportDate& date, float page) {
+  out.at(11, title).at(58, "DATE ").text(date.dashed());
+  out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
+}
+
+void count_page(framework::Printout& out, records::PageFrame& frame) {
+  if (frame.first_page_done) out.form_feed();
+  frame.first_page_done = true;
+  frame.page += 1;
+}
+
+}  // namespace
+
+void start_activity_page(framework::Printout& out, records::PageFrame& frame,
+                         std::string_view title, const records::ReportDate& date) {
+  count_page(out, frame);
+  print_title_line(out, title, date, frame.page);
+}
+
+void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
+                       const records::ReportDate& date, framework::PageImage& image) {
+  count_page(out, frame);
+  out.begin_page(image);
+  print_title_line(out, title, date, frame.page);
+}
+
+void print_period_lines(framework::Printout& out, Period period, int month) {
+  if (period == Period::ANNUAL) {
+    out.empty_lines(3);
+    return;
+  }
+  out.empty_lines(1);
+  out.at(15, "FOR MONTH OF ").text(month_name(month)).end_line();
   out.empty_lines(1);
 }
 
-void read_ahead_member(const ActivityFiles& files, std::size_t position) {
-  records::IndexEntry entry;
-  if (!records::read_index(files.idx, position, entry)) return;
-  auto fetch = [](std::string_view rec) {
-    for (std::size_t at = 0; at < rec.size(); at += 64) __builtin_prefetch(rec.data() + at);
-  };
-  fetch(files.data01.record(entry.record));
-  if (entry.record == 0) return;
-  const std::size_t group = records::group_start(entry.record);
-  for (int level = 1; level <= 3; ++level) {
-    fetch(files.data02.record(records::level_record(group, level, 1)));
-    fetch(files.data02.record(records::level_record(group, level, 15)));
-  }
+void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group) {
+  out.at(17, files.heading_texts[group - 1]).end_line();
+  out.at(18, CATEGORY_NUMBER_TEXTS[group - 1]).end_line();
+  out.empty_lines(1);
 }
 
-void read_member_activity(framework::Console& con, framework::Printout& out,
-                          const ActivityFiles& files, const records::PersonRecord& person,
-                          std::size_t n, std::string_view& rec) {
-  rec = files.data02.record(n);
-  // A file cut under the pages: the values read from it since are zeros, and the
-  // page is not finished.
-  if (!rec.empty() && !files.data02.faulted()) return;
-  out.cut_page();
-  records::leave_if_changed(con);
-  leave_after_message(con, out,
-                      "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
-                          " ARE MISSING - PRESS ANY KEY");
+void print_level_name(framework::Printout& out, int level) { out.at(4, LEVEL_NAMES[level - 1]); }
+
+void print_level_figures(framework::Printout& out, const std::array<float, 7>& hours,
+                         const std::array<float, 7>& amounts, std::string_view amount_mask) {
+  out.numbers_at(15, 9, hours, "####.#");
+  if (amount_mask.empty()) {
+    out.end_line().empty_lines(2);
+    return;
+  }
+  out.numbers_at(14, 9, amounts, amount_mask);
+  out.end_line().empty_lines(1);
+}
+
+void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
+                  const std::array<float, 3>& amounts, std::string_view amount_mask) {
+  out.at(4, "TOTALS - LEVEL I").at(22, hours[0], "##,###.#");
+  out.at(35, "LEVEL II").at(45, hours[1], "##,###.#");
+  out.at(59, "LEVEL III").at(70, hours[2], "##,###.#").end_line();
+  if (amount_mask.empty()) return;
+  out.at(21, amounts[0], "###,###.##").at(44, amounts[1], "###,###.##");
+  out.at(69, amounts[2], "###,###.##");
+}
+
+void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
+  framework::show_message(con, text);
+  con.keyboard.drop_typed_keys();
+  framework::wait_key(con);
+  records::leave_to_menu(con, out);
 }
 
 }  // namespace activity

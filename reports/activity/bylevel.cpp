@@ -1,92 +1,64 @@
 #include "reports/activity/bylevel.h"
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>  // SSSE3
-#endif
+#include "framework/printout.h"
+#include "records/activity.h"
+#include "records/params.h"
+#include "records/person.h"
 
 namespace activity {
 
-std::array<float, 7> group_figures(const std::array<float, 28>& row, int group) {
-  std::array<float, 7> figures{};
-  for (int k = 0; k < 7; ++k) figures[k] = row[7 * (group - 1) + k];
-  return figures;
-}
-
 namespace {
 
-// Asks the processor to fetch what the next group will be read for (its ID, the
-// month slots of its six records) while the report adds up the group found: the
-// records of a department of 10000 members lie far apart in memory.
-void read_ahead(const ActivityFiles& files, const GroupWalk& walk) {
-  const std::size_t from = 7 + 42 * static_cast<std::size_t>(walk.first_slot - 1);
-  const std::size_t to = 7 + 42 * static_cast<std::size_t>(walk.last_slot);
-  for (std::size_t i = 0; i < 6; ++i) {
-    const std::string_view rec = files.data02.record(walk.group + 4 * (i / 2) + i % 2);
-    if (rec.empty()) return;
-    if (i == 0) __builtin_prefetch(rec.data());
-    for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(rec.data() + at);
-    __builtin_prefetch(rec.data() + to - 1);
-  }
-}
+// Hours or amounts by level (index 0..2) and category (index 0..27).
+using LevelTable = std::array<std::array<float, 28>, 3>;
 
-#if defined(__x86_64__) || defined(__i386__)
-#define BYLEVEL_SSSE3 1
+// Where the walk over DATA02.DAT stands. The records of a group are looked at
+// where the file is mapped, not copied: a department of 10000 members has 120000
+// of them, and the monthly reports take only 14 of the 168 values of a record.
+struct GroupWalk {
+  std::size_t group = 1;   // first record of the group to check next
+  std::size_t person = 0;  // DATA01.DAT record of the member of the group found
+  // The bytes of the group's records: 2(L-1) for level L, categories 1-14, and
+  // 2(L-1)+1 for categories 15-28. Empty for a record beyond the end of the file,
+  // which holds zeros.
+  std::array<std::string_view, 6> levels;
+};
 
-// For the tenths 0..999 the product with 0.1 in double precision, rounded to
-// single, is exactly the single-precision quotient by 10 that HOURS_OF_TENTHS
-// holds (a single-precision product with 0.1 is not, for 199 of them).
-static_assert([] {
-  for (int v = 0; v < 1000; ++v)
-    if (static_cast<float>(v * 0.1) != HOURS_OF_TENTHS[v]) return false;
-  return true;
-}());
+struct ByLevel : ActivityRun {
+  ByLevel(framework::Console& console, const LevelReport& r) : ActivityRun(console), report(r) {}
+  const LevelReport& report;
+  LevelTable hours{}, amounts{};
+  GroupWalk walk;
 
-// The 168 values of a record as hours, four values at a time: false (and the
-// hours unusable) when a value field holds anything but digits. Reads 4 bytes
-// past the values, which a DATA02.DAT record has (its values end at byte 511).
-__attribute__((target("ssse3"))) bool hours_of_digits(const char* values, float* hours) {
-  const __m128i pick = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i pads = _mm_setr_epi8(0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0');
-  const __m128i weights = _mm_setr_epi8(100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0);
-  const __m128i ones = _mm_set1_epi16(1);
-  const __m128i nines = _mm_set1_epi8('9'), zeros = _mm_set1_epi8('0');
-  const __m128i zeros_weighed = _mm_set1_epi32(111 * '0');  // "000" weighed as above
-  const __m128d tenth = _mm_set1_pd(0.1);
-  __m128i not_digits = _mm_setzero_si128();
-  for (int m = 0; m < 42; ++m) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 12 * m));
-    // The three characters of each of four values, and a "0" after each.
-    x = _mm_or_si128(_mm_shuffle_epi8(x, pick), pads);
-    not_digits = _mm_or_si128(not_digits, _mm_subs_epu8(x, nines));
-    not_digits = _mm_or_si128(not_digits, _mm_subs_epu8(zeros, x));
-    x = _mm_sub_epi32(_mm_madd_epi16(_mm_maddubs_epi16(x, weights), ones), zeros_weighed);
-    const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(x), tenth));
-    const __m128 high =
-        _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)), tenth));
-    _mm_storeu_ps(hours + 4 * m, _mm_movelh_ps(low, high));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(not_digits, _mm_setzero_si128())) == 0xFFFF;
-}
+  bool monthly() const { return report.period == Period::MONTHLY; }
+  bool with_rates() const { return !report.amount_mask.empty(); }
+};
 
-bool has_ssse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-#endif
+enum class GroupFound {
+  MEMBER,       // a group of a member who is not deleted; its records are read
+  END_OF_FILE,  // the first record of the next group lies beyond the end
+  UNKNOWN_ID,   // the ID number of the next group is not in the index
+};
 
-}  // namespace
-
-GroupFound next_member_group(framework::Console& con, const ActivityFiles& files, GroupWalk& walk) {
+// From walk.group on, the next group whose member is not deleted. The groups of
+// deleted members are passed over; the end of the file is tested on the first
+// record of each group only, so a group cut short by the end counts as zeros (and
+// is noted as damage, as is a part record at the end). After MEMBER, walk.group is
+// the group after the one found.
+GroupFound next_member_group(ByLevel& r) {
+  const ActivityFiles& files = r.files;
+  GroupWalk& walk = r.walk;
   for (;; walk.group += 12) {
     const std::string_view first = files.data02.record(walk.group);
     // A file cut under the walk ends it here, before the zeros it gave are added
     // up any further.
     if (first.empty() || files.data02.faulted()) {
       if (files.data02.size_bytes() % records::ACTIVITY_LENGTH != 0)
-        records::note_part_record(con, files.data02);
+        records::note_part_record(r.con, files.data02);
       return GroupFound::END_OF_FILE;
     }
 
@@ -96,7 +68,7 @@ GroupFound next_member_group(framework::Console& con, const ActivityFiles& files
     const std::string_view person = files.data01.record(p);
     if (person.empty()) {
       records::PersonRecord missing;
-      records::read_needed_person(con, files.data01, p, missing);  // shows why and leaves
+      records::read_needed_person(r.con, files.data01, p, missing);  // shows why and leaves
       if (missing.deleted()) continue;
     } else if (person[495] == 'D') {
       continue;  // the status byte 496: a deleted member
@@ -107,37 +79,116 @@ GroupFound next_member_group(framework::Console& con, const ActivityFiles& files
       walk.levels[i] = files.data02.record(walk.group + 4 * (i / 2) + i % 2);
     if (files.data02.count() < walk.group + 11)
       records::note_damage(
-          con, "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
+          r.con, "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
     walk.person = p;
     walk.group += 12;
-    read_ahead(files, walk);
+    records::read_ahead_group(files.data02, walk.group, r.first_slot, r.last_slot);
     return GroupFound::MEMBER;
   }
 }
 
-void add_twelve_months(const GroupWalk& walk, LevelTable& hours) {
+// Adds the group found into the tables: every category of every level its month
+// slots in slot order (July first), each month its own single-precision addition;
+// a rate report adds each month's hours priced at the member's rate of that month
+// and rounded to the cent.
+void add_group(ByLevel& r) {
+  records::RecordHours month_hours;
   for (std::size_t i = 0; i < 6; ++i) {
-    if (walk.levels[i].empty()) continue;
-    const char* values = walk.levels[i].data() + 7;  // value 1 is at bytes 8-10
-    float* row = &hours[i / 2][i % 2 == 0 ? 0 : 14];
-    // The fourteen sums of the record's categories in a local array, which the
-    // record's bytes cannot alias, so they stay in registers across the months.
-    float sums[16] = {};
-    std::memcpy(sums, row, 14 * sizeof(float));
-#ifdef BYLEVEL_SSSE3
-    float month_hours[168 + 2];  // two more, added into the spare sums 14 and 15
-    if (has_ssse3() && hours_of_digits(values, month_hours)) {
-      month_hours[168] = month_hours[169] = 0.0f;
-      for (int slot = 0; slot < 12; ++slot)
-#pragma GCC unroll 16
-        for (int j = 0; j < 16; ++j) sums[j] += month_hours[14 * slot + j];
-      std::memcpy(row, sums, 14 * sizeof(float));
-      continue;
+    const std::string_view rec = r.walk.levels[i];
+    if (rec.empty()) continue;
+    records::slot_hours(rec, r.first_slot, r.last_slot, month_hours);
+    const std::size_t first = i % 2 == 0 ? 0 : 14;
+    // The fourteen sums laid out whole, so they stay in registers across the
+    // months (RPT25 in-process on 10,000 members: 10.6 -> 9.7 ms).
+    std::array<float, 14> sums;
+    std::memcpy(sums.data(), &r.hours[i / 2][first], sizeof sums);
+    for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
+#pragma GCC unroll 14
+      for (int j = 0; j < 14; ++j) sums[j] += month_hours[14 * (slot - 1) + j];
+    std::memcpy(&r.hours[i / 2][first], sums.data(), sizeof sums);
+    if (!r.with_rates()) continue;
+    float* amounts = &r.amounts[i / 2][first];
+    for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
+      for (int j = 0; j < 14; ++j)
+        amounts[j] += amount_in_cents(month_hours[14 * (slot - 1) + j], r.rates.rates[slot - 1]);
+  }
+}
+
+// The month, on the entry screen. F1 leaves the program; Backspace at the start,
+// "-" or another function key asks for the month again.
+void enter_month(ByLevel& r) {
+  framework::paint_form(r.con, *r.report.month_form);
+  do {
+    r.con.field_no = 1;
+    activity::enter_month(r.con, r.month);
+    if (r.con.exit_code == framework::EXIT_F1) records::leave_to_menu(r.con, r.out);
+  } while (r.con.exit_code != framework::EXIT_ACCEPTED);
+  r.first_slot = r.last_slot = records::month_slot(r.month);
+}
+
+// Every member who is not deleted adds the hours (and amounts) of the group, group
+// by group in the order of DATA02.DAT. An ID number that is not in the index ends
+// the program before anything is printed.
+void accumulate(ByLevel& r) {
+  r.walk.group = 1;
+  for (;;) {
+    switch (next_member_group(r)) {
+      case GroupFound::END_OF_FILE:
+        records::leave_if_changed(r.con);  // nothing of a file cut under the walk is printed
+        return;
+      case GroupFound::UNKNOWN_ID:
+        records::leave_if_changed(r.con);
+        leave_after_message(r.con, r.out, r.monthly() ? "INVALID ID NUMBER" : "INVALID ID NO");
+      case GroupFound::MEMBER:
+        break;
     }
-#endif
-    for (int slot = 0; slot < 12; ++slot)
-      for (int j = 0; j < 14; ++j) sums[j] += value_hours(values + 3 * (14 * slot + j));
-    std::memcpy(row, sums, 14 * sizeof(float));
+    if (r.with_rates()) records::read_needed_rates(r.con, r.files.data05, r.walk.person, r.rates);
+    add_group(r);
+  }
+}
+
+// The seven figures of group g (1..4) of one level's row: categories 7(g-1)+1 on.
+std::array<float, 7> group_figures(const std::array<float, 28>& row, int group) {
+  std::array<float, 7> figures{};
+  for (int k = 0; k < 7; ++k) figures[k] = row[7 * (group - 1) + k];
+  return figures;
+}
+
+// The one page: title, period lines, the body of four groups of seven categories,
+// the totals.
+void print_report(ByLevel& r) {
+  framework::Printout& out = r.out;
+  r.frame.page = 0;
+  start_activity_page(out, r.frame, r.report.title, r.files.date);
+  print_period_lines(out, r.report.period, r.month);
+  out.empty_lines(r.report.empty_lines_before_body);
+  std::array<float, 3> totals{}, amount_totals{};
+  print_body(out, r.files, [&](int group, int level) {
+    const std::array<float, 7> hours = group_figures(r.hours[level - 1], group);
+    const std::array<float, 7> amounts = group_figures(r.amounts[level - 1], group);
+    for (float h : hours) totals[level - 1] += h;
+    for (float a : amounts) amount_totals[level - 1] += a;
+    print_level_name(out, level);
+    print_level_figures(out, hours, amounts, r.report.amount_mask);
+  });
+  print_totals(out, totals, amount_totals, r.report.amount_mask);
+  if (r.with_rates()) out.end_line();
+  out.empty_lines(r.report.empty_lines_after_totals);
+}
+
+}  // namespace
+
+void run_by_level(framework::Console& con, const LevelReport& report) {
+  ByLevel r(con, report);
+  start_up(con, r.files, r.with_rates());
+  for (;;) {
+    if (r.monthly()) enter_month(r);
+    records::show_please_wait(con);
+    accumulate(r);
+    records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_report(r); });
+    if (!r.monthly()) records::leave_to_menu(con, r.out);
+    r.hours = {};
+    r.amounts = {};
   }
 }
 

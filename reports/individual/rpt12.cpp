@@ -8,6 +8,7 @@
 #include "framework/printout.h"
 #include "records/achieve.h"
 #include "records/files.h"
+#include "records/members.h"
 #include "records/pageframe.h"
 #include "records/params.h"
 #include "records/person.h"
@@ -110,20 +111,9 @@ void enter_list_all(Rpt12& r) {
 // and asked again, and so is an entry that ended with "-" or a function key other
 // than F1. Backspace goes back to field 1.
 void enter_id(Rpt12& r) {
-  float current = 1;
-  float id = framework::enter_number(r.con, 9, 44, 5, 1, 99999, current);
-  if (r.con.exit_code == framework::EXIT_BACK || r.con.exit_code == framework::EXIT_F1) return;
-  if (r.con.exit_code != framework::EXIT_ACCEPTED) {
-    r.con.field_no -= 1;
-    return;
-  }
-  r.record = records::lookup_id(r.con, r.idx, r.entry_count, r.data01, id, r.person);
-  if (r.record == 0) {
-    framework::show_message(r.con, "INVALID ID NO");
-    r.con.field_no = 1;
-    return;
-  }
-  r.achieve = records::member_achievements(r.data03, r.record, r.person);
+  if (records::enter_member_id(r.con, 9, records::IdExits::ASKED_AGAIN, r.list_all, 1, r.idx,
+                               r.entry_count, r.data01, r.record, r.person))
+    r.achieve = records::member_achievements(r.data03, r.record, r.person);
 }
 
 // The entry screen and its field loop. F1 goes to the menu at once: the paper

@@ -15,7 +15,7 @@
 #include "platform/scripted.h"
 #include "tools/kit/kit.h"
 
-namespace individual {
+namespace activity_fixture {
 
 using test_members::member;
 
@@ -161,4 +161,4 @@ inline std::vector<std::string> outline(const platform::MemoryPrinter& printer) 
   return out;
 }
 
-}  // namespace individual
+}  // namespace activity_fixture

@@ -1,0 +1,185 @@
+#include "reports/activity/byindividual.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "framework/forms.h"
+#include "framework/printout.h"
+#include "records/activity.h"
+#include "records/pageframe.h"
+#include "records/params.h"
+#include "records/person.h"
+
+namespace activity {
+
+namespace {
+
+// The entry screens: FORM-C of the monthly reports, FORM-E of the annual ones.
+const framework::Form FORM_C = {
+    .fields = 3,
+    .texts = {{1, 1, "FORM-C"},
+              {1, 26, "MONTHLY ACTIVITY BY INDIVIDUAL"},
+              {1, 71, "F1 = MENU"},
+              {7, 31, "SELECT MONTH  __"},
+              {9, 31, "LIST ALL PERSONNEL (Y/N) _"},
+              {11, 31, "ENTER ID NO  _____"}},
+};
+const framework::Form FORM_E = {
+    .fields = 2,
+    .texts = {{1, 1, "FORM-E"},
+              {1, 27, "ANNUAL ACTIVITY BY INDIVIDUAL"},
+              {1, 71, "F1 = MENU"},
+              {7, 31, "LIST ALL PERSONNEL (Y/N) _"},
+              {9, 31, "ENTER ID NO  _____"}},
+};
+
+struct ByIndividual : ActivityRun {
+  ByIndividual(framework::Console& console, const IndividualReport& r)
+      : ActivityRun(console), report(r) {}
+  const IndividualReport& report;
+  std::string list_all;    // "Y" or "N"
+  std::size_t record = 0;  // the member's DATA01.DAT record
+  records::PersonRecord person;
+  framework::PageImage page;             // the run's page of one member
+  std::array<float, 3> totals{};         // hours by level
+  std::array<float, 3> amount_totals{};  // amounts by level
+
+  bool monthly() const { return report.period == Period::MONTHLY; }
+  bool with_rates() const { return !report.amount_mask.empty(); }
+  // The field of the list-all question; the ID number's is the next.
+  int list_all_field() const { return monthly() ? 2 : 1; }
+  int list_all_row() const { return monthly() ? 9 : 7; }
+};
+
+// Asked until "Y" or "N"; an annual report's entry ended by any key but Enter
+// ends the field (F1 then leaves through the field loop, Backspace asks the field
+// before). "Y" ends the field loop without an ID number.
+void enter_list_all(ByIndividual& r) {
+  std::string answer;
+  do {
+    int length = 1;
+    std::string current;
+    answer = framework::enter_text(r.con, r.list_all_row(), 56, length, current);
+    if (!r.monthly() && r.con.exit_code != framework::EXIT_ACCEPTED) return;
+  } while (answer != "Y" && answer != "N");
+  r.list_all = answer;
+  if (answer == "Y") r.con.field_no = static_cast<int16_t>(r.list_all_field() + 1);
+}
+
+void enter_id(ByIndividual& r) {
+  const bool found = records::enter_member_id(
+      r.con, r.list_all_row() + 2, r.report.id_exits, r.list_all == "Y", r.list_all_field(),
+      r.files.idx, r.files.entry_count, r.files.data01, r.record, r.person);
+  if (found && r.with_rates()) records::read_needed_rates(r.con, r.files.data05, r.record, r.rates);
+}
+
+// The entry screen and its field loop; F1 leaves the program.
+void choose_members(ByIndividual& r) {
+  framework::Console& con = r.con;
+  const framework::Form& form = r.monthly() ? FORM_C : FORM_E;
+  framework::paint_form(con, form);
+  for (con.field_no = 1; con.field_no <= form.fields; ++con.field_no) {
+    if (con.field_no < r.list_all_field())
+      enter_month(con, r.month);
+    else if (con.field_no == r.list_all_field())
+      enter_list_all(r);
+    else
+      enter_id(r);
+    if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, r.out);
+  }
+  if (r.monthly()) r.first_slot = r.last_slot = records::month_slot(r.month);
+}
+
+// Record n of the member's activity group. A member whose records are not all in
+// DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING - PRESS ANY
+// KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
+// continues the open level line and ejects the part of the page printed so far
+// (which goes to the printer first, out.cut_page()).
+std::string_view member_activity(ByIndividual& r, std::size_t n) {
+  const std::string_view rec = r.files.data02.record(n);
+  // A file cut under the pages: the values read from it since are zeros, and the
+  // page is not finished.
+  if (!rec.empty() && !r.files.data02.faulted()) return rec;
+  r.out.cut_page();
+  records::leave_if_changed(r.con);
+  leave_after_message(r.con, r.out,
+                      "ACTIVITY RECORDS OF ID NO " + framework::trim_number(r.person.id) +
+                          " ARE MISSING - PRESS ANY KEY");
+}
+
+// One member's page: the title and period lines, the name at column 2 (a field of
+// the page's image) and an empty line, the four groups of seven categories, the
+// totals. A cell adds up its month slots in slot order, and its amount each
+// month's hours priced at that month's rate and rounded to the cent.
+void print_page(ByIndividual& r) {
+  framework::Printout& out = r.out;
+  const std::size_t group_start = records::group_start(r.record);
+  start_member_page(out, r.frame, r.report.title, r.files.date, r.page);
+  print_period_lines(out, r.report.period, r.month);
+  out.field_at(2, r.person.name).end_line();
+  out.empty_lines(1);
+  print_body(out, r.files, [&](int group, int level) {
+    const int first = first_category(group);
+    print_level_name(out, level);
+    const std::string_view rec =
+        member_activity(r, records::level_record(group_start, level, first));
+    records::RecordHours month_hours;
+    records::slot_hours(rec, r.first_slot, r.last_slot, month_hours);
+    std::array<float, 7> hours{}, amounts{};
+    for (int slot = r.first_slot; slot <= r.last_slot; ++slot) {
+      const float* cells = &month_hours[records::value_number(slot, category_position(first)) - 1];
+      for (int i = 0; i < 7; ++i) hours[i] += cells[i];
+      if (!r.with_rates()) continue;
+      const float rate = r.rates.rates[slot - 1];
+      for (int i = 0; i < 7; ++i) amounts[i] += amount_in_cents(cells[i], rate);
+    }
+    for (float h : hours) r.totals[level - 1] += h;
+    for (float a : amounts) r.amount_totals[level - 1] += a;
+    print_level_figures(out, hours, amounts, r.report.amount_mask);
+  });
+  print_totals(out, r.totals, r.amount_totals, r.report.amount_mask);
+  // An annual rate report leaves its amount totals line open: between members
+  // the form feed of the next page follows it on the same line.
+  if (r.with_rates() && r.monthly()) out.end_line();
+  out.end_page();
+  r.totals = {};
+  r.amount_totals = {};
+}
+
+// A run: "PLEASE WAIT", then the page of the one member or of every listed member
+// in index order who is not deleted, each read with its rates (the member looked
+// up by ID had them read with the lookup); an annual rate report ends its last
+// amount totals line.
+void run_report(ByIndividual& r) {
+  records::show_please_wait(r.con);
+  r.frame.page = 0;
+  r.page.clear();
+  if (r.list_all != "Y") {
+    print_page(r);
+  } else {
+    for (std::size_t position = 1;; ++position) {
+      position = records::next_listed_person(r.con, r.files.idx, r.files.data01, position, r.record,
+                                             r.person);
+      if (position == 0) break;
+      records::read_ahead_member(r.files.idx, r.files.data01, r.files.data02, position + 1);
+      if (r.with_rates()) records::read_needed_rates(r.con, r.files.data05, r.record, r.rates);
+      print_page(r);
+    }
+  }
+  if (r.with_rates() && !r.monthly()) r.out.end_line();
+}
+
+}  // namespace
+
+void run_by_individual(framework::Console& con, const IndividualReport& report) {
+  ByIndividual r(con, report);
+  start_up(con, r.files, r.with_rates());
+  for (;;) {
+    choose_members(r);
+    records::print_until_no(con, records::Closing::OVER_WAIT, [&] { run_report(r); });
+    framework::clear_screen(con);
+  }
+}
+
+}  // namespace activity
