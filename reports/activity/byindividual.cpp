@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "framework/forms.h"
 #include "framework/printout.h"
@@ -79,15 +80,14 @@ void choose_members(ByIndividual& r) {
   framework::Console& con = r.con;
   const framework::Form& form = r.monthly() ? FORM_C : FORM_E;
   framework::paint_form(con, form);
-  for (con.field_no = 1; con.field_no <= form.fields; ++con.field_no) {
-    if (con.field_no < r.list_all_field())
-      enter_month(con, r.month);
-    else if (con.field_no == r.list_all_field())
-      enter_list_all(r);
-    else
-      enter_id(r);
+  std::vector<framework::FieldHandler> fields;
+  if (r.monthly()) fields.push_back([&] { enter_month(con, r.month); });
+  fields.push_back([&] { enter_list_all(r); });
+  fields.push_back([&] { enter_id(r); });
+  framework::run_fields(con, form, fields, [&] {
     if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, r.out);
-  }
+    return true;
+  });
   if (r.monthly()) r.first_slot = r.last_slot = records::month_slot(r.month);
 }
 
