@@ -1,0 +1,116 @@
+// Every trainrec command that reads a department over every kind of bad file: each
+// file it reads in turn missing, a link or a hard link to DATA01.DAT, a named pipe,
+// a directory, or cut short. The command must end by itself (never wait on a pipe),
+// with status 0 or a status of its own and a line saying why, and leave every
+// department file as it was.
+//
+// A new command is one row of COMMANDS: its words and the files it reads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "tools/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> DEPARTMENT_FILES = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX",
+                                                   "DATA02.DAT", "DATA03.DAT", "DATA04.DAT",
+                                                   "DATA05.DAT", "EODCTL.DAT"};
+
+struct CommandRow {
+  std::string words;  // after "trainrec"; the department is the directory d
+  std::vector<std::string> reads;
+};
+
+const std::vector<CommandRow> COMMANDS = {
+    {"check d", DEPARTMENT_FILES},
+    {"pdf d -o out.pdf", {"PRINTER.TXT"}},
+    {"export d -o out.sqlite --force", DEPARTMENT_FILES},
+    {"export d --csv out-csv --force", DEPARTMENT_FILES},
+    {"export d -o out.sqlite --force --damaged", DEPARTMENT_FILES},
+};
+
+enum class Bad { MISSING, LINK, HARD_LINK, PIPE, DIRECTORY, CUT_SHORT };
+const std::map<Bad, const char*> BAD_NAMES = {
+    {Bad::MISSING, "missing"},     {Bad::LINK, "a link to DATA01.DAT"},
+    {Bad::HARD_LINK, "a hard link to DATA01.DAT"}, {Bad::PIPE, "a named pipe"},
+    {Bad::DIRECTORY, "a directory"}, {Bad::CUT_SHORT, "cut short"},
+};
+
+void make_bad(const fs::path& file, Bad bad) {
+  const fs::path data01 = file.parent_path() / "DATA01.DAT";
+  if (bad == Bad::CUT_SHORT) {
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size > 7 ? size - 7 : 0);
+    return;
+  }
+  fs::remove(file);
+  switch (bad) {
+    case Bad::LINK:
+      fs::create_symlink("DATA01.DAT", file);
+      break;
+    case Bad::HARD_LINK:
+      fs::create_hard_link(data01, file);
+      break;
+    case Bad::PIPE:
+      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+      break;
+    case Bad::DIRECTORY:
+      fs::create_directory(file);
+      break;
+    default:
+      break;
+  }
+}
+
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : DEPARTMENT_FILES) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(dir / name, ec)))
+      files[name] = command::read(dir / name);
+  }
+  return files;
+}
+
+TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
+  kit::ScratchDir scratch;
+  ASSERT_EQ(command::trainrec("demo clean --members 12").status, 0);
+  kit::write_bytes("clean/PRINTER.TXT", "\r\n  TITLE\r\n\f\r\n\r\n  NEXT PAGE\r\n\f\r\n");
+
+  for (const CommandRow& row : COMMANDS) {
+    for (const std::string& file : row.reads) {
+      for (const auto& [bad, bad_name] : BAD_NAMES) {
+        if (file == "DATA01.DAT" && (bad == Bad::LINK || bad == Bad::HARD_LINK)) continue;
+        SCOPED_TRACE(row.words + " with " + file + " " + bad_name);
+        fs::remove_all("d");
+        fs::copy("clean", "d", fs::copy_options::recursive);
+        make_bad(fs::path("d") / file, bad);
+        const auto before = contents("d");
+
+        // timeout ends a command that waits for ever: status 124.
+        command::Result r =
+            command::run("timeout 20 " + command::trainrec_path() + " " + row.words);
+        EXPECT_NE(r.status, 124) << "waited for ever";
+        EXPECT_TRUE(r.status >= 0 && r.status <= 2) << "status " << r.status << "\n" << r.output;
+        if (r.status != 0) {
+          EXPECT_FALSE(r.output.empty()) << "failed without a word";
+        }
+        EXPECT_EQ(contents("d"), before);
+        fs::remove_all("out-csv");
+        fs::remove("out.sqlite");
+        fs::remove("out.pdf");
+      }
+    }
+  }
+}
+
+}  // namespace
