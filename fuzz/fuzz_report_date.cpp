@@ -13,8 +13,9 @@
 #include "framework/printout.h"
 #include "fuzz.h"
 #include "platform/scripted.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "reports/activity/activity.h"
+#include "reports/frame/page.h"
 #include "tools/kit/kit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -55,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ScriptedStarter starter;
   framework::Console con{screen, keys, printer, starter};
   framework::Printout out(con);
-  records::PageFrame frame;
-  records::start_page(out, frame, 21, "NAME AND ADDRESS LIST", read);
-  records::start_page(out, frame, 21, "NAME AND ADDRESS LIST", parsed);
+  frame::PageFrame frame;
+  frame::start_page(out, frame, 21, "NAME AND ADDRESS LIST", read);
+  frame::start_page(out, frame, 21, "NAME AND ADDRESS LIST", parsed);
   activity::start_activity_page(out, frame, "MONTHLY ACTIVITY BY LEVEL AND CATEGORY", parsed);
   out.end_line();
   fuzz::require_printed_lines(printer.bytes());

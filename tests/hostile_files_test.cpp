@@ -21,7 +21,7 @@
 #include "hooked_rig.h"
 #include "outside/sort.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"

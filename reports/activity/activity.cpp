@@ -68,7 +68,7 @@ void print_title_line(framework::Printout& out, std::string_view title,
   out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
 }
 
-void count_page(framework::Printout& out, records::PageFrame& frame) {
+void count_page(framework::Printout& out, frame::PageFrame& frame) {
   if (frame.first_page_done) out.form_feed();
   frame.first_page_done = true;
   frame.page += 1;
@@ -76,13 +76,13 @@ void count_page(framework::Printout& out, records::PageFrame& frame) {
 
 }  // namespace
 
-void start_activity_page(framework::Printout& out, records::PageFrame& frame,
+void start_activity_page(framework::Printout& out, frame::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date) {
   count_page(out, frame);
   print_title_line(out, title, date, frame.page);
 }
 
-void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
+void start_member_page(framework::Printout& out, frame::PageFrame& frame, std::string_view title,
                        const records::ReportDate& date, framework::PageImage& image) {
   count_page(out, frame);
   out.begin_page(image);
@@ -132,7 +132,7 @@ void leave_after_message(framework::Console& con, framework::Printout& out, std:
   framework::show_message(con, text);
   con.keyboard.drop_typed_keys();
   framework::wait_key(con);
-  records::leave_to_menu(con, out);
+  frame::leave_to_menu(con, out);
 }
 
 }  // namespace activity

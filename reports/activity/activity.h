@@ -15,9 +15,11 @@
 #include "framework/printout.h"
 #include "records/activity.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 
 namespace activity {
 
@@ -55,7 +57,7 @@ struct ActivityRun {
   int month = 0;                       // 1..12, a monthly report's
   int first_slot = 1, last_slot = 12;  // the month slots added up: July is 1
   records::RatesRecord rates;          // the member's, by month slot
-  records::PageFrame frame;            // page number and first-page flag
+  frame::PageFrame frame;            // page number and first-page flag
 };
 
 // The shared start-up: the function keys; opens DATA01.DAT, DATA01.IDX,
@@ -74,7 +76,7 @@ void enter_month(framework::Console& con, int& month);
 // The start of every page: a form feed when a page was printed before in the
 // program's life, the page number counted on, and the title line: title at 11,
 // "DATE " and the date at 58, "PAGE " and the page number "###" at 73.
-void start_activity_page(framework::Printout& out, records::PageFrame& frame,
+void start_activity_page(framework::Printout& out, frame::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date);
 
 // The start of a page of one member (the by-individual reports): as
@@ -82,7 +84,7 @@ void start_activity_page(framework::Printout& out, records::PageFrame& frame,
 // through image, the run's page of one member (the report ends the page with
 // out.end_page()): but for the page number, the name and the figures every page
 // of a run is the same.
-void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
+void start_member_page(framework::Printout& out, frame::PageFrame& frame, std::string_view title,
                        const records::ReportDate& date, framework::PageImage& image);
 
 // The lines under the title line: for a month an empty line, "FOR MONTH OF " and
@@ -127,7 +129,7 @@ void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
                   const std::array<float, 3>& amounts, std::string_view amount_mask);
 
 // Shows text on row 24 and holds it there until a key, then leaves the report
-// (records::leave_to_menu: a form feed line, HRMENU).
+// (frame::leave_to_menu: a form feed line, HRMENU).
 [[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
                                       std::string_view text);
 

@@ -8,9 +8,11 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/activity.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 
 namespace activity {
 
@@ -85,7 +87,7 @@ void choose_members(ByIndividual& r) {
   fields.push_back([&] { enter_list_all(r); });
   fields.push_back([&] { enter_id(r); });
   framework::run_fields(con, form, fields, [&] {
-    if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, r.out);
+    if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, r.out);
     return true;
   });
   if (r.monthly()) r.first_slot = r.last_slot = records::month_slot(r.month);
@@ -93,7 +95,7 @@ void choose_members(ByIndividual& r) {
 
 // Record n of the member's activity group. A member whose records are not all in
 // DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING - PRESS ANY
-// KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
+// KEY" on row 24, held until a key, then frame::leave_to_menu: its form feed
 // continues the open level line and ejects the part of the page printed so far
 // (which goes to the printer first, out.cut_page()).
 std::string_view member_activity(ByIndividual& r, std::size_t n) {
@@ -152,7 +154,7 @@ void print_page(ByIndividual& r) {
 // up by ID had them read with the lookup); an annual rate report ends its last
 // amount totals line.
 void run_report(ByIndividual& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   r.frame.page = 0;
   r.page.clear();
   if (r.list_all != "Y") {
@@ -177,7 +179,7 @@ void run_by_individual(framework::Console& con, const IndividualReport& report) 
   start_up(con, r.files, r.with_rates());
   for (;;) {
     choose_members(r);
-    records::print_until_no(con, records::Closing::OVER_WAIT, [&] { run_report(r); });
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { run_report(r); });
     framework::clear_screen(con);
   }
 }

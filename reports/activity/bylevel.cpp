@@ -8,6 +8,7 @@
 #include "records/activity.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/run.h"
 
 namespace activity {
 
@@ -121,7 +122,7 @@ void enter_month(ByLevel& r) {
   do {
     r.con.field_no = 1;
     activity::enter_month(r.con, r.month);
-    if (r.con.exit_code == framework::EXIT_F1) records::leave_to_menu(r.con, r.out);
+    if (r.con.exit_code == framework::EXIT_F1) frame::leave_to_menu(r.con, r.out);
   } while (r.con.exit_code != framework::EXIT_ACCEPTED);
   r.first_slot = r.last_slot = records::month_slot(r.month);
 }
@@ -183,10 +184,10 @@ void run_by_level(framework::Console& con, const LevelReport& report) {
   start_up(con, r.files, r.with_rates());
   for (;;) {
     if (r.monthly()) enter_month(r);
-    records::show_please_wait(con);
+    frame::show_please_wait(con);
     accumulate(r);
-    records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_report(r); });
-    if (!r.monthly()) records::leave_to_menu(con, r.out);
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_report(r); });
+    if (!r.monthly()) frame::leave_to_menu(con, r.out);
     r.hours = {};
     r.amounts = {};
   }

@@ -6,6 +6,8 @@
 
 #include "framework/forms.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 
 namespace checklists {
 
@@ -27,7 +29,7 @@ void ListPrinter::line_printed() {
   if (frame_.lines > LINES_PER_PAGE) heading_();
 }
 
-void ListPrinter::finish() { records::print_total_line(out_, frame_, TOTAL_COLUMN); }
+void ListPrinter::finish() { frame::print_total_line(out_, frame_, TOTAL_COLUMN); }
 
 void open_member_files(framework::Console& con, MemberFiles& files) {
   records::open_data_file(con, files.data01, "DATA01.DAT", records::PERSON_LENGTH);
@@ -171,7 +173,7 @@ void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
   do {
     enter_range(con, list, range);
   } while (framework::ask_yes_no(con, 17, 30, "DATES CORRECT (Y/N) _") == "N");
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
 
   records::RandomFile data01;
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
@@ -195,7 +197,7 @@ void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
   work.finish();
   data01.close();
 
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   records::hand_to_sorter(con, records::WorkFile::WORKDETL_DAT, list.program, '1',
                           list.record_length);
 }
@@ -220,9 +222,9 @@ void print_sorted(Console& con, const ExpirationList& list) {
   records::open_data_file(con, work, "WORKDETL.DAT", list.record_length);
 
   framework::Printout out(con);
-  records::PageFrame frame;
+  frame::PageFrame frame;
   ListPrinter printer(out, frame, [&] {
-    records::start_page(out, frame, list.page_title_column, list.title, date);
+    frame::start_page(out, frame, list.page_title_column, list.title, date);
     out.at(9, "THE FOLLOWING PERSON(S) HAVE AN EXPIRATION DATE THAT FALLS BETWEEN").end_line();
     out.at(10, range[0] + "-" + range[1] + "-" + range[2]).at(19, "AND");
     out.at(23, range[3] + "-" + range[4] + "-" + range[5] + ":").end_line();
@@ -232,8 +234,8 @@ void print_sorted(Console& con, const ExpirationList& list) {
     out.end_line().end_line();
     frame.lines = 7;  // a page holds 48 members
   });
-  records::print_until_no(con, records::Closing::OVER_WAIT, [&] {
-    records::show_please_wait(con);
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] {
+    frame::show_please_wait(con);
     printer.start();
     for (std::size_t r = 1; r <= work.count(); ++r) {
       std::string_view record = work.record(r);

@@ -14,8 +14,9 @@
 #include "framework/console.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 
 namespace checklists {
 
@@ -23,9 +24,9 @@ namespace checklists {
 // and the total line at column 9.
 class ListPrinter {
  public:
-  // heading prints the whole top of a page (records::start_page and what follows
+  // heading prints the whole top of a page (frame::start_page and what follows
   // it) and sets frame.lines.
-  ListPrinter(framework::Printout& out, records::PageFrame& frame, std::function<void()> heading)
+  ListPrinter(framework::Printout& out, frame::PageFrame& frame, std::function<void()> heading)
       : out_(out), frame_(frame), heading_(std::move(heading)) {}
 
   // Page number, line count and entry count from 0, and the first heading.
@@ -38,7 +39,7 @@ class ListPrinter {
 
  private:
   framework::Printout& out_;
-  records::PageFrame& frame_;
+  frame::PageFrame& frame_;
   std::function<void()> heading_;
 };
 

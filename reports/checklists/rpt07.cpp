@@ -2,8 +2,10 @@
 // record does not say that the manual was issued, with the date appointed, and
 // the count. No entry screen; "N" to the closing question leads back to HRMENU.
 #include "framework/printout.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "reports/checklists/checklist.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/programs.h"
 
 namespace programs {
@@ -16,12 +18,12 @@ struct Rpt07 {
   framework::Printout out{con};
   checklists::MemberFiles files;
   records::ReportDate date;
-  records::PageFrame frame;
+  frame::PageFrame frame;
   checklists::ListPrinter list{out, frame, [this] { heading(); }};
 
   // The top of a page; a page holds 49 members.
   void heading() {
-    records::start_page(out, frame, 22, "CHECK LIST - MANUAL", date);
+    frame::start_page(out, frame, 22, "CHECK LIST - MANUAL", date);
     checklists::print_as_of(out, date, "THE RECORDS OF THE FOLLOWING PERSON(S) INDICATE THAT A");
     out.at(7, "MANUAL HAS NOT BEEN ISSUED:").end_line();
     out.end_line();
@@ -33,7 +35,7 @@ struct Rpt07 {
   // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not issued.
   void print_list() {
-    records::show_please_wait(con);
+    frame::show_please_wait(con);
     checklists::list_members(
         list, out, files, [](const records::PersonRecord& p) { return p.manual_issued != "Y"; },
         [&](const records::PersonRecord& p) {
@@ -52,9 +54,9 @@ void rpt07(framework::Console& con) {
   r.date = records::read_report_date();
   // 3-8. The list, and a complete further copy for every "Y"; the question is
   // written over "PLEASE WAIT".
-  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { r.print_list(); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { r.print_list(); });
   // 9. "N": the last page ejected, and back to the menu.
-  records::leave_to_menu(con, r.out);
+  frame::leave_to_menu(con, r.out);
 }
 
 }  // namespace programs

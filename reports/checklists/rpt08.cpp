@@ -4,9 +4,11 @@
 // count. FORM-A comes back after every list; F1 there leads back to HRMENU.
 #include "framework/forms.h"
 #include "framework/printout.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/params.h"
 #include "reports/checklists/checklist.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/programs.h"
 
 namespace programs {
@@ -31,7 +33,7 @@ struct Rpt08 {
   std::string first, second;  // the names of the two evaluations
   records::ReportDate date;
   float choice = 0;  // 1 or 2, the evaluation listed; 0 lists nobody
-  records::PageFrame frame;
+  frame::PageFrame frame;
   checklists::ListPrinter list{out, frame, [this] { heading(); }};
 
   // The chosen evaluation's name, none for choice 0.
@@ -43,7 +45,7 @@ struct Rpt08 {
 
   // The top of a page; a page holds 47 members.
   void heading() {
-    records::start_page(out, frame, 18, "CHECK LIST - MCS EVALUATION", date);
+    frame::start_page(out, frame, 18, "CHECK LIST - MCS EVALUATION", date);
     checklists::print_as_of(out, date, "THE RECORDS OF THE FOLLOWING PERSON(S) INDICATE THAT");
     out.at(7, "THE MCS EVALUATION FOR").at(30, chosen()).at(34, "IS NOT A 'Y':").end_line();
     out.end_line();
@@ -62,13 +64,13 @@ struct Rpt08 {
     do {
       framework::enter_number(con, 8, 33, 1, 0, 2, choice);
     } while (con.exit_code != framework::EXIT_ACCEPTED && con.exit_code != framework::EXIT_F1);
-    if (con.exit_code == framework::EXIT_F1) records::leave_to_menu(con, out);
+    if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
   }
 
   // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not done, and prints as it stands.
   void print_list() {
-    records::show_please_wait(con);
+    frame::show_please_wait(con);
     checklists::list_members(
         list, out, files,
         [&](const records::PersonRecord& p) {

@@ -11,9 +11,11 @@
 #include "framework/printout.h"
 #include "records/activity.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
 
@@ -53,7 +55,7 @@ struct Rpt14 {
 // too: shift, name and the record number in six digits. Then SORTER, with
 // "PLEASE WAIT" left on the screen.
 [[noreturn]] void write_keys(Rpt14& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   records::open_data_file(r.con, r.data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::WorkFileWriter keys(r.con, records::WorkFile::DATA01_RDX);
   records::PersonRecord person;
@@ -95,7 +97,7 @@ std::string range(const Rpt14& r) {
 
 void print_detail_heading(Rpt14& r) {
   framework::Printout& out = r.out;
-  records::begin_page(out, r.first_page_done, r.page);
+  frame::begin_page(out, r.first_page_done, r.page);
   out.end_line();
   out.at(29, "TRAINING HOUR SUMMARY BY SHIFT").at(71, "PAGE").number(r.page, "####").end_line();
   out.at(34, range(r)).end_line();
@@ -219,7 +221,7 @@ void print_summary(Rpt14& r) {
 
 // Printing, also the target of "Y": the hours are worked out again.
 void print_report(Rpt14& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   r.page = r.lines = 0;
   r.shift_count = r.shift_month = r.shift_year = 0;
   r.shift_totals.emplace(r.con, records::WorkFile::TEMPDETL_DAT);
@@ -243,15 +245,15 @@ void rpt14(framework::Console& con) {
   // it is.
   r.month = hours::enter_month(con);
   if (r.month == 0) framework::start_menu(con);
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   prepare(r);
   // 7. The report, again on "Y" on a cleared screen.
-  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { print_report(r); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_report(r); });
   // "N": the paper to the top of a new page, the work files go, back to the menu.
   r.keys.close();
   records::delete_work_file(records::WorkFile::DATA01_RDX);
   records::delete_work_file(records::WorkFile::TEMPDETL_DAT);
-  records::leave_to_menu(con, r.out);
+  frame::leave_to_menu(con, r.out);
 }
 
 }  // namespace programs

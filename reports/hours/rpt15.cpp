@@ -10,10 +10,11 @@
 #include "framework/printout.h"
 #include "records/activity.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/params.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
 
@@ -216,7 +217,7 @@ void print_listing(Rpt15& r, Listing listing) {
 
 // Printing: the four listings, and the paper to the top of a new page.
 void print_listings(Rpt15& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   for (Listing listing : {Listing::MONTH, Listing::YEAR, Listing::NOT_TRAINED, Listing::SUMMARY})
     print_listing(r, listing);
   r.out.form_feed();
@@ -233,13 +234,13 @@ void rpt15(framework::Console& con) {
   r.month = hours::enter_month(con);
   if (r.month == 0) framework::start_menu(con);
   // 3-5. The wait, the month's texts, the files.
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   prepare(r);
   // 6. One summary record a member.
   extract(r);
   // 7. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
-  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_listings(r); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_listings(r); });
   // 8. "N": the work file goes, and back to the menu (the printing ended with a
   // form feed).
   r.workdetl.close();

@@ -8,10 +8,11 @@
 #include "framework/printout.h"
 #include "records/achieve.h"
 #include "records/files.h"
+#include "records/handoff.h"
 #include "records/members.h"
-#include "records/pageframe.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
 
@@ -243,7 +244,7 @@ void print_achievement_summary(Rpt12& r) {
 // A printing: "PLEASE WAIT", then the sheet of the member chosen, or of every
 // listed member with a form feed between the sheets. Page numbers start at 1.
 void print_sheets(Rpt12& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   std::size_t position = 1;
   if (r.list_all && !find_member(r, position)) return;  // nobody to list
   r.page = 0;
@@ -271,7 +272,7 @@ void rpt12(framework::Console& con) {
     // Printing, again on "Y" after a form feed with the same members; "N" ends
     // the page and goes back to the entry screen.
     bool first_copy = true;
-    records::print_until_no(con, records::Closing::OVER_WAIT, [&] {
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] {
       if (!first_copy) r.out.form_feed();
       first_copy = false;
       print_sheets(r);

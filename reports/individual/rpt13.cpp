@@ -14,9 +14,11 @@
 #include "framework/printout.h"
 #include "records/achieve.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
 
@@ -104,7 +106,7 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
 // First start: a line for every team a current member is assigned to or certified
 // for, then the sort.
 [[noreturn]] void extract_lines(framework::Console& con) {
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   records::RandomFile data01, data03;
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::open_data_file(con, data03, "DATA03.DAT", records::ACHIEVE_LENGTH);
@@ -140,7 +142,7 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
   records::end_record_walk(con, data01);
   lines.finish();
   entries.finish();
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   records::hand_to_sorter(con, WorkFile::WORKDETL_RDX, PROGRAM, REQUEST_KIND, ENTRY_LENGTH);
 }
 
@@ -151,7 +153,7 @@ struct Rpt13 {
   records::RandomFile lines, entries;
   records::TeamsRecord teams;
   records::ReportDate date;
-  records::PageFrame frame;  // page number, line count, member count
+  frame::PageFrame frame;  // page number, line count, member count
 };
 
 // Second start: the report date, the sorted work files and the team names. Each
@@ -176,7 +178,7 @@ std::string team_name(const Rpt13& r, float t) {
 
 void print_heading(Rpt13& r, float team) {
   framework::Printout& out = r.out;
-  records::start_page(out, r.frame, 14, TITLE, r.date);
+  frame::start_page(out, r.frame, 14, TITLE, r.date);
   out.at(14, "TEAM").at(19, team, "##").at(22, "-").at(24, team_name(r, team));
   out.at(60, "** = INACTIVE").end_line();
   out.at(60, "NC = NOT CERTIFIED").end_line();
@@ -205,7 +207,7 @@ void print_footer(Rpt13& r) {
 // A printing: the sorted lines team by team. A team's heading names the team
 // whose lines follow it.
 void print_report(Rpt13& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   r.frame.page = r.frame.lines = r.frame.entries = 0;
   std::optional<float> current;
   for (std::size_t e = 1; e <= r.entries.count(); ++e) {
@@ -241,9 +243,9 @@ void rpt13(framework::Console& con) {
   Rpt13 r(con);
   open_sorted_lines(r);
   // The report, again on "Y" from the same sorted lines after a form feed.
-  records::print_until_no(con, records::Closing::OVER_WAIT, [&] { print_report(r); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_report(r); });
   // "N": the paper to the top of a new page, and back to the menu.
-  records::leave_to_menu(con, r.out);
+  frame::leave_to_menu(con, r.out);
 }
 
 }  // namespace programs

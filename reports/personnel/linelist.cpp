@@ -2,11 +2,13 @@
 #include "reports/personnel/linelist.h"
 
 #include "framework/forms.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 
 namespace linelist {
 
 void LineList::begin() {
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   frame.page = frame.lines = frame.entries = 0;
   heading();
 }
@@ -17,7 +19,7 @@ void LineList::counted() {
   if (frame.lines > PAGE_LIMIT) heading();
 }
 
-void LineList::end() { records::print_total_line(out, frame, total_column); }
+void LineList::end() { frame::print_total_line(out, frame, total_column); }
 
 std::string plain_number(float value) {
   return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
@@ -31,14 +33,14 @@ void print_in_id_order(LineList& list,
   records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
   list.date = records::read_report_date();
   records::PersonRecord person;
-  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] {
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] {
     list.begin();
     records::IndexWalk walk(con, idx, data01);
     while (walk.next(person))
       if (member_line(person)) list.counted();
     list.end();
   });
-  records::leave_to_menu(con, list.out);
+  frame::leave_to_menu(con, list.out);
 }
 
 }  // namespace linelist

@@ -12,8 +12,9 @@
 #include "framework/console.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 
 namespace linelist {
 
@@ -28,7 +29,7 @@ struct LineList {
 
   framework::Console& con;
   framework::Printout out;
-  records::PageFrame frame;
+  frame::PageFrame frame;
   records::ReportDate date;
   int total_column;               // where the count of the total line stands
   std::function<void()> heading;  // the page top and column headings; sets frame.lines

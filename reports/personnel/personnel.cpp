@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "framework/forms.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 
 namespace personnel {
 
@@ -63,7 +65,7 @@ void ShiftPages<Count>::end() {
 
 template <typename Count>
 void ShiftPages<Count>::heading() {
-  records::begin_page(out_, first_page_done_, page_);
+  frame::begin_page(out_, first_page_done_, page_);
   out_.end_line();
   heading_();
   lines_ = layout_.heading_lines;
@@ -72,9 +74,9 @@ void ShiftPages<Count>::heading() {
 template <typename Count>
 void ShiftPages<Count>::total_line() {
   if (!layout_.totals) return;
-  records::PageFrame counts;
+  frame::PageFrame counts;
   counts.entries = entries_;
-  records::print_total_line(out_, counts, 9);
+  frame::print_total_line(out_, counts, 9);
 }
 
 template class ShiftPages<float>;
@@ -83,7 +85,7 @@ template class ShiftPages<int16_t>;
 void sort_listed_members(
     framework::Console& con, const SortedList& list,
     const std::function<std::string(const records::PersonRecord&)>& record_of) {
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   records::RandomFile data01, idx;
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
@@ -108,9 +110,9 @@ void open_sorted(framework::Console& con, const SortedList& list, records::Repor
 
 void print_until_no(framework::Console& con, framework::Printout& out, const SortedList& list,
                     const std::function<void()>& run) {
-  records::print_until_no(con, records::Closing::CLEARED_SCREEN, run);
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, run);
   records::delete_work_file(list.file);
-  records::leave_to_menu(con, out);
+  frame::leave_to_menu(con, out);
 }
 
 }  // namespace personnel

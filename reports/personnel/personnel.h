@@ -12,7 +12,7 @@
 #include "framework/console.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
 

@@ -5,8 +5,10 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
@@ -21,11 +23,11 @@ struct Rpt01 {
   framework::Printout out;
   records::RandomFile data01, idx;
   records::ReportDate date;
-  records::PageFrame frame;
+  frame::PageFrame frame;
   records::PersonRecord person;
 
   void heading() {
-    records::start_page(out, frame, 21, "NAME AND ADDRESS LIST", date);
+    frame::start_page(out, frame, 21, "NAME AND ADDRESS LIST", date);
     out.at(9, "NAME").at(31, "ADDRESS").at(63, "TELEPHONE").end_line();
     out.end_line();
     frame.lines = 4;
@@ -33,7 +35,7 @@ struct Rpt01 {
 
   void run() {
     // 1. Please wait, and the page frame from the start.
-    records::show_please_wait(con);
+    frame::show_please_wait(con);
     frame.page = frame.lines = frame.entries = 0;
     heading();
     // 2. The members in index order; an entry naming a record beyond the end of
@@ -46,7 +48,7 @@ struct Rpt01 {
       if (frame.lines > personnel::PAGE_LIMIT) heading();  // 17 members a page
     }
     // 3. The total line.
-    records::print_total_line(out, frame, 9);
+    frame::print_total_line(out, frame, 9);
   }
 };
 
@@ -60,9 +62,9 @@ void rpt01(framework::Console& con) {
   records::open_data_file(con, report.idx, "DATA01.IDX", records::INDEX_LENGTH);
   report.date = records::read_report_date();
   // 2. Print, and again for every "Y", asked on a cleared screen.
-  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { report.run(); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { report.run(); });
   // 3. "N": the paper to the top of a new page, and back to the menu.
-  records::leave_to_menu(con, report.out);
+  frame::leave_to_menu(con, report.out);
 }
 
 }  // namespace programs

@@ -9,9 +9,10 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
@@ -89,7 +90,7 @@ void rpt02(framework::Console& con) {
   // 1. Start-up; the wait is shown once, for both phases.
   framework::setup_function_keys(con);
   Rpt02 r(con);
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   bool sorted = records::sorted_records_ready(con, LIST.program, LIST.kind, LIST.file, LIST.length);
   records::open_data_file(con, r.data01, "DATA01.DAT", records::PERSON_LENGTH);
   // 2. Phase 1: the keys, and SORTER.

@@ -4,8 +4,8 @@
 // when done.
 #include "framework/forms.h"
 #include "framework/printout.h"
-#include "records/pageframe.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 #include "reports/personnel/linelist.h"
 #include "reports/programs.h"
 
@@ -23,7 +23,7 @@ struct Rpt03 {
   // holds 50 members.
   void heading() {
     framework::Printout& out = list.out;
-    records::start_page(out, list.frame, 19, "SELECTED INFORMATION LIST", list.date);
+    frame::start_page(out, list.frame, 19, "SELECTED INFORMATION LIST", list.date);
     out.at(26, "SOCIAL").at(39, "DATE").at(50, "BIRTH   CURR     DRIVER'S").end_line();
     out.at(5, "NAME").at(26, "SECURITY #   APPOINTED  DATE   ASSIGN").at(67, "LICENSE #");
     out.end_line();

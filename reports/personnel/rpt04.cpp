@@ -7,10 +7,12 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/params.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
+#include "reports/frame/run.h"
 #include "reports/personnel/linelist.h"
 #include "reports/programs.h"
 
@@ -40,7 +42,7 @@ float age_at(const records::ReportDate& date, std::string_view birth) {
 // Phase 1: a key for every record of DATA01.DAT, deleted ones too, in record
 // order; then SORTER.
 [[noreturn]] void write_keys(framework::Console& con) {
-  records::show_please_wait(con);
+  frame::show_please_wait(con);
   records::RandomFile data01;
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::WorkFileWriter keys(con, KEY_FILE);
@@ -66,7 +68,7 @@ struct Rpt04 {
   // The heading counts 4 lines, so a page holds 51 members.
   void heading() {
     framework::Printout& out = list.out;
-    records::start_page(out, list.frame, 32, "SENIORITY LIST", list.date);
+    frame::start_page(out, list.frame, 32, "SENIORITY LIST", list.date);
     out.at(1, "NAME").at(22, "DATE APP").at(31, "SEN # ASSIGN  RANK").at(53, "DOB    AGE");
     out.at(66, "TIME LOST").end_line();
     out.end_line();
@@ -125,10 +127,10 @@ struct Rpt04 {
   records::open_data_file(con, report.keys, std::string(records::work_file_name(KEY_FILE)),
                           KEY_LENGTH);
   records::open_data_file(con, report.data05, "DATA05.DAT", records::RATES_LENGTH);
-  records::print_until_no(con, records::Closing::CLEARED_SCREEN, [&] { report.run(); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { report.run(); });
   report.keys.close();
   records::delete_work_file(KEY_FILE);
-  records::leave_to_menu(con, report.list.out);
+  frame::leave_to_menu(con, report.list.out);
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
@@ -49,7 +50,7 @@ struct Rpt05 {
 
 // Phase 2, one run: the sorted work records, shift by shift.
 void print_list(Rpt05& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   r.pages.begin();
   for (std::size_t k = 1; k <= r.work.count(); ++k) {
     std::string_view record = r.work.record(k);

@@ -9,9 +9,10 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "records/files.h"
-#include "records/pageframe.h"
+#include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
@@ -95,7 +96,7 @@ struct Rpt06 {
 
 // Phase 2, one run: the sorted work records, shift by shift.
 void print_list(Rpt06& r) {
-  records::show_please_wait(r.con);
+  frame::show_please_wait(r.con);
   r.pages.begin();
   for (std::size_t k = 1; k <= r.work.count(); ++k) {
     WorkRecord m = unpack_work_record(r.work.record(k));

@@ -4,8 +4,8 @@
 // when done.
 #include "framework/forms.h"
 #include "framework/printout.h"
-#include "records/pageframe.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 #include "reports/personnel/linelist.h"
 #include "reports/programs.h"
 
@@ -22,7 +22,7 @@ struct Rpt11 {
   // The heading counts 4 lines, so a page holds 51 members.
   void heading() {
     framework::Printout& out = list.out;
-    records::start_page(out, list.frame, 24, "E.M.S. CALL LIST", list.date);
+    frame::start_page(out, list.frame, 24, "E.M.S. CALL LIST", list.date);
     out.at(9, "NAME").at(31, "TELEPHONE").at(45, "CERT NO.").at(55, "ASSIGN");
     out.at(64, "EXP DATE").at(75, "TYPE").end_line();
     out.end_line();

@@ -1,14 +1,11 @@
-// The hand-off file and the page frame of the reports.
-#include "records/pageframe.h"
+// The hand-off file HDRREC.DAT.
+#include "records/handoff.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-
-#include "records/files.h"
 
 namespace records {
 
@@ -68,54 +65,6 @@ ReportDate read_report_date() {
   ReportDate date = peek_report_date();
   delete_report_date();
   return date;
-}
-
-void start_page(framework::Printout& out, PageFrame& frame, int title_column,
-                std::string_view title, const ReportDate& date) {
-  begin_page(out, frame);
-  out.end_line();
-  out.at(title_column, title).at(60, date.dashed()).at(70, "PAGE").at(75, frame.page, "####");
-  out.end_line();
-  out.end_line();
-}
-
-void print_total_line(framework::Printout& out, const PageFrame& frame, int column) {
-  out.end_line();
-  out.at(column, frame.entries, "####").at(column + 5, "- TOTAL").end_line();
-}
-
-void leave_to_menu(framework::Console& con, framework::Printout& out) {
-  out.form_feed();
-  framework::start_menu(con);
-}
-
-void show_please_wait(framework::Console& con) {
-  framework::clear_screen(con);
-  framework::show_at(con, 12, 36, "PLEASE WAIT");
-  con.screen.refresh();  // on the terminal before the work starts
-}
-
-std::string ask_print_another(framework::Console& con) {
-  // Only a key pressed after the question answers it: what was printed is sent
-  // on, then the keys typed while the report printed are dropped. The same for a
-  // key that takes the message of a file that changed.
-  framework::flush_printer(con);
-  con.keyboard.drop_typed_keys();
-  leave_if_changed(con);
-  if (!con.damage.empty()) {
-    std::string told = con.damage + ", SEE trainrec check";
-    told.resize(std::min<std::size_t>(told.size(), 80));
-    framework::show_message(con, told);
-    con.damage.clear();
-  }
-  return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
-}
-
-void print_until_no(framework::Console& con, Closing closing, const std::function<void()>& print) {
-  do {
-    print();
-    if (closing == Closing::CLEARED_SCREEN) framework::clear_screen(con);
-  } while (ask_print_another(con) == "Y");
 }
 
 }  // namespace records

@@ -1,0 +1,27 @@
+// The hand-off file HDRREC.DAT: the report date the menu hands to a report.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace records {
+
+// The report date handed over by the menu, as three texts of two characters (or
+// empty when the menu never accepted that part).
+struct ReportDate {
+  std::string month, day, year;
+  std::string dashed() const { return month + "-" + day + "-" + year; }  // 03-15-85
+};
+
+// Reads HDRREC.DAT and deletes it. A missing or unreadable file gives an empty
+// date: the report prints without one.
+ReportDate read_report_date();
+// Reads HDRREC.DAT and leaves it on disk, for a report that comes back to its
+// printing phase until the operator leaves it; delete_report_date then removes it.
+ReportDate peek_report_date();
+void delete_report_date();
+
+// Parses the one line of HDRREC.DAT.
+ReportDate parse_report_date(std::string_view line);
+
+}  // namespace records

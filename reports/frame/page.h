@@ -1,0 +1,43 @@
+// The page frame every report prints with: the page and line counters, the top
+// of a page and the total line.
+#pragma once
+
+#include <string_view>
+
+#include "framework/printout.h"
+#include "records/handoff.h"
+
+namespace frame {
+
+// Page-frame state of one run of a report.
+struct PageFrame {
+  float page = 0;
+  float lines = 0;
+  float entries = 0;
+  bool first_page_done = false;  // lives as long as the program
+};
+
+// The start of every page: a form feed line on every page but the program's
+// first, and the page number one up. Count is what the report keeps its page
+// number in (a single-precision value, or a 16-bit integer); the heading follows.
+template <typename Count>
+void begin_page(framework::Printout& out, bool& first_page_done, Count& page) {
+  if (first_page_done) out.form_feed();
+  first_page_done = true;
+  page += 1;
+}
+inline void begin_page(framework::Printout& out, PageFrame& frame) {
+  begin_page(out, frame.first_page_done, frame.page);
+}
+
+// The top of a page: begin_page, an empty line, the title at title_column with
+// the date at 60, "PAGE" at 70 and the page number "####" at 75, and the empty
+// line under it. The caller then prints its column headings and the empty line
+// after them, and sets the line counter.
+void start_page(framework::Printout& out, PageFrame& frame, int title_column,
+                std::string_view title, const records::ReportDate& date);
+
+// An empty line, then the entry count "####" at column and "- TOTAL" at column + 5.
+void print_total_line(framework::Printout& out, const PageFrame& frame, int column);
+
+}  // namespace frame
