@@ -38,9 +38,10 @@ const Help HELP[] = {
     {"demo", "write a made-up department into a directory",
      "usage: trainrec demo DIR [--members N] [--force]\n"
      "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
-     "told) over four shifts with a year of activity, rates, achievement dates, teams\n"
-     "and the parameter record. The same N always gives the same bytes. An existing\n"
-     "data file is kept unless --force is given.\n"},
+     "told) over four shifts with their activity, rates, achievement dates, teams and\n"
+     "the parameter record, as the department stands on 03/15/85: the record year's\n"
+     "hours run from July 1984 to March 1985. The same N always gives the same bytes.\n"
+     "An existing data file is kept unless --force is given.\n"},
     {"run", "start the report menu on a department",
      "usage: trainrec run [DIR]\n"
      "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
