@@ -13,6 +13,7 @@ int demo(const Args& args);   // demo.cpp
 int run(const Args& args);    // run.cpp
 int check(const Args& args);  // check.cpp
 int pdf(const Args& args);    // pdf.cpp
+int members(const Args& args);  // members.cpp
 
 // Shows the usage of every command on stderr; the exit status of a usage error (2).
 int usage();

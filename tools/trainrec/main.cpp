@@ -4,6 +4,7 @@
 //        trainrec run [DIR]
 //        trainrec check [DIR]
 //        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
+//        trainrec members [DIR] [TEXT]
 //
 // What each command does is told by HELP below (trainrec COMMAND --help); each
 // command has a source of its own beside this one.
@@ -22,6 +23,7 @@ int usage() {
                "       trainrec run [DIR]\n"
                "       trainrec check [DIR]\n"
                "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec members [DIR] [TEXT]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
 }
@@ -63,6 +65,14 @@ const Help HELP[] = {
      "over further sheets; pages with nothing on them are left out.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
+    {"members", "find members' ID numbers by a part of the name",
+     "usage: trainrec members [DIR] [TEXT]\n"
+     "Lists the ID number, name, shift and status (listed, or deleted) of every member\n"
+     "of DIR (the current directory unless told) whose name holds TEXT, capitals or\n"
+     "not; without TEXT, of every member. In ID order, as the reports that ask for an\n"
+     "ID number look members up; a deleted member's ID gets \"INVALID ID NO\" there.\n"
+     "A single word that names a directory is DIR. To a terminal the list goes through\n"
+     "the pager (PAGER, else less). The exit status is 1 when no name holds TEXT.\n"},
 };
 
 int help(const std::string& command) {
@@ -76,7 +86,7 @@ int help(const std::string& command) {
   std::cout << "usage: trainrec COMMAND [ARGUMENTS]\n"
                "The department's data files and the report suite, from the command line.\n\n";
   for (const Help& h : HELP)
-    std::cout << "  " << h.command << std::string(8 - std::strlen(h.command), ' ') << h.summary
+    std::cout << "  " << h.command << std::string(10 - std::strlen(h.command), ' ') << h.summary
               << "\n";
   std::cout << "\ntrainrec COMMAND --help tells more about a command.\n";
   return 0;
@@ -97,5 +107,6 @@ int main(int argc, char** argv) {
   if (command == "run") return run(args);
   if (command == "check") return check(args);
   if (command == "pdf") return pdf(args);
+  if (command == "members") return members(args);
   return usage();
 }
