@@ -130,7 +130,7 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
 TEST(Trainrec, HelpTellsEachCommand) {
   Result all = run("--help");
   EXPECT_EQ(all.status, 0);
-  for (const char* command : {"demo", "run", "check", "pdf", "members"}) {
+  for (const char* command : {"demo", "run", "check", "pdf", "pages", "members"}) {
     EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     Result one = run(std::string(command) + " --help");
     EXPECT_EQ(one.status, 0) << command;

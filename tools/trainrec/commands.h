@@ -14,6 +14,7 @@ int run(const Args& args);    // run.cpp
 int check(const Args& args);  // check.cpp
 int pdf(const Args& args);    // pdf.cpp
 int members(const Args& args);  // members.cpp
+int pages(const Args& args);    // pages.cpp
 
 // Shows the usage of every command on stderr; the exit status of a usage error (2).
 int usage();

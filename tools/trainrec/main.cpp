@@ -4,6 +4,7 @@
 //        trainrec run [DIR]
 //        trainrec check [DIR]
 //        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
+//        trainrec pages [DIR|FILE] [--pages A-B | --last N]
 //        trainrec members [DIR] [TEXT]
 //
 // What each command does is told by HELP below (trainrec COMMAND --help); each
@@ -23,6 +24,7 @@ int usage() {
                "       trainrec run [DIR]\n"
                "       trainrec check [DIR]\n"
                "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
                "       trainrec members [DIR] [TEXT]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
@@ -64,6 +66,16 @@ const Help HELP[] = {
      "FILE (DIR/PRINTER.pdf unless told). A printed page longer than a sheet goes on\n"
      "over further sheets; pages with nothing on them are left out.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
+     "  --last N     only the last N pages\n"},
+    {"pages", "show the printed pages as text",
+     "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
+     "Writes the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
+     "told), or to the printout FILE, as plain text: each page under a line\n"
+     "\"---- page N ----\", numbered as trainrec pdf numbers the pages of its PDF, so\n"
+     "that --pages and --last choose the same pages there. Lines end in LF; bytes above\n"
+     "127 are the code page 437 characters they stand for, in UTF-8, and control bytes\n"
+     "blanks. To a terminal the text goes through the pager (PAGER, else less).\n"
+     "  --pages A-B  only pages A to B (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
     {"members", "find members' ID numbers by a part of the name",
      "usage: trainrec members [DIR] [TEXT]\n"
@@ -108,5 +120,6 @@ int main(int argc, char** argv) {
   if (command == "check") return check(args);
   if (command == "pdf") return pdf(args);
   if (command == "members") return members(args);
+  if (command == "pages") return pages(args);
   return usage();
 }

@@ -1,0 +1,45 @@
+// PRINTER.TXT as the commands that show it read it: where it is, its bytes, and
+// its pages numbered as the PDF numbers its sheets.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trainrec {
+
+// The printout a command is pointed at: DIR/PRINTER.TXT for a directory (the
+// current one when arg is empty), arg itself for anything else.
+std::filesystem::path printout_path(const std::string& arg);
+
+// Reads the whole of a regular file into bytes; the system's reason when it
+// cannot ("not a regular file" for a pipe, which is never waited on).
+std::string read_printout(const std::filesystem::path& file, std::string& bytes);
+
+// The lines of one sheet as a reader sees them: a line printed over (after a
+// carriage return alone) shows its last character in each column, control bytes
+// are blanks, blanks at the right end are left off. Bytes above 127 are kept.
+using TextSheet = std::vector<std::string>;
+
+// The sheets of the printed bytes as the PDF has them: a form feed ends a page
+// and the line end right after it is its own; a page that shows nothing is left
+// out, its blank lines at the end too, and a page longer than a sheet goes on
+// over further sheets.
+std::vector<TextSheet> text_sheets(std::string_view printed);
+
+// The sheets that --pages A-B (from and to) or --last N choose of total sheets:
+// first (from 1) and count; or, in error, why they cannot be chosen from the
+// printout named name.
+struct SheetRange {
+  long first = 1, count = 0;
+  std::string error;
+};
+SheetRange choose_sheets(std::optional<long> from, std::optional<long> to,
+                         std::optional<long> last, long total, const std::string& name);
+
+// A whole number of the command line, or none.
+std::optional<long> whole_number(std::string_view text);
+
+}  // namespace trainrec
