@@ -3,7 +3,7 @@
 // usage: trainrec demo DIR [--members N] [--force]
 //        trainrec run [DIR]
 //        trainrec check [DIR]
-//        trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]
+//        trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]
 //        trainrec pages [DIR|FILE] [--pages A-B | --last N]
 //        trainrec members [DIR] [TEXT]
 //
@@ -23,7 +23,7 @@ int usage() {
   std::cerr << "usage: trainrec demo DIR [--members N] [--force]\n"
                "       trainrec run [DIR]\n"
                "       trainrec check [DIR]\n"
-               "       trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+               "       trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
                "       trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
                "       trainrec members [DIR] [TEXT]\n"
                "       trainrec [COMMAND] --help\n";
@@ -60,11 +60,14 @@ const Help HELP[] = {
      "plain words what does not fit its layout; the exit status is 0 only when\n"
      "nothing was found.\n"},
     {"pdf", "make a PDF of the printed pages",
-     "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"
+     "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
      "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
-     "directory unless told), one PDF page for each printed page, and writes it to\n"
-     "FILE (DIR/PRINTER.pdf unless told). A printed page longer than a sheet goes on\n"
-     "over further sheets; pages with nothing on them are left out.\n"
+     "directory unless told), or to the printout FILE, one PDF page for each printed\n"
+     "page, and writes it to -o FILE (DIR/PRINTER.pdf, or FILE with .pdf, unless told),\n"
+     "replacing what is there. A printed page longer than a sheet goes on over further\n"
+     "sheets; pages with nothing on them are left out. Its outline has an entry for\n"
+     "each report run, named by the report's title and date; its title names the\n"
+     "directory and the pages. trainrec pages shows the page numbers.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
     {"pages", "show the printed pages as text",

@@ -1,13 +1,6 @@
 // trainrec pdf: the printed pages of PRINTER.TXT as a PDF.
 #include "tools/pdf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -17,6 +10,7 @@
 
 #include "tools/trainrec/commands.h"
 #include "tools/trainrec/outputs.h"
+#include "tools/trainrec/printout.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +18,7 @@ namespace trainrec {
 
 namespace {
 
-const char* const USAGE = "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n";
+const char* const USAGE = "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n";
 
 int pdf_usage() {
   std::cerr << USAGE;
@@ -36,45 +30,21 @@ int fail(const std::string& message) {
   return 1;
 }
 
-std::optional<long> whole_number(std::string_view text) {
-  long value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::string plural(std::size_t n, const char* one) {
   return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
 }
 
-// Reads the whole of a regular file; the error text when it cannot.
-std::string read_file(const fs::path& file, std::string& bytes) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not hold us
-  if (fd < 0) return std::strerror(errno);
-  std::string error;
-  struct stat st {};
-  if (fstat(fd, &st) != 0)
-    error = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    error = "not a regular file";
-  else
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  while (error.empty()) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = std::strerror(errno);
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return error;
+// The PDF beside a printout of another name than PRINTER.TXT: its name with .pdf.
+fs::path pdf_beside(const fs::path& printout) {
+  if (printout.filename() == "PRINTER.TXT") return printout.parent_path() / "PRINTER.pdf";
+  return fs::path(printout).replace_extension(".pdf");
 }
 
 }  // namespace
 
 int pdf(const Args& args) {
-  std::optional<fs::path> dir, output;
+  std::optional<std::string> where;
+  std::optional<fs::path> output;
   std::optional<long> from, to, last;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -97,20 +67,24 @@ int pdf(const Args& args) {
         std::cerr << "trainrec pdf: --last takes a number of pages\n";
         return 2;
       }
-    } else if (!dir && !a.empty() && a[0] != '-') {
-      dir = a;
+    } else if (!where && !a.empty() && a[0] != '-') {
+      where = a;
     } else {
       return pdf_usage();
     }
   }
-  const fs::path input = dir.value_or(fs::path()) / "PRINTER.TXT";
-  const fs::path target = output.value_or(dir.value_or(fs::path()) / "PRINTER.pdf");
+  const fs::path input = printout_path(where.value_or(""));
+  const fs::path target = output.value_or(pdf_beside(input));
+  if (std::string refusal = output_refusal(input.parent_path(), target, {input});
+      !refusal.empty())
+    return fail(refusal);
 
   std::string printed;
-  if (std::string error = read_file(input, printed); !error.empty())
+  if (std::string error = read_printout(input, printed); !error.empty())
     return fail(input.string() + ": " + error);
   if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
   const std::vector<pdf::Sheet> sheets = pdf::lay_out(printed);
+  pdf::About about{{}, report_runs(text_sheets(printed))};
   printed = std::string();
   if (sheets.empty()) return fail(input.string() + " holds no printed page");
 
@@ -130,9 +104,10 @@ int pdf(const Args& args) {
     count = *last;
   }
 
+  about.title = printout_title(input, first, first + count - 1);
   std::string document, error;
   if (!pdf::render(sheets, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count),
-                   document, error))
+                   about, document, error))
     return fail(error);
   error = write_in_place(target, document);
   if (!error.empty()) return fail("cannot write " + target.string() + ": " + error);

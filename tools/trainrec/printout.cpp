@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "tools/pdf.h"
+#include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +114,91 @@ std::vector<TextSheet> text_sheets(std::string_view printed) {
   }
   page.end_page(sheets);
   return sheets;
+}
+
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A report's title line: what stands before "PAGE" and the page number at its end.
+bool title_line(const std::string& line, std::string& head, long& page) {
+  std::size_t digits = line.size();
+  while (digits > 0 && digit(line[digits - 1])) --digits;
+  if (digits == line.size() || line.size() - digits > 9) return false;
+  std::size_t word = line.find_last_not_of(' ', digits - 1);
+  if (word == std::string::npos || word < 3 || line.compare(word - 3, 4, "PAGE") != 0)
+    return false;
+  head = line.substr(0, word - 3);
+  page = std::stol(line.substr(digits));
+  return true;
+}
+
+// Where a date as the reports print it (03-15-85) stands in text.
+std::size_t find_date(const std::string& text) {
+  for (std::size_t i = 0; i + 8 <= text.size(); ++i)
+    if (digit(text[i]) && digit(text[i + 1]) && text[i + 2] == '-' && digit(text[i + 3]) &&
+        digit(text[i + 4]) && text[i + 5] == '-' && digit(text[i + 6]) && digit(text[i + 7]))
+      return i;
+  return std::string::npos;
+}
+
+// Text of a printed line without its margins, longer gaps cut to two blanks (the
+// gap between the words of "M A S T E R  R E C O R D" stays).
+std::string tidy(const std::string& text) {
+  std::string out;
+  std::size_t blanks = 0;
+  for (char c : text) {
+    if (c == ' ') {
+      ++blanks;
+      continue;
+    }
+    if (!out.empty()) out.append(std::min<std::size_t>(blanks, 2), ' ');
+    blanks = 0;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets) {
+  std::vector<pdf::Bookmark> runs;
+  long last_page = 0;
+  for (std::size_t s = 0; s < sheets.size(); ++s) {
+    const TextSheet& lines = sheets[s];
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].empty()) ++at;
+    std::string head;
+    long page = 0;
+    if (at == lines.size() || !title_line(lines[at], head, page)) continue;
+    std::string date;
+    if (std::size_t d = find_date(head); d != std::string::npos) {
+      date = head.substr(d, 8);
+      head.erase(d);
+      head = tidy(head);
+      if (head.ends_with(" DATE")) head.erase(head.size() - 5);
+    } else {
+      std::size_t next = at + 1;
+      while (next < lines.size() && lines[next].empty()) ++next;
+      if (next < lines.size() && find_date(lines[next]) != std::string::npos)
+        date = tidy(lines[next]);
+    }
+    std::string title = text::cp437_to_utf8(tidy(head) + (date.empty() ? "" : "  " + date));
+    if (runs.empty() || title != runs.back().title || page <= last_page)
+      runs.push_back({s, title});
+    last_page = page;
+  }
+  return runs;
+}
+
+std::string printout_title(const fs::path& printout, long first, long last) {
+  std::error_code ec;
+  fs::path dir = fs::absolute(printout, ec).parent_path().lexically_normal();
+  std::string name = dir.string();
+  if (name.size() > 1 && name.ends_with('/')) name.pop_back();
+  return (first == last ? "Printed page " + std::to_string(first)
+                        : "Printed pages " + std::to_string(first) + "-" + std::to_string(last)) +
+         " of " + name;
 }
 
 std::optional<long> whole_number(std::string_view text) {

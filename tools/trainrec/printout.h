@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/pdf.h"
+
 namespace trainrec {
 
 // The printout a command is pointed at: DIR/PRINTER.TXT for a directory (the
@@ -28,6 +30,18 @@ using TextSheet = std::vector<std::string>;
 // out, its blank lines at the end too, and a page longer than a sheet goes on
 // over further sheets.
 std::vector<TextSheet> text_sheets(std::string_view printed);
+
+// The report runs of a printout, for the outline of its PDF: a run begins on a
+// sheet whose first line is a report's title line (ending in "PAGE" and a
+// number) where the page number does not follow on from the title line before,
+// or the title or its date differs from it. Each is named by its title and the
+// date printed on the title line or, when that has none, on the line after it
+// ("TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"), in UTF-8.
+std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets);
+
+// The PDF's title: the printout's directory (made absolute) and its pages,
+// first to last counted from 1.
+std::string printout_title(const std::filesystem::path& printout, long first, long last);
 
 // The sheets that --pages A-B (from and to) or --last N choose of total sheets:
 // first (from 1) and count; or, in error, why they cannot be chosen from the
