@@ -51,9 +51,12 @@ const Help HELP[] = {
      "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
      "the data directory, and waits until the suite ends. HRMENU is taken from the\n"
      "directory of trainrec or, in an installed suite, from ../lib/trainrec beside it.\n"
-     "When the suite ends, tells where the printed pages are. The exit status is the\n"
-     "suite's. A directory where a run of the suite goes on already is refused with\n"
-     "status 1.\n"},
+     "When the suite ends, tells how many pages this run printed and which pages of\n"
+     "DIR/PRINTER.TXT they are, and writes them as a PDF of their own beside it, named\n"
+     "by the run's start (PRINTED-2026-12-25-0814.pdf); a run that printed nothing\n"
+     "writes none. A PRINTER.TXT cut or replaced during the run counts from its start.\n"
+     "The exit status is the suite's. A directory where a run of the suite goes on\n"
+     "already is refused with status 1.\n"},
     {"check", "tell what in a department's files does not fit their layouts",
      "usage: trainrec check [DIR]\n"
      "Reads every data file in DIR (the current directory unless told) and tells in\n"
