@@ -43,7 +43,9 @@ struct Demo {
     data05 = command::read("DATA05.DAT");
     members = data01.size() / 510;
   }
-  std::string_view person(std::size_t i) const { return std::string_view(data01).substr(i * 510, 510); }
+  std::string_view person(std::size_t i) const {
+    return std::string_view(data01).substr(i * 510, 510);
+  }
   bool listed(std::size_t i) const { return person(i)[495] != 'D'; }
   // Tenths of hours of member i in month slot s (July is 1), all levels and categories.
   long tenths(std::size_t i, int slot) const {

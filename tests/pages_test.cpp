@@ -24,15 +24,16 @@ std::string numbered_lines(int from, int to, const char* end) {
 // code page 437 and an escape sequence; a page with nothing on it; a page of 70
 // lines, which takes two sheets of the PDF; and a page begun after a form feed in
 // the middle of a line.
-const std::string PRINTED = "\r\n     TITLE   \r\n\r\nNAME  ID\r____\r\nM\x9aLLER\x1b[2J\r\n\f\r\n"
-                            "  \r\n\f\r\n" +
-                            numbered_lines(1, 70, "\r\n") + "\r\n\f\r\nLAST\fON THE FEED'S LINE";
+const std::string PRINTED =
+    "\r\n     TITLE   \r\n\r\nNAME  ID\r____\r\nM\x9aLLER\x1b[2J\r\n\f\r\n"
+    "  \r\n\f\r\n" +
+    numbered_lines(1, 70, "\r\n") + "\r\n\f\r\nLAST\fON THE FEED'S LINE";
 
-const std::string SHOWN = "---- page 1 ----\n\n     TITLE\n\n____  ID\nM\xc3\x9cLLER [2J\n"
-                          "---- page 2 ----\n" +
-                          numbered_lines(1, 66, "\n") + "---- page 3 ----\n" +
-                          numbered_lines(67, 70, "\n") +
-                          "---- page 4 ----\nLAST\n---- page 5 ----\nON THE FEED'S LINE\n";
+const std::string SHOWN =
+    "---- page 1 ----\n\n     TITLE\n\n____  ID\nM\xc3\x9cLLER [2J\n"
+    "---- page 2 ----\n" +
+    numbered_lines(1, 66, "\n") + "---- page 3 ----\n" + numbered_lines(67, 70, "\n") +
+    "---- page 4 ----\nLAST\n---- page 5 ----\nON THE FEED'S LINE\n";
 
 }  // namespace
 

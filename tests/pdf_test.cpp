@@ -452,11 +452,12 @@ TEST(Pdf, ReportOnTheDemoDepartmentPageByPage) {
 // summary whose date stands on the line under its title; before them a page
 // without a title, after them the paper advanced.
 TEST(Pdf, TheOutlineHasAnEntryForEachReportRun) {
-  const std::string list = "                    NAME AND ADDRESS LIST                  03-15-85  PAGE    ";
+  const std::string list =
+      "                    NAME AND ADDRESS LIST                  03-15-85  PAGE    ";
   const std::string printout =
-      printed({"NOTES"}) + "\f\r\n" +                                        // sheet 1
-      printed({"", list + "1", "ADAMS"}) + "\f\r\n" +                         // 2
-      printed({"", list + "2", "BAKER"}) + "\f\r\n" +                         // 3
+      printed({"NOTES"}) + "\f\r\n" +                                          // sheet 1
+      printed({"", list + "1", "ADAMS"}) + "\f\r\n" +                          // 2
+      printed({"", list + "2", "BAKER"}) + "\f\r\n" +                          // 3
       printed({"", list + "1"}) + printed(numbered_lines(3, 70)) + "\f\r\n" +  // 4, 5
       printed({"", "          TRAINING HOUR SUMMARY                PAGE   1",
                "                  02-01-88 TO 02-29-88", "", "ADAMS"}) +  // 6
@@ -478,8 +479,9 @@ TEST(Pdf, TheOutlineHasAnEntryForEachReportRun) {
 
   // Part of it: the run that began before the first page leads to it.
   ASSERT_EQ(command::trainrec("pdf dept -o part.pdf --pages 5-6").status, 0);
-  EXPECT_EQ(read_outline("part.pdf"), (Outline{{1, "NAME AND ADDRESS LIST  03-15-85"},
-                                               {2, "TRAINING HOUR SUMMARY  02-01-88 TO 02-29-88"}}));
+  EXPECT_EQ(read_outline("part.pdf"),
+            (Outline{{1, "NAME AND ADDRESS LIST  03-15-85"},
+                     {2, "TRAINING HOUR SUMMARY  02-01-88 TO 02-29-88"}}));
   EXPECT_EQ(pdf_title("part.pdf"), "Printed pages 5-6 of " + here + "/dept");
 
   // A printout of another name gets a PDF of its name; one without a title line

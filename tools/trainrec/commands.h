@@ -9,10 +9,10 @@ namespace trainrec {
 
 using Args = std::vector<std::string>;
 
-int demo(const Args& args);   // demo.cpp
-int run(const Args& args);    // run.cpp
-int check(const Args& args);  // check.cpp
-int pdf(const Args& args);    // pdf.cpp
+int demo(const Args& args);     // demo.cpp
+int run(const Args& args);      // run.cpp
+int check(const Args& args);    // check.cpp
+int pdf(const Args& args);      // pdf.cpp
 int members(const Args& args);  // members.cpp
 int pages(const Args& args);    // pages.cpp
 

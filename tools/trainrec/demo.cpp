@@ -148,7 +148,8 @@ std::string mmddyy(Day d) {
 }
 // Only for the dates of this file, which are all of the 1900s.
 Day from_mmddyy(const std::string& d) {
-  return day(1900 + std::stoi(d.substr(4, 2)), std::stoi(d.substr(0, 2)), std::stoi(d.substr(2, 2)));
+  return day(1900 + std::stoi(d.substr(4, 2)), std::stoi(d.substr(0, 2)),
+             std::stoi(d.substr(2, 2)));
 }
 // The day a member born on born turns years old (1 March for 29 February).
 Day birthday(Day born, int years) {
@@ -215,8 +216,8 @@ kit::Member make_member(Dice& dice, int id, int n) {
   m.ssn2 = dice.between(1, 99);
   m.ssn3 = dice.between(1, 9999);
   // Ages 21 to 59 on the report date.
-  const Day born = between(dice, birthday(REPORT_DAY, -59) + std::chrono::days(1),
-                           birthday(REPORT_DAY, -21));
+  const Day born =
+      between(dice, birthday(REPORT_DAY, -59) + std::chrono::days(1), birthday(REPORT_DAY, -21));
   m.birth_date = mmddyy(born);
   m.licence = std::string(1, m.name[0]) + std::to_string(dice.between(100, 999)) + "-" +
               std::to_string(dice.between(1000, 9999)) + "-" +

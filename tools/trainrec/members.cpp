@@ -27,9 +27,8 @@ struct Listed {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool holds(std::string_view name, std::string_view part) {
-  return std::search(name.begin(), name.end(), part.begin(), part.end(), [](char a, char b) {
-           return lower(a) == lower(b);
-         }) != name.end();
+  return std::search(name.begin(), name.end(), part.begin(), part.end(),
+                     [](char a, char b) { return lower(a) == lower(b); }) != name.end();
 }
 
 std::string right_aligned(std::string text, std::size_t width) {
@@ -51,7 +50,9 @@ int members(const Args& args) {
   std::error_code ec;
   const bool dir_given = args.size() == 2 || (args.size() == 1 && fs::is_directory(args[0], ec));
   const fs::path dir = dir_given ? fs::path(args[0]) : fs::path(".");
-  const std::string part = args.size() == 2 ? args[1] : args.size() == 1 && !dir_given ? args[0] : "";
+  const std::string part = args.size() == 2                 ? args[1]
+                           : args.size() == 1 && !dir_given ? args[0]
+                                                            : "";
 
   const fs::path file = dir / "DATA01.DAT";
   records::RandomFile data01;

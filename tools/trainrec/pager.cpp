@@ -60,7 +60,8 @@ void show_text(std::string_view text) {
   // A pager left before the end closes the pipe: the rest is not wanted. Keys
   // such as Ctrl+C are the pager's while it runs, so they do not end this
   // process under it and give the terminal back with the pager still on it.
-  struct sigaction ignore {}, old_pipe{}, old_int{}, old_quit{};
+  struct sigaction ignore {
+  }, old_pipe{}, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &old_pipe);

@@ -75,8 +75,7 @@ int pdf(const Args& args) {
   }
   const fs::path input = printout_path(where.value_or(""));
   const fs::path target = output.value_or(pdf_beside(input));
-  if (std::string refusal = output_refusal(input.parent_path(), target, {input});
-      !refusal.empty())
+  if (std::string refusal = output_refusal(input.parent_path(), target, {input}); !refusal.empty())
     return fail(refusal);
 
   std::string printed;

@@ -126,8 +126,7 @@ bool title_line(const std::string& line, std::string& head, long& page) {
   while (digits > 0 && digit(line[digits - 1])) --digits;
   if (digits == line.size() || line.size() - digits > 9) return false;
   std::size_t word = line.find_last_not_of(' ', digits - 1);
-  if (word == std::string::npos || word < 3 || line.compare(word - 3, 4, "PAGE") != 0)
-    return false;
+  if (word == std::string::npos || word < 3 || line.compare(word - 3, 4, "PAGE") != 0) return false;
   head = line.substr(0, word - 3);
   page = std::stol(line.substr(digits));
   return true;
@@ -184,8 +183,7 @@ std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets) {
         date = tidy(lines[next]);
     }
     std::string title = text::cp437_to_utf8(tidy(head) + (date.empty() ? "" : "  " + date));
-    if (runs.empty() || title != runs.back().title || page <= last_page)
-      runs.push_back({s, title});
+    if (runs.empty() || title != runs.back().title || page <= last_page) runs.push_back({s, title});
     last_page = page;
   }
   return runs;
@@ -208,8 +206,8 @@ std::optional<long> whole_number(std::string_view text) {
   return value;
 }
 
-SheetRange choose_sheets(std::optional<long> from, std::optional<long> to,
-                         std::optional<long> last, long total, const std::string& name) {
+SheetRange choose_sheets(std::optional<long> from, std::optional<long> to, std::optional<long> last,
+                         long total, const std::string& name) {
   auto pages = [](long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); };
   SheetRange range{1, total, {}};
   if (from) {

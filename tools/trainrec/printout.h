@@ -33,8 +33,8 @@ std::vector<TextSheet> text_sheets(std::string_view printed);
 
 // The report runs of a printout, for the outline of its PDF: a run begins on a
 // sheet whose first line is a report's title line (ending in "PAGE" and a
-// number) where the page number does not follow on from the title line before,
-// or the title or its date differs from it. Each is named by its title and the
+// number) where the page number is not above that of the title line before (the
+// numbering starts again), or the title or its date differs from it. Each is named by its title and the
 // date printed on the title line or, when that has none, on the line after it
 // ("TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"), in UTF-8.
 std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets);
@@ -50,8 +50,8 @@ struct SheetRange {
   long first = 1, count = 0;
   std::string error;
 };
-SheetRange choose_sheets(std::optional<long> from, std::optional<long> to,
-                         std::optional<long> last, long total, const std::string& name);
+SheetRange choose_sheets(std::optional<long> from, std::optional<long> to, std::optional<long> last,
+                         long total, const std::string& name);
 
 // A whole number of the command line, or none.
 std::optional<long> whole_number(std::string_view text);

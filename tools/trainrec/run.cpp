@@ -128,8 +128,7 @@ PrintedBefore note_printout() {
 std::size_t run_start(const PrintedBefore& before, const std::string& now) {
   struct stat st {};
   if (!before.present || ::stat("PRINTER.TXT", &st) != 0) return 0;
-  if (st.st_dev != before.device || st.st_ino != before.inode || now.size() < before.size)
-    return 0;
+  if (st.st_dev != before.device || st.st_ino != before.inode || now.size() < before.size) return 0;
   if (now.compare(before.size - before.tail.size(), before.tail.size(), before.tail) != 0) return 0;
   return before.size;
 }
