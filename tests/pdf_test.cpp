@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -147,6 +148,86 @@ std::map<std::string, std::string> snapshot() {
                                : e.is_regular_file() ? command::read(e.path())
                                                      : "(folder)";
   return files;
+}
+
+// The objects of a PDF as libharu writes them, in the clear, by number.
+std::map<int, std::string> pdf_objects(const std::string& pdf) {
+  std::map<int, std::string> objects;
+  for (std::size_t at = 0; (at = pdf.find(" 0 obj", at)) != std::string::npos;) {
+    std::size_t number = pdf.rfind('\n', at) + 1;
+    std::size_t end = pdf.find("endobj", at);
+    objects[std::atoi(pdf.c_str() + number)] = pdf.substr(at + 6, end - at - 6);
+    at = end;
+  }
+  return objects;
+}
+
+// The object a key of a dictionary refers to ("/Next 12 0 R"), or 0.
+int reference(const std::string& object, const std::string& key) {
+  std::size_t at = object.find(key + " ");
+  return at == std::string::npos ? 0 : std::atoi(object.c_str() + at + key.size() + 1);
+}
+
+// A string of the form <FEFF...>: UTF-16 in hexadecimal, as UTF-8 (no surrogates).
+std::string utf16_text(const std::string& object, const std::string& key) {
+  std::size_t at = object.find(key + " <FEFF");
+  if (at == std::string::npos) return "(none)";
+  std::string text;
+  for (at += key.size() + 6; object[at] != '>'; at += 4) {
+    const unsigned u = std::stoul(object.substr(at, 4), nullptr, 16);
+    if (u < 0x80) {
+      text += static_cast<char>(u);
+    } else if (u < 0x800) {
+      text += static_cast<char>(0xc0 | u >> 6);
+      text += static_cast<char>(0x80 | (u & 0x3f));
+    } else {
+      text += static_cast<char>(0xe0 | u >> 12);
+      text += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+      text += static_cast<char>(0x80 | (u & 0x3f));
+    }
+  }
+  return text;
+}
+
+using Outline = std::vector<std::pair<int, std::string>>;  // page (from 1), title
+
+// The outline of a PDF: its entries in order, each with the page it leads to.
+Outline read_outline(const std::string& file) {
+  std::map<int, std::string> objects = pdf_objects(command::read(file));
+  std::map<int, int> page_of;  // page object: page number
+  std::function<void(int)> walk = [&](int node) {
+    const std::string& o = objects[node];
+    if (o.find("/Type /Pages") == std::string::npos) {
+      page_of[node] = static_cast<int>(page_of.size()) + 1;
+      return;
+    }
+    std::size_t kids = o.find("/Kids [");
+    for (std::size_t at = kids + 7; o[at + 1] != ']';) {
+      char* end = nullptr;
+      walk(static_cast<int>(std::strtol(o.c_str() + at, &end, 10)));
+      at = static_cast<std::size_t>(end - o.c_str()) + 4;  // past " 0 R"
+    }
+  };
+  int catalog = 0;
+  for (const auto& [number, o] : objects)
+    if (o.find("/Type /Catalog") != std::string::npos) catalog = number;
+  walk(reference(objects[catalog], "/Pages"));
+  Outline entries;
+  for (int e = reference(objects[reference(objects[catalog], "/Outlines")], "/First"); e;
+       e = reference(objects[e], "/Next")) {
+    const int destination = reference(objects[e], "/Dest");
+    entries.emplace_back(page_of[std::atoi(objects[destination].c_str() + 2)],
+                         utf16_text(objects[e], "/Title"));
+  }
+  return entries;
+}
+
+std::string pdf_title(const std::string& file) {
+  command::Result r = command::run("pdfinfo " + file);
+  std::size_t at = r.output.find("Title:");
+  if (at == std::string::npos) return "(none)";
+  at = r.output.find_first_not_of(' ', at + 6);
+  return r.output.substr(at, r.output.find('\n', at) - at);
 }
 
 }  // namespace
@@ -311,7 +392,7 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       {"more last pages than there are", three, "--last 4", 1,
        "trainrec pdf: the last 4 pages are not within the 3 pages of PRINTER.TXT\n"},
       {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
-       "usage: trainrec pdf [DIR] [-o FILE] [--pages A-B | --last N]\n"},
+       "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"},
   };
   // Page numbers and counts are whole numbers from 1, or the command is misused.
   const std::string pages_usage =
@@ -481,4 +562,50 @@ TEST(Pdf, BytesAboveAsciiReachThePrinterAsTheyAreAndThePdfAsCodePage437) {
   command::Result text = command::run("pdftotext PRINTER.pdf -", false);
   EXPECT_NE(text.output.find("M\u00dcLLER, J\u00dfRG \u00a2"), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("K\u00f6LN"), std::string::npos) << text.output;
+}
+
+// Three report runs: a list of two pages, the same list printed again (its pages
+// numbered from 1 again) on a page of 70 lines, which takes two sheets, and a
+// summary whose date stands on the line under its title; before them a page
+// without a title, after them the paper advanced.
+TEST(Pdf, TheOutlineHasAnEntryForEachReportRun) {
+  const std::string list =
+      "                    NAME AND ADDRESS LIST                  03-15-85  PAGE    ";
+  const std::string printout =
+      printed({"NOTES"}) + "\f\r\n" +                                          // sheet 1
+      printed({"", list + "1", "ADAMS"}) + "\f\r\n" +                          // 2
+      printed({"", list + "2", "BAKER"}) + "\f\r\n" +                          // 3
+      printed({"", list + "1"}) + printed(numbered_lines(3, 70)) + "\f\r\n" +  // 4, 5
+      printed({"", "          TRAINING HOUR SUMMARY                PAGE   1",
+               "                  02-01-88 TO 02-29-88", "", "ADAMS"}) +  // 6
+      "\f\r\n\f\r\n";
+  kit::ScratchDir dir;
+  fs::create_directory("dept");
+  kit::write_bytes("dept/PRINTER.TXT", printout);
+  const std::string here = fs::current_path().string();
+
+  // A path to the printout as well as its directory.
+  command::Result r = command::trainrec("pdf dept/PRINTER.TXT");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "trainrec: 6 pages written to dept/PRINTER.pdf\n");
+  EXPECT_EQ(read_outline("dept/PRINTER.pdf"),
+            (Outline{{2, "NAME AND ADDRESS LIST  03-15-85"},
+                     {4, "NAME AND ADDRESS LIST  03-15-85"},
+                     {6, "TRAINING HOUR SUMMARY  02-01-88 TO 02-29-88"}}));
+  EXPECT_EQ(pdf_title("dept/PRINTER.pdf"), "Printed pages 1-6 of " + here + "/dept");
+
+  // Part of it: the run that began before the first page leads to it.
+  ASSERT_EQ(command::trainrec("pdf dept -o part.pdf --pages 5-6").status, 0);
+  EXPECT_EQ(read_outline("part.pdf"),
+            (Outline{{1, "NAME AND ADDRESS LIST  03-15-85"},
+                     {2, "TRAINING HOUR SUMMARY  02-01-88 TO 02-29-88"}}));
+  EXPECT_EQ(pdf_title("part.pdf"), "Printed pages 5-6 of " + here + "/dept");
+
+  // A printout of another name gets a PDF of its name; one without a title line
+  // no outline.
+  kit::write_bytes("dept/old.txt", printed({"NOTES"}));
+  r = command::trainrec("pdf dept/old.txt");
+  EXPECT_EQ(r.output, "trainrec: 1 page written to dept/old.pdf\n");
+  EXPECT_EQ(read_outline("dept/old.pdf"), Outline{});
+  EXPECT_EQ(pdf_title("dept/old.pdf"), "Printed page 1 of " + here + "/dept");
 }

@@ -132,7 +132,7 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
 TEST(Trainrec, HelpTellsEachCommand) {
   Result all = run("--help");
   EXPECT_EQ(all.status, 0);
-  for (const char* command : {"demo", "run", "check", "pdf"}) {
+  for (const char* command : {"demo", "run", "check", "pdf", "pages", "members"}) {
     EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     Result one = run(std::string(command) + " --help");
     EXPECT_EQ(one.status, 0) << command;
@@ -265,4 +265,58 @@ TEST(Trainrec, RunTellsOfADirectoryWithoutADepartmentAndStartsNothing) {
   EXPECT_EQ(r.output,
             "trainrec: empty holds no department (no DATA01.DAT); the menu is not started. "
             "trainrec demo empty writes a made-up one\n");
+}
+
+TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
+  kit::ScratchDir dir;
+  kit::Department d;
+  auto add = [&](int id, std::string name, std::string shift, std::string status = "") {
+    kit::Member m;
+    m.id = id;
+    m.name = std::move(name);
+    m.assignment = std::move(shift);
+    m.status = std::move(status);
+    d.members.push_back(m);
+  };
+  // Record order is not ID order; a name with a code page 437 letter and a control byte.
+  add(300, "QUINN, GEORGE Z.", "A");
+  add(20, "ADAMS, MARY", "B", "D");
+  add(1000, "MCQUINN, RUTH", "C");
+  add(7, "M\x9aLLER,\x1b[2J ANN", "A");
+  fs::create_directory("dept");
+  kit::write_department("dept", d);
+
+  const std::string header = "ID NO  NAME                  SHIFT  STATUS\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"dept quinn", 0,
+       header + "  300  QUINN, GEORGE Z.      A      listed\n"
+                " 1000  MCQUINN, RUTH         C      listed\n"},
+      {"dept", 0,
+       header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"
+                "   20  ADAMS, MARY           B      deleted\n"
+                "  300  QUINN, GEORGE Z.      A      listed\n"
+                " 1000  MCQUINN, RUTH         C      listed\n"},
+      {"dept \"n, g\"", 0, header + "  300  QUINN, GEORGE Z.      A      listed\n"},
+      {"dept ada", 0, header + "   20  ADAMS, MARY           B      deleted\n"},
+      {"dept SMITH", 1, "trainrec members: no member's name holds \"SMITH\"\n"},
+      {"nowhere SMITH", 1, "trainrec members: nowhere: no such directory\n"},
+      {"dept a b", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run("members " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status != 2) {
+      EXPECT_EQ(r.output, c.output);
+    }
+  }
+  // In the department's directory, a single word is a part of a name.
+  fs::current_path("dept");
+  EXPECT_EQ(run("members Muller").output, "trainrec members: no member's name holds \"Muller\"\n");
+  EXPECT_EQ(run("members mcq").output, header + " 1000  MCQUINN, RUTH         C      listed\n");
 }

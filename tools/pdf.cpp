@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "tools/text/cp437.h"
 
@@ -162,10 +163,43 @@ void draw(HPDF_Page page, HPDF_Font font, const Sheet& sheet) {
   HPDF_Page_EndText(page);
 }
 
+// The title and the outline; pages holds the pages made, of the sheets from
+// first on. The UTF-8 encoder writes them as UTF-16, which every reader shows.
+void describe(HPDF_Doc doc, const std::vector<HPDF_Page>& pages, std::size_t first,
+              const About& about) {
+  if (about.title.empty() && about.outline.empty()) return;
+  HPDF_UseUTFEncodings(doc);
+  HPDF_Encoder utf8 = HPDF_GetEncoder(doc, "UTF-8");
+  if (!about.title.empty()) {
+    HPDF_SetCurrentEncoder(doc, "UTF-8");
+    HPDF_SetInfoAttr(doc, HPDF_INFO_TITLE, about.title.c_str());
+  }
+  // An entry begun before the first sheet leads to it, unless one begins there.
+  std::vector<std::pair<const std::string*, std::size_t>> entries;  // title, page
+  for (const Bookmark& b : about.outline) {
+    if (b.sheet >= first + pages.size()) break;
+    const std::size_t page = b.sheet < first ? 0 : b.sheet - first;
+    if (!entries.empty() && entries.back().second == page)
+      entries.back().first = &b.title;
+    else
+      entries.emplace_back(&b.title, page);
+  }
+  for (const auto& [title, page] : entries) {
+    HPDF_Outline entry = HPDF_CreateOutline(doc, nullptr, title->c_str(), utf8);
+    HPDF_Outline_SetDestination(entry, HPDF_Page_CreateDestination(pages[page]));
+  }
+  if (!entries.empty()) HPDF_SetPageMode(doc, HPDF_PAGE_MODE_USE_OUTLINE);
+}
+
 }  // namespace
 
 bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
             std::string& document, std::string& error) {
+  return render(sheets, first, count, About{}, document, error);
+}
+
+bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
+            const About& about, std::string& document, std::string& error) {
   error.clear();
   HPDF_Doc doc = HPDF_New(on_error, &error);
   if (!doc) {
@@ -176,8 +210,12 @@ bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t cou
   // In this encoding ' and ` are the typewriter's straight marks, as on the
   // printer; the standard encoding would curl them.
   HPDF_Font font = HPDF_GetFont(doc, "Courier", "WinAnsiEncoding");
-  for (std::size_t s = first; s < first + count && error.empty(); ++s)
-    draw(HPDF_AddPage(doc), font, sheets[s]);
+  std::vector<HPDF_Page> pages;
+  for (std::size_t s = first; s < first + count && error.empty(); ++s) {
+    pages.push_back(HPDF_AddPage(doc));
+    draw(pages.back(), font, sheets[s]);
+  }
+  if (error.empty()) describe(doc, pages, first, about);
   if (error.empty()) HPDF_SaveToStream(doc);
   if (error.empty()) {
     document.resize(HPDF_GetStreamSize(doc));

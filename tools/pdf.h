@@ -51,4 +51,23 @@ char win_ansi(unsigned char byte);
 bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
             std::string& document, std::string& error);
 
+// An entry of the PDF's outline: a title (UTF-8) and the index in sheets of the
+// sheet it leads to.
+struct Bookmark {
+  std::size_t sheet = 0;
+  std::string title;
+};
+// What a PDF tells of itself besides its pages: the document's title and the
+// outline, in sheet order (UTF-8 texts).
+struct About {
+  std::string title;
+  std::vector<Bookmark> outline;
+};
+
+// render with a title and an outline. Of the outline, the entries of the sheets
+// rendered are kept, and the one the first of them belongs to when it begins
+// before them, which then leads to that first sheet.
+bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
+            const About& about, std::string& document, std::string& error);
+
 }  // namespace pdf

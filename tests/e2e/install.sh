@@ -3,7 +3,8 @@
 # trainrec run: every built program is in PREFIX/lib/trainrec, the installed
 # HRMENU starts the installed report and outer menu, an interrupt sent to trainrec
 # does not end it while the suite runs, and when the suite ends trainrec says
-# where the printed pages are; trainrec pdf makes them a PDF. A suite killed
+# which pages the run printed and makes them a PDF; trainrec pdf makes one of
+# the whole printout. A suite killed
 # from outside gets its terminal settings back and its status handed on.
 source "$(dirname "$0")/lib/tmux.bash"
 build=$(dirname "$1")
@@ -46,12 +47,13 @@ e2e_wait_text "$MENU"
 # F1 to the installed outer menu, F1 there ends the suite.
 e2e_leave_suite
 data=$(cd "$DATA" && pwd -P)
-expected="trainrec: the printed pages are in $data/PRINTER.TXT; trainrec pdf $data makes a PDF of them"
+pages=$(grep -ac 'NAME AND ADDRESS LIST' "$DATA/PRINTER.TXT")
+run_pdf=$(cd "$DATA" && ls PRINTED-*.pdf)
+expected="trainrec: this run printed $pages pages, pages 1-$pages of $data/PRINTER.TXT; they are in $data/$run_pdf (trainrec pages $data --last $pages shows them here)"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 [ ! -e "$elsewhere/PRINTER.TXT" ] && [ ! -e "$prefix/lib/trainrec/PRINTER.TXT" ] ||
   e2e_fail "the suite printed outside its data directory"
 
-pages=$(grep -ac 'NAME AND ADDRESS LIST' "$DATA/PRINTER.TXT")
 (cd "$elsewhere" && "$prefix/bin/trainrec" pdf "$DATA" >"$E2E_TMP/pdf.out" 2>&1) ||
   e2e_fail "trainrec pdf failed: $(cat "$E2E_TMP/pdf.out")"
 [ "$(cat "$E2E_TMP/pdf.out")" = "trainrec: $pages pages written to $DATA/PRINTER.pdf" ] ||
@@ -65,6 +67,6 @@ kill -KILL "$menu"  # no handler of its own can restore the terminal
 e2e_wait_exit
 [ "$(e2e_status)" = 137 ] || e2e_fail "exit status $(e2e_status) after HRMENU was killed, not 137"
 cmp -s "$RUN/stty.before" "$RUN/stty.after" || e2e_fail "terminal settings not restored after a kill"
-grep -qF "trainrec: the printed pages are in $data/PRINTER.TXT" "$RUN/stderr" ||
+grep -qF "trainrec: this run printed nothing; reports print to $data/PRINTER.TXT" "$RUN/stderr" ||
   e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 echo "install: ok"

@@ -2,6 +2,7 @@
 // with the data kit.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +127,46 @@ std::string date(Dice& dice, int first, int last) {
   return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
 }
 
+// The department is shown as it stands on the report date the README suggests,
+// 03/15/85: its members' lives, appointments and past dates lie before it, its
+// expiration dates in the months around it, and its record year (July 1984 to
+// June 1985) holds hours up to its month, March, month slot 9.
+using Day = std::chrono::sys_days;
+constexpr int REPORT_YEAR = 1985, REPORT_MONTH = 3, REPORT_DAY_OF_MONTH = 15;
+constexpr int REPORT_SLOT = REPORT_MONTH + 6;
+
+Day day(int year, int month, int day_of_month) {
+  return Day(std::chrono::year(year) / month / day_of_month);
+}
+const Day REPORT_DAY = day(REPORT_YEAR, REPORT_MONTH, REPORT_DAY_OF_MONTH);
+
+std::string mmddyy(Day d) {
+  const std::chrono::year_month_day ymd(d);
+  return two(static_cast<int>(static_cast<unsigned>(ymd.month()))) +
+         two(static_cast<int>(static_cast<unsigned>(ymd.day()))) +
+         two(static_cast<int>(ymd.year()) % 100);
+}
+// Only for the dates of this file, which are all of the 1900s.
+Day from_mmddyy(const std::string& d) {
+  return day(1900 + std::stoi(d.substr(4, 2)), std::stoi(d.substr(0, 2)),
+             std::stoi(d.substr(2, 2)));
+}
+// The day a member born on born turns years old (1 March for 29 February).
+Day birthday(Day born, int years) {
+  std::chrono::year_month_day ymd = std::chrono::year_month_day(born) + std::chrono::years(years);
+  if (!ymd.ok()) ymd = ymd.year() / std::chrono::March / 1;
+  return Day(ymd);
+}
+Day between(Dice& dice, Day first, Day last) {
+  if (last < first) return first;
+  return first + std::chrono::days(dice.below(static_cast<int>((last - first).count()) + 1));
+}
+// A day of a member's adult life up to the report date, from the year given on.
+std::string since(Dice& dice, const kit::Member& m, int year) {
+  return mmddyy(between(dice, std::max(birthday(from_mmddyy(m.birth_date), 18), day(year, 1, 1)),
+                        REPORT_DAY));
+}
+
 // The lists by shift say more when the shifts differ in size, the largest running
 // over a page, and when some seniority numbers are stored right-aligned with
 // leading blanks, so that their order as text shows ("  7" comes before "003").
@@ -174,7 +215,10 @@ kit::Member make_member(Dice& dice, int id, int n) {
   m.ssn1 = dice.between(100, 899);
   m.ssn2 = dice.between(1, 99);
   m.ssn3 = dice.between(1, 9999);
-  m.birth_date = date(dice, 35, 64);
+  // Ages 21 to 59 on the report date.
+  const Day born =
+      between(dice, birthday(REPORT_DAY, -59) + std::chrono::days(1), birthday(REPORT_DAY, -21));
+  m.birth_date = mmddyy(born);
   m.licence = std::string(1, m.name[0]) + std::to_string(dice.between(100, 999)) + "-" +
               std::to_string(dice.between(1000, 9999)) + "-" +
               std::to_string(dice.between(1000, 9999));
@@ -190,10 +234,13 @@ kit::Member make_member(Dice& dice, int id, int n) {
   m.assignment = SHIFTS[n % 4];
   m.superior =
       std::string(m.rank == "CAPT" || m.rank == "BC" ? "CHIEF " : "CAPT ") + dice.pick(LAST_NAMES);
-  int service_year = dice.between(58, 84);
-  m.service_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(service_year);
-  m.appointed_date = two(dice.between(1, 12)) + two(dice.between(1, 28)) +
-                     two(std::min(85, service_year + dice.below(4)));
+  // Appointed at 18 to 35, up to the day before the report date; some served in
+  // another department for up to three years before.
+  const Day appointed = between(dice, birthday(born, 18),
+                                std::min(birthday(born, 36), REPORT_DAY - std::chrono::days(1)));
+  m.appointed_date = mmddyy(appointed);
+  m.service_date =
+      mmddyy(between(dice, std::max(birthday(born, 18), birthday(appointed, -3)), appointed));
   m.cert_level = dice.pick(CERT_LEVELS);
   if (!m.cert_level.empty()) m.cert_expires = date(dice, 84, 88);
   m.ems_level = dice.pick(EMS_LEVELS);
@@ -202,7 +249,7 @@ kit::Member make_member(Dice& dice, int id, int n) {
     m.ems_number = "E" + std::to_string(dice.between(10000000, 99999999));
   }
   m.manual_issued = dice.chance(75) ? "Y" : "N";
-  if (m.manual_issued == "Y") m.manual_date = date(dice, 78, 85);
+  if (m.manual_issued == "Y") m.manual_date = mmddyy(between(dice, appointed, REPORT_DAY));
   int teams = dice.chance(40) ? dice.between(1, 3) : 0;
   for (int t = 0; t < teams; ++t) {
     int team = dice.between(1, 15);
@@ -211,13 +258,16 @@ kit::Member make_member(Dice& dice, int id, int n) {
   m.mcs1_done = dice.chance(60) ? "Y" : "N";
   m.mcs2_done = dice.chance(40) ? "Y" : "N";
   m.past_departments = dice.pick(PAST_DEPARTMENTS);
+  // The dates of the last physical, CPR course and so on, within three years.
   for (std::string& d : m.dates)
-    if (dice.chance(70)) d = date(dice, 80, 85);
+    if (dice.chance(70))
+      d = mmddyy(between(dice, std::max(appointed, birthday(REPORT_DAY, -3)), REPORT_DAY));
   if (dice.chance(30)) {
     m.degree = "Y";
     m.degree_type = dice.pick(DEGREES);
     m.college = dice.pick(COLLEGES);
-    m.degree_date = date(dice, 65, 84);
+    m.degree_date =
+        mmddyy(between(dice, birthday(born, 20), std::min(birthday(born, 30), REPORT_DAY)));
   }
   m.skills = dice.pick(SKILLS);
   m.goals = dice.pick(GOALS);
@@ -226,18 +276,25 @@ kit::Member make_member(Dice& dice, int id, int n) {
   return m;
 }
 
+// A member trains a few times a month, one to four hours a session, most of it at
+// level I, and some once take a longer course: about 80 hours in the months up to
+// the report month, 360 at the most, as a department sees them.
 kit::Activity make_activity(Dice& dice) {
   kit::Activity a;
-  int busy = dice.between(20, 90);  // how often this member trains
-  for (int level = 1; level <= 3; ++level) {
-    int categories = dice.between(4, level == 1 ? 20 : 10);
-    for (int k = 0; k < categories; ++k) {
-      int category = dice.between(1, 28);
-      for (int slot = 1; slot <= 12; ++slot)
-        if (dice.chance(busy)) a.set(level, category, slot, dice.between(1, level == 1 ? 80 : 40));
+  auto add = [&](int level, int category, int slot, int tenths) {
+    int& cell = a.tenths[level - 1][category - 1][slot - 1];
+    cell = std::min(999, cell + tenths);
+  };
+  const int busy = dice.between(3, 9);  // the most sessions of a month
+  for (int slot = 1; slot <= REPORT_SLOT; ++slot) {
+    const int sessions = dice.between(0, busy);
+    for (int k = 0; k < sessions; ++k) {
+      const int level = dice.chance(60) ? 1 : dice.chance(60) ? 2 : 3;
+      add(level, dice.between(1, 28), slot, dice.between(10, 40));
     }
   }
-  a.set(1, 1 + dice.below(28), 1 + dice.below(12), dice.between(100, 999));  // a long course
+  if (dice.chance(15))
+    add(1, dice.between(1, 28), dice.between(1, REPORT_SLOT), dice.between(160, 400));
   return a;
 }
 
@@ -257,9 +314,9 @@ kit::Rates make_rates(Dice& dice) {
 std::array<std::string, 35> make_achievements(Dice& dice, const kit::Member& m) {
   std::array<std::string, 35> a;
   int reached = dice.between(0, 8);
-  for (int k = 0; k < reached; ++k) a[dice.below(20)] = date(dice, 70, 85);
+  for (int k = 0; k < reached; ++k) a[dice.below(20)] = since(dice, m, 1970);
   for (int team : m.teams)
-    if (team > 0 && dice.chance(80)) a[20 + team - 1] = date(dice, 78, 85);
+    if (team > 0 && dice.chance(80)) a[20 + team - 1] = since(dice, m, 1978);
   return a;
 }
 
@@ -313,7 +370,11 @@ void shape_for_lists(kit::Department& d) {
     };
     if (find(on)) continue;
     kit::Member& m = d.members[pick_other(born)];
-    m.birth_date = birthday + m.birth_date.substr(4, 2);
+    // A year earlier when the birthday moves later in the year, so that the
+    // member is as old as before or older at every date of the record.
+    int year = std::stoi(m.birth_date.substr(4, 2));
+    if (m.birth_date.substr(0, 4) < birthday) --year;
+    m.birth_date = birthday + two(year);
   }
 }
 
@@ -362,7 +423,7 @@ void shape_for_individual_records(kit::Department& d) {
         break;
       case 4:
         for (int k = 0; k < 20; ++k)
-          if (dice.chance(85)) levels[k] = date(dice, 66, 85);
+          if (dice.chance(85)) levels[k] = since(dice, m, 1966);
         break;
       case 6: {
         m.teams = {};
@@ -371,14 +432,14 @@ void shape_for_individual_records(kit::Department& d) {
           int team = dice.between(1, 15);
           while (serves_on(team)) team = team % 15 + 1;
           m.teams[t] = team;
-          levels[20 + team - 1] = dice.chance(50) ? date(dice, 78, 85) : "";
+          levels[20 + team - 1] = dice.chance(50) ? since(dice, m, 1978) : "";
         }
         break;
       }
       case 8: {
         int team = dice.between(1, 15);
         while (serves_on(team)) team = team % 15 + 1;
-        levels[20 + team - 1] = date(dice, 78, 85);
+        levels[20 + team - 1] = since(dice, m, 1978);
         break;
       }
       default:

@@ -1,4 +1,5 @@
 // trainrec run: the report menu on a department, in this terminal.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,12 +9,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "platform/suite_lock.h"
+#include "tools/pdf.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/outputs.h"
+#include "tools/trainrec/printout.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +96,93 @@ int run_suite(const std::string& menu) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// Where PRINTER.TXT ended when the suite started: the file, its length and its
+// last bytes, so that a printout cut or replaced meanwhile is told from one that
+// only grew.
+struct PrintedBefore {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string tail;  // up to TAIL bytes before the end
+  std::size_t size = 0;
+};
+constexpr std::size_t TAIL = 4096;
+
+PrintedBefore note_printout() {
+  PrintedBefore before;
+  const int fd = ::open("PRINTER.TXT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) return before;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string tail(std::min(size, TAIL), '\0');
+    if (::pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())) ==
+        static_cast<ssize_t>(tail.size()))
+      before = {true, st.st_dev, st.st_ino, tail, size};
+  }
+  ::close(fd);
+  return before;
+}
+
+// Where this run's bytes begin in the printout as it is now.
+std::size_t run_start(const PrintedBefore& before, const std::string& now) {
+  struct stat st {};
+  if (!before.present || ::stat("PRINTER.TXT", &st) != 0) return 0;
+  if (st.st_dev != before.device || st.st_ino != before.inode || now.size() < before.size) return 0;
+  if (now.compare(before.size - before.tail.size(), before.tail.size(), before.tail) != 0) return 0;
+  return before.size;
+}
+
+// PRINTED-2026-12-25-0814.pdf for a run started then; a second run of the same
+// minute gets -2, and so on.
+fs::path run_pdf_name(std::time_t started) {
+  std::tm local{};
+  localtime_r(&started, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "PRINTED-%Y-%m-%d-%H%M", &local);
+  std::error_code ec;
+  fs::path name = std::string(stamp) + ".pdf";
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 100; ++n)
+    name = std::string(stamp) + "-" + std::to_string(n) + ".pdf";
+  return name;
+}
+
+std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
+
+// Tells what the run printed, and writes those pages as a PDF of their own.
+void tell_printed(const PrintedBefore& before, std::time_t started, const fs::path& data) {
+  const fs::path printer = data / "PRINTER.TXT";
+  std::string now;
+  if (!read_printout("PRINTER.TXT", now).empty()) now.clear();
+  const std::string part = now.substr(run_start(before, now));
+  const std::vector<pdf::Sheet> sheets = pdf::lay_out(part);
+  if (sheets.empty()) {
+    std::cerr << "trainrec: this run printed nothing; reports print to " << printer.string()
+              << "\n";
+    return;
+  }
+  const long count = static_cast<long>(sheets.size());
+  const long last = static_cast<long>(pdf::lay_out(now).size());
+  const long first = std::max(1L, last - count + 1);
+  std::cerr << "trainrec: this run printed " << pages_text(count) << ", "
+            << (count == 1 ? "page " + std::to_string(last)
+                           : "pages " + std::to_string(first) + "-" + std::to_string(last))
+            << " of " << printer.string();
+
+  const fs::path name = run_pdf_name(started);
+  const fs::path target = data / name;
+  const pdf::About about{printout_title(printer, first, last), report_runs(text_sheets(part))};
+  std::string document, error = output_refusal(".", name);
+  if (error.empty() && pdf::render(sheets, 0, sheets.size(), about, document, error))
+    error = write_in_place(name, document);
+  if (!error.empty()) {
+    std::cerr << "\ntrainrec: no PDF of them: " << error << "\n";
+    return;
+  }
+  std::cerr << "; they are in " << target.string() << " (trainrec pages " << for_shell(data)
+            << " --last " << count << " shows them here)\n";
+}
+
 }  // namespace
 
 int run(const Args& args) {
@@ -120,15 +212,11 @@ int run(const Args& args) {
     std::cerr << "trainrec: " << lock.why << "\n";
     return 1;
   }
-  const std::string data = fs::current_path(ec).string();
+  const fs::path data = fs::current_path(ec);
+  const PrintedBefore before = note_printout();
+  const std::time_t started = std::time(nullptr);
   int status = run_suite(menu);
-  const std::string printer = (fs::path(data) / "PRINTER.TXT").string();
-  if (fs::exists("PRINTER.TXT", ec))
-    std::cerr << "trainrec: the printed pages are in " << printer << "; trainrec pdf "
-              << for_shell(data) << " makes a PDF of them\n";
-  else
-    std::cerr << "trainrec: nothing was printed; reports print to " << printer
-              << ", and trainrec pdf " << for_shell(data) << " makes a PDF of them\n";
+  tell_printed(before, started, data);
   return status;
 }
 

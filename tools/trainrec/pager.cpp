@@ -1,0 +1,80 @@
+// The pager for the listings of trainrec.
+#include "tools/trainrec/pager.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace trainrec {
+
+namespace {
+
+// All of the bytes, or as many as the reader took before it went away.
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void show_text(std::string_view text) {
+  const char* chosen = std::getenv("PAGER");
+  const std::string pager = chosen ? chosen : "less";
+  if (!::isatty(STDOUT_FILENO) || pager.empty() || pager == "cat") {
+    write_all(STDOUT_FILENO, text);
+    return;
+  }
+  // less quits at once on a text shorter than the screen and leaves it there.
+  if (!std::getenv("LESS")) ::setenv("LESS", "FRX", 1);
+
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) {
+    write_all(STDOUT_FILENO, text);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                        const_cast<char*>(pager.c_str()), nullptr};
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[0]);
+  if (error != 0) {
+    ::close(pipe_ends[1]);
+    write_all(STDOUT_FILENO, text);
+    return;
+  }
+  // A pager left before the end closes the pipe: the rest is not wanted. Keys
+  // such as Ctrl+C are the pager's while it runs, so they do not end this
+  // process under it and give the terminal back with the pager still on it.
+  struct sigaction ignore {
+  }, old_pipe{}, old_int{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  write_all(pipe_ends[1], text);
+  ::close(pipe_ends[1]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+}
+
+}  // namespace trainrec

@@ -1,0 +1,14 @@
+// Text for a person at a terminal: through the pager there, as is usual for a
+// long listing, and as it is to a file or a pipe.
+#pragma once
+
+#include <string_view>
+
+namespace trainrec {
+
+// Writes text to standard output; when that is a terminal, through the pager of
+// PAGER (less when unset; "cat" or an empty PAGER for none). Returns after the
+// pager has ended.
+void show_text(std::string_view text);
+
+}  // namespace trainrec

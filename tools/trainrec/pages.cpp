@@ -1,0 +1,76 @@
+// trainrec pages: the printed pages as plain text, for a terminal without a PDF
+// viewer.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "tools/text/cp437.h"
+#include "tools/trainrec/commands.h"
+#include "tools/trainrec/pager.h"
+#include "tools/trainrec/printout.h"
+
+namespace trainrec {
+
+namespace {
+
+const char* const USAGE = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+
+int fail(const std::string& message) {
+  std::cerr << "trainrec pages: " << message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int pages(const Args& args) {
+  std::optional<std::string> where;
+  std::optional<long> from, to, last;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "--pages" && has_value && !from && !last) {
+      const std::string& range = args[++i];
+      std::size_t dash = range.find('-');
+      from = whole_number(std::string_view(range).substr(0, dash));
+      to =
+          dash == std::string::npos ? from : whole_number(std::string_view(range).substr(dash + 1));
+      if (!from || !to) {
+        std::cerr << "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n";
+        return 2;
+      }
+    } else if (a == "--last" && has_value && !from && !last) {
+      last = whole_number(args[++i]);
+      if (!last) {
+        std::cerr << "trainrec pages: --last takes a number of pages from 1\n";
+        return 2;
+      }
+    } else if (!where && !a.empty() && a[0] != '-') {
+      where = a;
+    } else {
+      std::cerr << USAGE;
+      return 2;
+    }
+  }
+  const std::filesystem::path input = printout_path(where.value_or(""));
+  std::string printed;
+  if (std::string error = read_printout(input, printed); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
+  const std::vector<TextSheet> sheets = text_sheets(printed);
+  printed = std::string();
+  if (sheets.empty()) return fail(input.string() + " holds no printed page");
+  const SheetRange range =
+      choose_sheets(from, to, last, static_cast<long>(sheets.size()), input.string());
+  if (!range.error.empty()) return fail(range.error);
+
+  std::string text;
+  for (long s = range.first; s < range.first + range.count; ++s) {
+    text += "---- page " + std::to_string(s) + " ----\n";
+    for (const std::string& line : sheets[static_cast<std::size_t>(s - 1)])
+      text += text::cp437_to_utf8(line) + "\n";
+  }
+  show_text(text);
+  return 0;
+}
+
+}  // namespace trainrec
