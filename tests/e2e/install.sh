@@ -4,7 +4,7 @@
 # HRMENU starts the installed report and outer menu, an interrupt sent to trainrec
 # does not end it while the suite runs, and when the suite ends trainrec says
 # which pages the run printed and makes them a PDF; trainrec pdf makes one of
-# the whole printout. A suite killed
+# the whole printout; the installed members and export read the department. A suite killed
 # from outside gets its terminal settings back and its status handed on.
 source "$(dirname "$0")/lib/tmux.bash"
 build=$(dirname "$1")
@@ -69,4 +69,14 @@ e2e_wait_exit
 cmp -s "$RUN/stty.before" "$RUN/stty.after" || e2e_fail "terminal settings not restored after a kill"
 grep -qF "trainrec: this run printed nothing; reports print to $data/PRINTER.TXT" "$RUN/stderr" ||
   e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+# The installed commands that read the department: members finds the demo's first
+# member, export writes a database whose members are the department's.
+(cd "$elsewhere" && "$prefix/bin/trainrec" members "$DATA" >"$E2E_TMP/members.out" 2>&1) ||
+  e2e_fail "trainrec members failed: $(cat "$E2E_TMP/members.out")"
+[ "$(grep -c 'listed\|deleted' "$E2E_TMP/members.out")" = 40 ] ||
+  e2e_fail "trainrec members listed: $(cat "$E2E_TMP/members.out")"
+(cd "$elsewhere" && "$prefix/bin/trainrec" export "$DATA" -o dept.sqlite >"$E2E_TMP/export.out" 2>&1) ||
+  e2e_fail "trainrec export failed: $(cat "$E2E_TMP/export.out")"
+[ "$(sqlite3 "$elsewhere/dept.sqlite" 'SELECT count(*) FROM members')" = 40 ] ||
+  e2e_fail "the exported database does not hold the 40 members"
 echo "install: ok"
