@@ -118,7 +118,14 @@ void start_menu(Console& con) {
 
 void end_program() { throw ProgramEnded{}; }
 
-void print_bytes_written(Console& con, std::string_view bytes) {
+namespace {
+
+// A page is ended by a form feed on a line of its own.
+bool ends_page(std::string_view bytes) { return bytes.ends_with("\f\r\n"); }
+
+}  // namespace
+
+void print_bytes(Console& con, std::string_view bytes) {
   if (bytes.empty()) return;
   if (con.printer.write(bytes)) {
     con.printer_failed = false;

@@ -101,24 +101,6 @@ bool start_program(Console& con, std::string_view name);
 // every clearing of the screen until a write succeeds. The printer may hold the
 // bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
-// What print_bytes does when the bytes do not go straight into the printer's
-// buffer.
-void print_bytes_written(Console& con, std::string_view bytes);
-
-// A page is ended by a form feed on a line of its own.
-inline bool ends_page(std::string_view bytes) {
-  return bytes.size() >= 3 && bytes[bytes.size() - 3] == '\f' && bytes[bytes.size() - 2] == '\r' &&
-         bytes[bytes.size() - 1] == '\n';
-}
-
-inline void print_bytes(Console& con, std::string_view bytes) {
-  if (!bytes.empty() && con.printer.put(bytes)) {
-    con.printer_failed = false;
-    con.page_open = !ends_page(bytes);
-    return;
-  }
-  print_bytes_written(con, bytes);
-}
 
 // Sends on what the printer holds; a failure is shown as for print_bytes.
 void flush_printer(Console& con);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -97,14 +98,17 @@ class FilePrinter : public Printer {
  private:
   bool open_file();
   bool send(const char* bytes, std::size_t size);
-  std::size_t held() const;
-  void lend_room(char* next);
+  // write() of bytes that do not go straight into the buffer: the file opened,
+  // the buffer written out first, an item larger than the buffer sent as it is.
+  bool write_through(std::string_view bytes);
   bool write_out_held();
 
   WriteCall write_call_;
   int fd_ = -1;
   bool failed_ = false;
-  std::unique_ptr<char[]> buffer_;  // what is held runs from here to lent_next()
+  std::unique_ptr<char[]> buffer_;
+  std::atomic<std::size_t> held_{
+      0};  // the bytes at the start of buffer_; read by the signal handler
 };
 
 // Starts suite programs from the directory of the running executable. What the

@@ -60,15 +60,6 @@ void start_activity_page(framework::Printout& out, records::PageFrame& frame,
   print_title_line(out, title, date, frame.page);
 }
 
-void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
-                       const records::ReportDate& date, framework::PageImage& image) {
-  if (frame.first_page_done) out.form_feed();
-  frame.first_page_done = true;
-  frame.page += 1;
-  out.begin_page(image);
-  print_title_line(out, title, date, frame.page);
-}
-
 void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group) {
   out.at(17, files.heading_texts[group - 1]).end_line();
   out.at(18, CATEGORY_NUMBER_TEXTS[group - 1]).end_line();
@@ -120,7 +111,7 @@ void enter_month(framework::Console& con, int& month) {
 }
 
 void print_name_block(framework::Printout& out, const records::PersonRecord& person) {
-  out.field_at(2, person.name).end_line();
+  out.at(2, person.name).end_line();
   out.empty_lines(1);
 }
 
@@ -146,7 +137,6 @@ void read_member_activity(framework::Console& con, framework::Printout& out,
   // A file cut under the pages: the values read from it since are zeros, and the
   // page is not finished.
   if (!rec.empty() && !files.data02.faulted()) return;
-  out.cut_page();
   records::leave_if_changed(con);
   leave_after_message(con, out,
                       "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +

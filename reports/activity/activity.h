@@ -58,14 +58,6 @@ void print_title_line(framework::Printout& out, std::string_view title,
 void start_activity_page(framework::Printout& out, records::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date);
 
-// The start of a page of one member (the by-individual reports): as
-// start_activity_page, and the items of the page from its title line on go
-// through image, the run's page of one member (the report ends the page with
-// out.end_page()): but for the page number, the name and the figures every page
-// of a run is the same.
-void start_member_page(framework::Printout& out, records::PageFrame& frame, std::string_view title,
-                       const records::ReportDate& date, framework::PageImage& image);
-
 // The heading of group g (1..4): its code text at 17, its number text at 18 on the
 // next line, then an empty line.
 void print_group_heading(framework::Printout& out, const ActivityFiles& files, int group);
@@ -198,8 +190,7 @@ void for_each_selected(framework::Console& con, const ActivityFiles& files, Sele
 // is mapped (a page takes a few of its 168 values). A member whose records are not
 // all in DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING -
 // PRESS ANY KEY" on row 24, held until a key, then records::leave_to_menu: its form feed
-// continues the open level line and ejects the part of the page printed so far
-// (which goes to the printer first, out.cut_page()).
+// continues the open level line and ejects the part of the page printed so far.
 void read_member_activity(framework::Console& con, framework::Printout& out,
                           const ActivityFiles& files, const records::PersonRecord& person,
                           std::size_t n, std::string_view& rec);

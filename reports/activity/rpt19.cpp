@@ -33,7 +33,6 @@ struct Rpt19 {
   int month = 0;  // 1..12
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
-  framework::PageImage page;      // the run's page of one member
   std::array<float, 3> totals{};  // hours by level
   std::string_view activity;      // the level line's DATA02.DAT record
 };
@@ -73,7 +72,7 @@ void print_page(Rpt19& r) {
   const int slot = records::month_slot(r.month);
   const std::size_t group_start = records::group_start(r.selection.record);
 
-  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
@@ -96,7 +95,6 @@ void print_page(Rpt19& r) {
     out.end_line().empty_lines(2);
   });
   activity::print_hours_totals(out, r.totals);
-  out.end_page();
   r.totals = {};
 }
 
@@ -105,7 +103,6 @@ void print_page(Rpt19& r) {
 void run_report(Rpt19& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
-  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 

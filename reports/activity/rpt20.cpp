@@ -36,7 +36,6 @@ struct Rpt20 {
   int month = 0;  // 1..12
   activity::Selection selection;
   records::PageFrame frame;              // page number and first-page flag
-  framework::PageImage page;             // the run\'s page of one member
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
@@ -73,7 +72,7 @@ void enter_id(Rpt20& r) {
 // Heading: title line, empty line, the month, empty line.
 void print_heading(Rpt20& r) {
   framework::Printout& out = r.out;
-  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(1);
   out.at(15, "FOR MONTH OF ").text(activity::month_name(r.month)).end_line();
   out.empty_lines(1);
@@ -116,7 +115,6 @@ void print_page(Rpt20& r) {
   activity::print_hours_totals(out, r.totals);
   activity::print_amount_totals(out, r.amount_totals);
   out.end_line();
-  out.end_page();
   r.totals = {};
   r.amount_totals = {};
 }
@@ -126,7 +124,6 @@ void print_page(Rpt20& r) {
 void run_report(Rpt20& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
-  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] {
     // The member looked up by ID had the rates read with the lookup.
     if (r.selection.list_all == "Y")

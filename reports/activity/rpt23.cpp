@@ -32,7 +32,6 @@ struct Rpt23 {
   activity::ActivityFiles files;
   activity::Selection selection;
   records::PageFrame frame;       // page number and first-page flag
-  framework::PageImage page;      // the run\'s page of one member
   std::array<float, 3> totals{};  // hours by level
   std::string_view activity;      // the level line's DATA02.DAT record
 };
@@ -77,7 +76,7 @@ void enter_id(Rpt23& r) {
 // Heading: title line and three empty lines.
 void print_heading(Rpt23& r) {
   framework::Printout& out = r.out;
-  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(3);
 }
 
@@ -110,7 +109,6 @@ void print_page(Rpt23& r) {
     out.end_line().empty_lines(2);
   });
   activity::print_hours_totals(out, r.totals);
-  out.end_page();
   r.totals = {};
 }
 
@@ -119,7 +117,6 @@ void print_page(Rpt23& r) {
 void run_report(Rpt23& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
-  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] { print_page(r); });
 }
 

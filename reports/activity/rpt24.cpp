@@ -34,7 +34,6 @@ struct Rpt24 {
   activity::ActivityFiles files;
   activity::Selection selection;
   records::PageFrame frame;              // page number and first-page flag
-  framework::PageImage page;             // the run\'s page of one member
   records::RatesRecord rates;            // the member's, by month slot
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
@@ -78,7 +77,7 @@ void enter_id(Rpt24& r) {
 // the amount totals line of the page before on the same line.
 void print_heading(Rpt24& r) {
   framework::Printout& out = r.out;
-  activity::start_member_page(out, r.frame, TITLE, r.files.date, r.page);
+  activity::start_activity_page(out, r.frame, TITLE, r.files.date);
   out.empty_lines(3);
 }
 
@@ -124,7 +123,6 @@ void print_page(Rpt24& r) {
   });
   activity::print_hours_totals(out, r.totals);
   activity::print_amount_totals(out, r.amount_totals);  // left open
-  out.end_page();
   r.totals = {};
   r.amount_totals = {};
 }
@@ -134,7 +132,6 @@ void print_page(Rpt24& r) {
 void run_report(Rpt24& r) {
   records::show_please_wait(r.con);
   r.frame.page = 0;
-  r.page.clear();
   activity::for_each_selected(r.con, r.files, r.selection, [&] {
     // The member looked up by ID had the rates read with the lookup.
     if (r.selection.list_all == "Y")
