@@ -49,11 +49,12 @@ struct Console {
   platform::Keyboard& keyboard;
   platform::Printer& printer;
   platform::Starter& starter;
-  int16_t exit_code = 0;        // how the last entry ended
-  int16_t field_no = 0;         // the field the caller's field loop works
-  bool printer_failed = false;  // the last write to the printer failed
-  bool page_open = false;       // printed since the last form feed
-  std::string damage{};         // what the run found damaged; told with the closing question
+  int16_t exit_code = 0;              // how the last entry ended
+  int16_t field_no = 0;               // the field the caller's field loop works
+  bool printer_failed = false;        // the last write to the printer failed
+  bool page_open = false;             // printed since the last form feed
+  std::string damage{};               // what the run found damaged; told with the closing question
+  platform::PrintLine line{printer};  // the printer line being made (by Printout)
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
@@ -97,12 +98,17 @@ bool start_program(Console& con, std::string_view name);
 // exits with status 0.
 [[noreturn]] void finish_suite();
 
-// Sends bytes to the printer. A failed write is shown on row 24, and again after
-// every clearing of the screen until a write succeeds. The printer may hold the
-// bytes until flush_printer.
+// Sends bytes to the printer, after the line being made. A failed write is shown
+// on row 24, and again after every clearing of the screen until a write succeeds.
+// The printer may hold the bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
 
-// Sends on what the printer holds; a failure is shown as for print_bytes.
+// Sends the line being made to the printer in one write, ended or not; a failure
+// is shown as for print_bytes.
+void print_line(Console& con);
+
+// Sends on what the printer holds, an open line first; a failure is shown as for
+// print_bytes.
 void flush_printer(Console& con);
 
 // The one way a program waits for a key: what was printed goes to the printer

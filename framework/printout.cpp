@@ -259,32 +259,32 @@ void copy_text(char* to, std::string_view s) {
 
 }  // namespace
 
-std::size_t Printout::blanks_to(int column) {
-  if (column_ > column) end_line();
-  return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
+char* Printout::room_after_line(std::size_t n) {
+  print_line(con_);  // a line longer than the line room goes in pieces
+  if (char* p = con_.line.room(n)) return p;
+  if (long_item_.size() < n) long_item_.resize(n);
+  return long_item_.data();
 }
 
-char* Printout::room(std::size_t n) {
-  if (item_.size() < n) item_.resize(n);
-  return item_.data();
+void Printout::print_long_item(std::size_t n) {
+  print_bytes(con_, std::string_view(long_item_.data(), n));
 }
 
-Printout& Printout::send(std::size_t n) {
-  if (n == 0) return *this;
-  print_bytes(con_, std::string_view(item_.data(), n));
-  column_ += static_cast<int>(n);
+Printout& Printout::line_done() {
+  column_ = 1;
+  print_line(con_);
   return *this;
 }
 
 Printout& Printout::tab(int column) {
   const std::size_t blanks = blanks_to(column);
   std::memset(room(blanks), ' ', blanks);
-  return send(blanks);
+  return put(blanks);
 }
 
 Printout& Printout::text(std::string_view s) {
   copy_text(room(s.size()), s);
-  return send(s.size());
+  return put(s.size());
 }
 
 Printout& Printout::at(int column, std::string_view s) {
@@ -292,14 +292,14 @@ Printout& Printout::at(int column, std::string_view s) {
   char* p = room(blanks + s.size());
   std::memset(p, ' ', blanks);
   copy_text(p + blanks, s);
-  return send(blanks + s.size());
+  return put(blanks + s.size());
 }
 
 Printout& Printout::number(float value, std::string_view mask) {
   char* p = room(mask.size());
   std::memset(p, ' ', mask.size());
   lay_out(value, MaskParts(mask), p);
-  return send(mask.size());
+  return put(mask.size());
 }
 
 Printout& Printout::at(int column, float value, std::string_view mask) {
@@ -307,7 +307,7 @@ Printout& Printout::at(int column, float value, std::string_view mask) {
   char* p = room(blanks + mask.size());
   std::memset(p, ' ', blanks + mask.size());
   lay_out(value, MaskParts(mask), p + blanks);
-  return send(blanks + mask.size());
+  return put(blanks + mask.size());
 }
 
 Printout& Printout::numbers_at(int first, int step, std::span<const float> values,
@@ -326,7 +326,7 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
   std::memset(p, ' ', n);  // the numbers are laid out over blanks
   const MaskParts parts(mask);
   for (std::size_t i = 0; i < values.size(); ++i) lay_out(values[i], parts, p + lead + i * pitch);
-  return send(n);
+  return put(n);
 }
 
 Printout& Printout::empty_lines(int n) {
@@ -334,15 +334,14 @@ Printout& Printout::empty_lines(int n) {
   const auto count = static_cast<std::size_t>(n);
   char* p = room(2 * count);
   for (std::size_t i = 0; i < count; ++i) std::memcpy(p + 2 * i, "\r\n", 2);
-  print_bytes(con_, std::string_view(p, 2 * count));
-  column_ = 1;
-  return *this;
+  put(2 * count);
+  return line_done();
 }
 
 Printout& Printout::form_feed() {
-  print_bytes(con_, "\f\r\n");  // one piece: the printer knows the page ended
-  column_ = 1;
-  return *this;
+  std::memcpy(room(3), "\f\r\n", 3);
+  put(3);
+  return line_done();
 }
 
 }  // namespace framework

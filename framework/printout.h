@@ -26,9 +26,10 @@ std::string_view digit_mask(int n);
 // between them: "031585" gives "03-15-85". A shorter text is padded with blanks.
 std::string date_text(std::string_view mmddyy, char separator = '-');
 
-// The printer line being built. Columns are counted from 1. Every item goes to
-// the printer as it is made, in one piece, so a line left open is continued by
-// the next item.
+// The printer line being built. Columns are counted from 1. Items are made in the
+// console's line and go to the printer with it, in one write at the line's end; a
+// line left open (at a wait for a key, at a start of another program) goes as it
+// is and is continued by the next item.
 class Printout {
  public:
   explicit Printout(Console& con) : con_(con) {}
@@ -41,11 +42,11 @@ class Printout {
   Printout& end_line() { return empty_lines(1); }  // carriage return and line feed
   Printout& empty_lines(int n = 1);  // n line ends (an open line is ended by the first)
   Printout& form_feed();             // FORM_FEED and a line end, continuing an open line
-  // Shorthands: tab then item, sent as one piece.
+  // Shorthands: tab then item.
   Printout& at(int column, std::string_view s);
   Printout& at(int column, float value, std::string_view mask);
   // The values at columns first, first + step, ... by one mask, as at() would put
-  // them one by one, sent as one piece.
+  // them one by one.
   Printout& numbers_at(int first, int step, std::span<const float> values, std::string_view mask);
 
   int column() const { return column_; }
@@ -54,15 +55,34 @@ class Printout {
  private:
   // The blanks a tab to column puts before the next item; a line already past
   // the column is ended first.
-  std::size_t blanks_to(int column);
-  // Where an item of n bytes is made: the one buffer, grown to the longest item.
-  char* room(std::size_t n);
-  // Sends the n bytes made, which continue the line.
-  Printout& send(std::size_t n);
+  std::size_t blanks_to(int column) {
+    if (column_ > column) end_line();
+    return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
+  }
+  // Where an item of n bytes is made: the end of the console's line, which goes to
+  // the printer first when the item does not fit after it; an item longer than a
+  // whole line is made in long_item_.
+  char* room(std::size_t n) {
+    char* p = con_.line.room(n);
+    return p != nullptr ? p : room_after_line(n);
+  }
+  char* room_after_line(std::size_t n);
+  // The n bytes made at room(n) continue the line.
+  Printout& put(std::size_t n) {
+    if (n <= platform::PrintLine::SIZE)
+      con_.line.add(n);
+    else
+      print_long_item(n);
+    column_ += static_cast<int>(n);
+    return *this;
+  }
+  void print_long_item(std::size_t n);
+  // The line made so far goes to the printer; the next item starts a new one.
+  Printout& line_done();
 
   Console& con_;
-  int column_ = 1;    // where the next character goes
-  std::string item_;  // room for the item being made
+  int column_ = 1;         // where the next character goes
+  std::string long_item_;  // room for an item longer than a line
 };
 
 }  // namespace framework

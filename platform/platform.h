@@ -3,6 +3,8 @@
 // so a test can hand it scripted ones.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,51 @@ class Printer {
   virtual bool write(std::string_view bytes) = 0;
   // Sends on every byte held back; false when they could not be written.
   virtual bool flush() { return true; }
+};
+
+// The printer line being made. Its bytes are gathered here, without a call to
+// the printer, and go to it in one write at the line's end: lines are the unit of
+// printing. A line can also be handed over open (at a wait for a key, at the
+// program's end) and is then continued by the next bytes. The file printer,
+// written out on a signal, writes the open line of the process after what it
+// holds: the count is stored after the bytes, and a handing over is not cut by a
+// signal.
+class PrintLine {
+ public:
+  // A printed line is at most 80 columns and its line end; more goes in pieces.
+  static constexpr std::size_t SIZE = 256;
+
+  explicit PrintLine(Printer& printer);
+  ~PrintLine();  // what is left open is handed over
+  PrintLine(const PrintLine&) = delete;
+  PrintLine& operator=(const PrintLine&) = delete;
+
+  // Where the next n bytes go; null when they do not fit after what the line holds.
+  char* room(std::size_t n) {
+    const std::size_t size = size_.load(std::memory_order_relaxed);
+    return n <= SIZE - size ? bytes_ + size : nullptr;
+  }
+  // The n bytes made at room(n) join the line.
+  void add(std::size_t n) {
+    std::atomic_signal_fence(std::memory_order_release);
+    size_.store(size_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+  }
+  std::string_view text() const { return {bytes_, size_.load(std::memory_order_relaxed)}; }
+  bool empty() const { return size_.load(std::memory_order_relaxed) == 0; }
+  Printer& printer() const { return printer_; }
+
+  // Writes what the line holds to the printer and starts an empty line; false
+  // when the write failed. An empty line writes nothing.
+  bool hand_over();
+
+  // The line made last in the process and not yet gone, for the signal handler.
+  static const PrintLine* live();
+
+ private:
+  Printer& printer_;
+  std::atomic<std::size_t> size_{
+      0};  // the bytes at the start of bytes_; read by the signal handler
+  char bytes_[SIZE];
 };
 
 // Starts a suite program in place of the running one.

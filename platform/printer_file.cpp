@@ -1,7 +1,8 @@
 // The printer is the file PRINTER.TXT in the current directory. Printed bytes are
 // gathered in a buffer and appended to the file a buffer at a time, and always
 // before the program waits for a key, starts another program or ends (by a signal
-// too): what the screen shows as printed is in the file.
+// too, the line being made with them): what the screen shows as printed is in the
+// file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,12 @@ FilePrinter::FilePrinter(WriteCall write_call)
     : write_call_(write_call), buffer_(new char[BUFFER_SIZE]) {
   live_printer = this;
   set_printer_rescue([] {
-    if (live_printer != nullptr) live_printer->write_out_held();
+    if (live_printer == nullptr) return;
+    // The open line of the process, when it is one for this printer, follows what
+    // the buffer holds.
+    const PrintLine* line = PrintLine::live();
+    if (line != nullptr && &line->printer() == live_printer) live_printer->write(line->text());
+    live_printer->write_out_held();
   });
 }
 

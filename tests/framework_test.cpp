@@ -2,6 +2,7 @@
 // with their key rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "framework/forms.h"
@@ -138,6 +139,21 @@ TEST(Printout, TabStopsItemsAndFormFeeds) {
                                      "ADDRESS\r\n" + std::string(60, ' ') + "X\r\n" +
                                      std::string(30, ' ') + "NEXT\r\n" + "       7-\r\n" +
                                      "OPEN\f\r\n");
+}
+
+// A line longer than the room of the printer line goes in pieces, the pieces
+// end to end; bytes sent straight to the printer come after the open line.
+TEST(Printout, LongLinesAndStraightBytesKeepTheirOrder) {
+  Rig rig;
+  framework::Printout out(rig.con);
+  const std::array<float, 50> values{1, 0, 2};  // a row of 309 columns
+  std::string row = "HEAD" + std::string(6, ' ') + "  1.0   0.0   2.0";
+  for (int i = 3; i < 50; ++i) row += "   0.0";
+  out.text("HEAD").numbers_at(11, 6, values, "###.#").end_line();
+  out.at(3, std::string(300, 'T')).at(400, "U");
+  framework::print_bytes(rig.con, "\f\r\n");
+  EXPECT_EQ(rig.printer.bytes(),
+            row + "\r\n" + "  " + std::string(300, 'T') + std::string(97, ' ') + "U\f\r\n");
 }
 
 TEST(Printout, FailedWriteIsShownOnRow24) {
