@@ -250,11 +250,30 @@ namespace {
 // Texts come from the department's files: a control byte in one would act on the
 // printer (a line feed, a form feed, an escape sequence) and is printed as a
 // blank. Line ends and form feeds are the printout's own.
+char blank_if_control(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127 ? ' ' : c;  // bytes above 127 are code page letters
+}
+
+// Blanks the control bytes of the 16 at p: a loop of fixed length, which the
+// compiler turns into a few vector instructions.
+void blank_controls_16(char* p) {
+  for (std::size_t j = 0; j < 16; ++j) p[j] = blank_if_control(p[j]);
+}
+
+// Texts are most of the bytes of a page: the text goes in one copy, then its
+// control bytes are blanked 16 at a time, the last 16 overlapping the block
+// before (a blank stays a blank). A text shorter than 16 bytes goes byte by byte.
 void copy_text(char* to, std::string_view s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    to[i] = b < 32 || b == 127 ? ' ' : s[i];
+  const std::size_t n = s.size();
+  if (n == 0) return;
+  std::memcpy(to, s.data(), n);
+  if (n < 16) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = blank_if_control(to[i]);
+    return;
   }
+  for (std::size_t i = 0; i + 16 < n; i += 16) blank_controls_16(to + i);
+  blank_controls_16(to + n - 16);
 }
 
 }  // namespace
