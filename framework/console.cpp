@@ -120,18 +120,38 @@ void start_menu(Console& con) {
 
 void end_program() { throw ProgramEnded{}; }
 
-void print_bytes_written(Console& con, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (con.printer.write(bytes)) {
+namespace {
+
+// A page is ended by a form feed on a line of its own.
+bool ends_page(std::string_view bytes) { return bytes.ends_with("\f\r\n"); }
+
+// Notes how a write to the printer went.
+void note_write(Console& con, bool written, bool page_ends) {
+  if (written) {
     con.printer_failed = false;
-    con.page_open = !ends_page(bytes);
+    con.page_open = !page_ends;
     return;
   }
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);
 }
 
+}  // namespace
+
+void print_line(Console& con) {
+  if (con.line.empty()) return;
+  const bool page_ends = ends_page(con.line.text());
+  note_write(con, con.line.hand_over(), page_ends);
+}
+
+void print_bytes(Console& con, std::string_view bytes) {
+  print_line(con);
+  if (bytes.empty()) return;
+  note_write(con, con.printer.write(bytes), ends_page(bytes));
+}
+
 void flush_printer(Console& con) {
+  print_line(con);
   if (con.printer.flush()) return;
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);

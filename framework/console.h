@@ -55,6 +55,7 @@ struct Console {
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
+  platform::PrintLine line{printer};  // the printer line being made (by Printout)
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
@@ -99,30 +100,17 @@ bool start_program(Console& con, std::string_view name);
 // exits with status 0.
 [[noreturn]] void finish_suite();
 
-// Sends bytes to the printer. A failed write is shown on row 24, and again after
-// every clearing of the screen until a write succeeds. The printer may hold the
-// bytes until flush_printer.
+// Sends bytes to the printer, after the line being made. A failed write is shown
+// on row 24, and again after every clearing of the screen until a write succeeds.
+// The printer may hold the bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
-// What print_bytes does when the bytes do not go straight into the printer's
-// buffer.
-void print_bytes_written(Console& con, std::string_view bytes);
 
-// A page is ended by a form feed on a line of its own.
-inline bool ends_page(std::string_view bytes) {
-  return bytes.size() >= 3 && bytes[bytes.size() - 3] == '\f' && bytes[bytes.size() - 2] == '\r' &&
-         bytes[bytes.size() - 1] == '\n';
-}
+// Sends the line being made to the printer in one write, ended or not; a failure
+// is shown as for print_bytes.
+void print_line(Console& con);
 
-inline void print_bytes(Console& con, std::string_view bytes) {
-  if (!bytes.empty() && con.printer.put(bytes)) {
-    con.printer_failed = false;
-    con.page_open = !ends_page(bytes);
-    return;
-  }
-  print_bytes_written(con, bytes);
-}
-
-// Sends on what the printer holds; a failure is shown as for print_bytes.
+// Sends on what the printer holds, an open line first; a failure is shown as for
+// print_bytes.
 void flush_printer(Console& con);
 
 // The one way a program waits for a key: what was printed goes to the printer

@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::MemoryPrinter printer;
     platform::ScriptedStarter starter;
     framework::Console con{screen, keys, printer, starter};
-    framework::Printout(con).at(1, value, mask);
-    fuzz::require(printer.bytes() == laid, "the printout lays a number out as edit_mask does");
+    framework::Printout(con).at(1, value, mask).end_line();
+    fuzz::require(printer.bytes() == laid + "\r\n",
+                  "the printout lays a number out as edit_mask does");
     for (char c : laid)
       fuzz::require(
           c == ' ' || c == '*' || c == '-' || c == '.' || c == ',' || (c >= '0' && c <= '9'),

@@ -4,8 +4,7 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,9 +35,7 @@ class Keyboard {
 };
 
 // The printer receives exactly the bytes of the report. A printer may hold bytes
-// back in a buffer until it is flushed; such a printer lends the free part of its
-// buffer to put(), which copies an item straight in: the way nearly every printed
-// item goes, at the cost of its bytes.
+// back until it is flushed.
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -46,64 +43,51 @@ class Printer {
   virtual bool write(std::string_view bytes) = 0;
   // Sends on every byte held back; false when they could not be written.
   virtual bool flush() { return true; }
+};
 
-  // Room for n bytes in the lent buffer, null when there is not so much. The
-  // caller writes the bytes there and then calls commit(room + n).
-  char* reserve(std::size_t n) {
-    char* next = next_.load(std::memory_order_relaxed);
-    return n <= static_cast<std::size_t>(end_ - next) ? next : nullptr;
+// The printer line being made. Its bytes are gathered here, without a call to
+// the printer, and go to it in one write at the line's end: lines are the unit of
+// printing. A line can also be handed over open (at a wait for a key, at the
+// program's end) and is then continued by the next bytes. The file printer,
+// written out on a signal, writes the open line of the process after what it
+// holds: the count is stored after the bytes, and a handing over is not cut by a
+// signal.
+class PrintLine {
+ public:
+  // A printed line is at most 80 columns and its line end; more goes in pieces.
+  static constexpr std::size_t SIZE = 256;
+
+  explicit PrintLine(Printer& printer);
+  ~PrintLine();  // what is left open is handed over
+  PrintLine(const PrintLine&) = delete;
+  PrintLine& operator=(const PrintLine&) = delete;
+
+  // Where the next n bytes go; null when they do not fit after what the line holds.
+  char* room(std::size_t n) {
+    const std::size_t size = size_.load(std::memory_order_relaxed);
+    return n <= SIZE - size ? bytes_ + size : nullptr;
   }
-  void commit(char* end) {
-    // The bytes are in before they are counted: a signal handler that writes out
-    // the buffer in between finds it as it was.
+  // The n bytes made at room(n) join the line.
+  void add(std::size_t n) {
     std::atomic_signal_fence(std::memory_order_release);
-    next_.store(end, std::memory_order_relaxed);
+    size_.store(size_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
   }
-  // Copies bytes into the lent buffer and returns true when they fit; false (and
-  // nothing done) when they do not, and write() must take them.
-  bool put(std::string_view bytes) {
-    char* room = reserve(bytes.size());
-    if (room == nullptr) return false;
-    copy_small(room, bytes.data(), bytes.size());
-    commit(room + bytes.size());
-    return true;
-  }
+  std::string_view text() const { return {bytes_, size_.load(std::memory_order_relaxed)}; }
+  bool empty() const { return size_.load(std::memory_order_relaxed) == 0; }
+  Printer& printer() const { return printer_; }
 
-  // Most items are a few bytes: two overlapping moves copy them, where a call of
-  // memcpy would cost more than the copy.
-  static void copy_small(char* to, const char* from, std::size_t n) {
-    if (n >= 8 && n <= 16) {
-      std::uint64_t a, b;
-      std::memcpy(&a, from, 8);
-      std::memcpy(&b, from + n - 8, 8);
-      std::memcpy(to, &a, 8);
-      std::memcpy(to + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-      std::uint32_t a, b;
-      std::memcpy(&a, from, 4);
-      std::memcpy(&b, from + n - 4, 4);
-      std::memcpy(to, &a, 4);
-      std::memcpy(to + n - 4, &b, 4);
-    } else if (n < 4) {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-      std::memcpy(to, from, n);
-    }
-  }
+  // Writes what the line holds to the printer and starts an empty line; false
+  // when the write failed. An empty line writes nothing.
+  bool hand_over();
 
- protected:
-  // Lends [next, end) to put(); lend(p, p) lends nothing.
-  void lend(char* next, char* end) {
-    end_ = next;
-    next_.store(next, std::memory_order_relaxed);
-    end_ = end;
-  }
-  // Where put() goes on: the end of what the buffer holds.
-  char* lent_next() const { return next_.load(std::memory_order_relaxed); }
+  // The line made last in the process and not yet gone, for the signal handler.
+  static const PrintLine* live();
 
  private:
-  std::atomic<char*> next_{nullptr};  // read by a signal handler
-  char* end_ = nullptr;
+  Printer& printer_;
+  std::atomic<std::size_t> size_{
+      0};  // the bytes at the start of bytes_; read by the signal handler
+  char bytes_[SIZE];
 };
 
 // Starts a suite program in place of the running one.

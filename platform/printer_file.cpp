@@ -1,11 +1,13 @@
 // The printer is the file PRINTER.TXT in the current directory. Printed bytes are
 // gathered in a buffer and appended to the file a buffer at a time, and always
 // before the program waits for a key, starts another program or ends (by a signal
-// too): what the screen shows as printed is in the file.
+// too, the line being made with them): what the screen shows as printed is in the
+// file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -23,10 +25,14 @@ FilePrinter* live_printer = nullptr;
 
 FilePrinter::FilePrinter(WriteCall write_call)
     : write_call_(write_call), buffer_(new char[BUFFER_SIZE]) {
-  lend(buffer_.get(), buffer_.get());  // nothing until the file is open
   live_printer = this;
   set_printer_rescue([] {
-    if (live_printer != nullptr) live_printer->write_out_held();
+    if (live_printer == nullptr) return;
+    // The open line of the process, when it is one for this printer, follows what
+    // the buffer holds.
+    const PrintLine* line = PrintLine::live();
+    if (line != nullptr && &line->printer() == live_printer) live_printer->write(line->text());
+    live_printer->write_out_held();
   });
 }
 
@@ -73,41 +79,43 @@ bool FilePrinter::send(const char* bytes, std::size_t size) {
   return true;
 }
 
-std::size_t FilePrinter::held() const {
-  return static_cast<std::size_t>(lent_next() - buffer_.get());
-}
-
-// The buffer lent to put() from next on: all the room there is while the file is
-// open and no write has failed, none otherwise (write() then decides).
-void FilePrinter::lend_room(char* next) {
-  lend(next, fd_ >= 0 && !failed_ ? buffer_.get() + BUFFER_SIZE : next);
-}
-
 bool FilePrinter::write_out_held() {
-  const std::size_t held_now = held();
-  if (held_now == 0) return true;
-  bool ok = fd_ >= 0 && send(buffer_.get(), held_now);
-  lend_room(buffer_.get());
+  const std::size_t held = held_.load(std::memory_order_relaxed);
+  if (held == 0) return true;
+  bool ok = fd_ >= 0 && send(buffer_.get(), held);
+  held_.store(0, std::memory_order_relaxed);
   return ok;
 }
 
 bool FilePrinter::write(std::string_view bytes) {
+  // The usual case, bytes that fit while the file is open, without a signal hold
+  // (an item costs little more than its copy): copied in, then counted, so that a
+  // signal in between finds the buffer as it was.
+  const std::size_t held = held_.load(std::memory_order_relaxed);
+  if (fd_ < 0 || failed_ || bytes.size() > BUFFER_SIZE - held) return write_through(bytes);
+  std::memcpy(buffer_.get() + held, bytes.data(), bytes.size());
+  std::atomic_signal_fence(std::memory_order_release);
+  held_.store(held + bytes.size(), std::memory_order_relaxed);
+  return true;
+}
+
+bool FilePrinter::write_through(std::string_view bytes) {
   SignalHold hold;
-  if (put(bytes)) return true;
   if (failed_) return false;  // the rest of this run cannot go after what was lost
   if (fd_ < 0 && !open_file()) {
     failed_ = true;
     return false;
   }
-  bool ok = bytes.size() <= BUFFER_SIZE - held() || write_out_held();
+  bool ok = bytes.size() <= BUFFER_SIZE - held_.load(std::memory_order_relaxed) || write_out_held();
   if (ok && bytes.size() < BUFFER_SIZE) {
-    lend_room(lent_next());
-    put(bytes);
+    const std::size_t now = held_.load(std::memory_order_relaxed);
+    std::memcpy(buffer_.get() + now, bytes.data(), bytes.size());
+    held_.store(now + bytes.size(), std::memory_order_relaxed);
   } else if (ok) {
     ok = send(bytes.data(), bytes.size());
   }
   failed_ = !ok;
-  lend_room(ok ? lent_next() : buffer_.get());
+  if (!ok) held_.store(0, std::memory_order_relaxed);
   return ok;
 }
 
@@ -115,7 +123,7 @@ bool FilePrinter::flush() {
   SignalHold hold;
   if (failed_) {
     failed_ = false;  // told once more; the next write tries again
-    lend_room(buffer_.get());
+    held_.store(0, std::memory_order_relaxed);
     return false;
   }
   return write_out_held();

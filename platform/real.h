@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -74,7 +75,8 @@ class CursesTerminal : public Screen, public Keyboard {
 // Appends to PRINTER.TXT in the current directory, through a buffer: the bytes
 // reach the file when the buffer is full and on every flush (the framework flushes
 // before every wait for a key and before starting another program), when the
-// printer is destroyed and when the program ends by a signal.
+// printer is destroyed and when the program ends by a signal (then with the open
+// PrintLine of the process after them).
 class FilePrinter : public Printer {
  public:
   using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
@@ -97,14 +99,17 @@ class FilePrinter : public Printer {
  private:
   bool open_file();
   bool send(const char* bytes, std::size_t size);
-  std::size_t held() const;
-  void lend_room(char* next);
+  // write() of bytes that do not go straight into the buffer: the file opened,
+  // the buffer written out first, an item larger than the buffer sent as it is.
+  bool write_through(std::string_view bytes);
   bool write_out_held();
 
   WriteCall write_call_;
   int fd_ = -1;
   bool failed_ = false;
-  std::unique_ptr<char[]> buffer_;  // what is held runs from here to lent_next()
+  std::unique_ptr<char[]> buffer_;
+  std::atomic<std::size_t> held_{
+      0};  // the bytes at the start of buffer_; read by the signal handler
 };
 
 // Starts suite programs from the directory of the running executable. What the

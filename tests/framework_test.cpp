@@ -143,6 +143,21 @@ TEST(Printout, TabStopsItemsAndFormFeeds) {
                                      "OPEN\f\r\n");
 }
 
+// A line longer than the room of the printer line goes in pieces, the pieces
+// end to end; bytes sent straight to the printer come after the open line.
+TEST(Printout, LongLinesAndStraightBytesKeepTheirOrder) {
+  Rig rig;
+  framework::Printout out(rig.con);
+  const std::array<float, 50> values{1, 0, 2};  // a row of 309 columns
+  std::string row = "HEAD" + std::string(6, ' ') + "  1.0   0.0   2.0";
+  for (int i = 3; i < 50; ++i) row += "   0.0";
+  out.text("HEAD").numbers_at(11, 6, values, "###.#").end_line();
+  out.at(3, std::string(300, 'T')).at(400, "U");
+  framework::print_bytes(rig.con, "\f\r\n");
+  EXPECT_EQ(rig.printer.bytes(),
+            row + "\r\n" + "  " + std::string(300, 'T') + std::string(97, ' ') + "U\f\r\n");
+}
+
 TEST(Printout, FailedWriteIsShownOnRow24) {
   Rig rig;
   rig.printer.fail = true;
@@ -163,155 +178,6 @@ struct NumberCase {
   int16_t field_no_after;
   const char* shown;  // the field's text after the entry
 };
-
-namespace {
-
-// The figures and the field of one page of the image tests.
-struct PageValues {
-  float page = 0;
-  std::string name;
-  std::array<float, 7> row{};
-  float total = 0;
-};
-
-// A page of every kind of item: texts at tab stops, a field, a row of numbers
-// whose first tab stop ends the line, single numbers, line ends, and a line left
-// open at the end (the next page's form feed continues it).
-void print_test_page(framework::Printout& out, const PageValues& v) {
-  out.at(11, "TITLE").at(73, "PAGE ").number(v.page, "###").end_line();
-  out.empty_lines(1);
-  out.field_at(2, v.name).text(" - ").at(40, "CODES").end_line();
-  out.at(4, "LEVEL I").numbers_at(15, 9, v.row, "####.#");
-  out.numbers_at(14, 9, v.row, "#,###.##").empty_lines(2);
-  out.tab(8).text("TOTAL").at(22, v.total, "##,###.#");
-}
-
-}  // namespace
-
-// Pages printed through an image are the bytes their items print, page after
-// page, whatever the figures (0, others, too large, negative) and the field
-// (control bytes, blanks); a page cut short prints what it holds so far.
-TEST(Printout, APageOfImageIsWhatItsItemsPrint) {
-  const PageValues pages[] = {
-      {1, "SMITH, JOHN A       ", {0, 1.5f, 0, 99.9f, 0, 0, 12.3f}, 113.7f},
-      {2, "DOE, JANE           ", {}, 0},
-      {3, "TAB\tAND\nLINE END    ", {1, 2, 3, 4, 5, 6, 7}, 28},
-      {4, "                    ", {99999, -12.5f, 0.04f, 0, 0, 0, 0}, -5},
-      {5, "LAST                ", {0, 0, 0, 0, 0, 0, 0.5f}, 1e9f},
-  };
-  Rig plain, imaged;
-  framework::Printout plain_out(plain.con), imaged_out(imaged.con);
-  framework::PageImage image;
-  for (const PageValues& v : pages) {
-    plain_out.form_feed();
-    print_test_page(plain_out, v);
-    imaged_out.form_feed();
-    imaged_out.begin_page(image);
-    print_test_page(imaged_out, v);
-    imaged_out.end_page();
-    ASSERT_EQ(imaged.printer.bytes(), plain.printer.bytes()) << "page " << v.page;
-    EXPECT_EQ(imaged_out.column(), plain_out.column());
-  }
-  // Cut short after the level name: the page so far, the open line continued.
-  plain_out.form_feed().at(11, "TITLE").at(73, "PAGE ").number(6, "###").end_line();
-  plain_out.empty_lines(1)
-      .field_at(2, "CUT SHORT           ")
-      .text(" - ")
-      .at(40, "CODES")
-      .end_line();
-  plain_out.at(4, "LEVEL I").form_feed();
-  imaged_out.form_feed();
-  imaged_out.begin_page(image);
-  imaged_out.at(11, "TITLE").at(73, "PAGE ").number(6, "###").end_line();
-  imaged_out.empty_lines(1)
-      .field_at(2, "CUT SHORT           ")
-      .text(" - ")
-      .at(40, "CODES")
-      .end_line();
-  imaged_out.at(4, "LEVEL I");
-  imaged_out.cut_page();
-  imaged_out.form_feed();
-  EXPECT_EQ(imaged.printer.bytes(), plain.printer.bytes());
-}
-
-// A page that differs from its image is printed as its items print it, from
-// where it differs on, and the next page lays the image out afresh: a text one
-// column away, a text of another run, a field of another width, a number by
-// another mask of the same width, a form feed, a page that ends early, and one
-// cut while its image is laid out.
-TEST(Printout, APageThatDiffersFromItsImageIsPrintedAsItsItemsPrintIt) {
-  using framework::Printout;
-  const PageValues v{7, "NAME                ", {0, 0, 2.5f, 0, 0, 0, 0}, 2.5f};
-  const std::function<void(Printout&)> others[] = {
-      [](Printout& out) { out.at(11, "TITLE").at(72, "PAGE ").number(8, "###").end_line(); },
-      [](Printout& out) { out.at(11, "OTHER").at(73, "PAGE ").number(8, "###").end_line(); },
-      [&](Printout& out) {
-        print_test_page(out, {8, "SHORT", v.row, 1});
-      },
-      [](Printout& out) { out.at(11, "TITLE").at(73, "PAGE ").number(8, "#,#").end_line(); },
-      [](Printout& out) { out.at(11, "TITLE").form_feed().at(3, "ON"); },
-      [](Printout& out) { out.at(11, "TITLE").at(73, "PAGE "); },
-      [](Printout& out) { out.at(11, "TITLE").cut_page(); },
-  };
-  for (std::size_t i = 0; i < std::size(others); ++i) {
-    Rig plain, imaged;
-    Printout plain_out(plain.con), imaged_out(imaged.con);
-    framework::PageImage image;
-    auto both = [&](const std::function<void(Printout&)>& page) {
-      page(plain_out);
-      plain_out.end_line();
-      imaged_out.begin_page(image);
-      page(imaged_out);
-      imaged_out.end_page();
-      imaged_out.end_line();
-    };
-    auto normal = [&](Printout& out) { print_test_page(out, v); };
-    both(normal);
-    both(normal);
-    both(others[i]);
-    both(normal);
-    both(normal);
-    EXPECT_EQ(imaged.printer.bytes(), plain.printer.bytes()) << "page " << i;
-  }
-  // An image whose row of numbers has a text between two of them, and a page
-  // that puts the row as one piece: blanks between them.
-  {
-    Rig plain, imaged;
-    Printout plain_out(plain.con), imaged_out(imaged.con);
-    framework::PageImage image;
-    const float row[] = {1, 2};
-    auto apart = [](Printout& out) {
-      out.at(15, 1.0f, "####.#").text("XYZ").at(24, 2.0f, "####.#").end_line();
-    };
-    auto together = [&](Printout& out) { out.numbers_at(15, 9, row, "####.#").end_line(); };
-    for (const auto& page :
-         {std::function<void(Printout&)>(apart), std::function<void(Printout&)>(together)}) {
-      page(plain_out);
-      imaged_out.begin_page(image);
-      page(imaged_out);
-      imaged_out.end_page();
-    }
-    EXPECT_EQ(imaged.printer.bytes(), plain.printer.bytes());
-  }
-  // Cut while its image is laid out: none is kept.
-  Rig plain, imaged;
-  Printout plain_out(plain.con), imaged_out(imaged.con);
-  framework::PageImage image;
-  plain_out.at(11, "TITLE").end_line();
-  imaged_out.begin_page(image);
-  imaged_out.at(11, "TITLE");
-  imaged_out.cut_page();
-  imaged_out.end_line();
-  for (int k = 0; k < 2; ++k) {
-    print_test_page(plain_out, v);
-    plain_out.end_line();
-    imaged_out.begin_page(image);
-    print_test_page(imaged_out, v);
-    imaged_out.end_page();
-    imaged_out.end_line();
-  }
-  EXPECT_EQ(imaged.printer.bytes(), plain.printer.bytes());
-}
 
 TEST(EnterNumber, KeyRules) {
   const NumberCase cases[] = {

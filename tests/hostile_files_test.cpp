@@ -228,6 +228,11 @@ TEST(Printout, ControlBytesOfATextPrintAsBlanks) {
       {std::string("NUL\0DEL\x7f", 8), "NUL DEL "},
       {"\x01\x1f", "  "},
       {"\xe9T\xc3\xa9", "\xe9T\xc3\xa9"},  // bytes above 127 are not control bytes
+      // Longer texts: control bytes first, last, at 16 and at the last 16.
+      {"\x1f" + std::string(14, 'A') + "\x7f\t" + std::string(20, 'B') + " \x80~\n",
+       " " + std::string(14, 'A') + "  " + std::string(20, 'B') + " \x80~ "},
+      {std::string(16, '\r'), std::string(16, ' ')},
+      {std::string(17, '\x7f') + "Z", std::string(17, ' ') + "Z"},
   };
   for (const Case& c : cases) {
     Rig rig;

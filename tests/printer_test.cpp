@@ -1,13 +1,14 @@
 // The real printer under the framework: what is in PRINTER.TXT at each point of a
 // program (items held, then written at a key wait, at a full buffer, at the start
-// of another program), and a PRINTER.TXT that must not be written: the row-24
-// message, the other file untouched, nothing waiting.
+// of another program, an open line at a wait, at the end and at a signal), and a PRINTER.TXT that
+// must not be written: the row-24 message, the other file untouched, nothing waiting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +16,7 @@
 #include "framework/printout.h"
 #include "platform/real.h"
 #include "platform/scripted.h"
+#include "platform/signals.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -66,9 +68,12 @@ TEST(RealPrinter, TheFileHoldsWhatWasPrintedAtEachWaitAndStart) {
          EXPECT_THROW(framework::start_program(con, "HRMENU"), framework::ProgramEnded);
        },
        page + lines},
+      {"a line left open", [](Console&, Printout& out) { out.at(3, "OPEN"); }, page + lines},
+      {"a wait with the line open", [](Console& con, Printout&) { framework::wait_key(con); },
+       page + lines + "  OPEN"},
   };
   RealPrinterRig rig;
-  rig.keys.type("xx");
+  rig.keys.type("xxx");
   Printout out(rig.con);
   for (const Step& step : steps) {
     step.act(rig.con, out);
@@ -82,10 +87,47 @@ TEST(RealPrinter, ThePrinterThatHeldBytesWritesThemWhenTheProgramEnds) {
   {
     RealPrinterRig rig;
     Printout out(rig.con);
-    out.at(5, "LAST").end_line();
+    out.at(5, "LAST").end_line().at(3, "OPEN");
     EXPECT_EQ(file(dir), "");
   }
-  EXPECT_EQ(file(dir), "    LAST\r\n");
+  EXPECT_EQ(file(dir), "    LAST\r\n  OPEN");
+}
+
+// A program ended by a signal in the middle of a line, in a child process: the
+// lines before and the open line are in the file, once each.
+TEST(RealPrinter, ASignalInTheMiddleOfALineWritesItOut) {
+  const std::string wide(300, 'W');  // longer than the line room: it goes in pieces
+  struct Case {
+    const char* what;
+    void (*print)(Printout&, const std::string&);
+    std::string file;
+  } cases[] = {
+      {"an open line",
+       [](Printout& out, const std::string&) { out.at(5, "LINE").end_line().at(3, 7.0f, "##"); },
+       "    LINE\r\n   7"},
+      {"an open line longer than the line room",
+       [](Printout& out, const std::string& w) { out.text("A").text(w).at(310, "B"); },
+       "A" + wide + std::string(8, ' ') + "B"},
+      {"a form feed", [](Printout& out, const std::string&) { out.text("END").form_feed(); },
+       "END\f\r\n"},
+  };
+  for (const Case& c : cases) {
+    kit::ScratchDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      platform::catch_ending_signals();
+      RealPrinterRig rig;
+      Printout out(rig.con);
+      c.print(out, wide);
+      raise(SIGTERM);
+      _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.what;
+    EXPECT_EQ(file(dir), c.file) << c.what;
+  }
 }
 
 // RPT01 over one member with PRINTER.TXT as something that must not be written:

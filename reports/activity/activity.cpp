@@ -68,24 +68,11 @@ void print_title_line(framework::Printout& out, std::string_view title,
   out.at(73, "PAGE ").number(page, framework::digit_mask(3)).end_line();
 }
 
-void count_page(framework::Printout& out, frame::PageFrame& frame) {
-  if (frame.first_page_done) out.form_feed();
-  frame.first_page_done = true;
-  frame.page += 1;
-}
-
 }  // namespace
 
 void start_activity_page(framework::Printout& out, frame::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date) {
-  count_page(out, frame);
-  print_title_line(out, title, date, frame.page);
-}
-
-void start_member_page(framework::Printout& out, frame::PageFrame& frame, std::string_view title,
-                       const records::ReportDate& date, framework::PageImage& image) {
-  count_page(out, frame);
-  out.begin_page(image);
+  frame::begin_page(out, frame);
   print_title_line(out, title, date, frame.page);
 }
 

@@ -79,14 +79,6 @@ void enter_month(framework::Console& con, int& month);
 void start_activity_page(framework::Printout& out, frame::PageFrame& frame,
                          std::string_view title, const records::ReportDate& date);
 
-// The start of a page of one member (the by-individual reports): as
-// start_activity_page, and the items of the page from its title line on go
-// through image, the run's page of one member (the report ends the page with
-// out.end_page()): but for the page number, the name and the figures every page
-// of a run is the same.
-void start_member_page(framework::Printout& out, frame::PageFrame& frame, std::string_view title,
-                       const records::ReportDate& date, framework::PageImage& image);
-
 // The lines under the title line: for a month an empty line, "FOR MONTH OF " and
 // the month's name at 15, and an empty line; for the year three empty lines.
 void print_period_lines(framework::Printout& out, Period period, int month);

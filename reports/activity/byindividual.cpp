@@ -44,7 +44,6 @@ struct ByIndividual : ActivityRun {
   std::string list_all;    // "Y" or "N"
   std::size_t record = 0;  // the member's DATA01.DAT record
   records::PersonRecord person;
-  framework::PageImage page;             // the run's page of one member
   std::array<float, 3> totals{};         // hours by level
   std::array<float, 3> amount_totals{};  // amounts by level
 
@@ -96,30 +95,28 @@ void choose_members(ByIndividual& r) {
 // Record n of the member's activity group. A member whose records are not all in
 // DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING - PRESS ANY
 // KEY" on row 24, held until a key, then frame::leave_to_menu: its form feed
-// continues the open level line and ejects the part of the page printed so far
-// (which goes to the printer first, out.cut_page()).
+// continues the open level line and ejects the part of the page printed so far.
 std::string_view member_activity(ByIndividual& r, std::size_t n) {
   const std::string_view rec = r.files.data02.record(n);
   // A file cut under the pages: the values read from it since are zeros, and the
   // page is not finished.
   if (!rec.empty() && !r.files.data02.faulted()) return rec;
-  r.out.cut_page();
   records::leave_if_changed(r.con);
   leave_after_message(r.con, r.out,
                       "ACTIVITY RECORDS OF ID NO " + framework::trim_number(r.person.id) +
                           " ARE MISSING - PRESS ANY KEY");
 }
 
-// One member's page: the title and period lines, the name at column 2 (a field of
-// the page's image) and an empty line, the four groups of seven categories, the
+// One member's page: the title and period lines, the name at column 2 and an empty
+// line, the four groups of seven categories, the
 // totals. A cell adds up its month slots in slot order, and its amount each
 // month's hours priced at that month's rate and rounded to the cent.
 void print_page(ByIndividual& r) {
   framework::Printout& out = r.out;
   const std::size_t group_start = records::group_start(r.record);
-  start_member_page(out, r.frame, r.report.title, r.files.date, r.page);
+  start_activity_page(out, r.frame, r.report.title, r.files.date);
   print_period_lines(out, r.report.period, r.month);
-  out.field_at(2, r.person.name).end_line();
+  out.at(2, r.person.name).end_line();
   out.empty_lines(1);
   print_body(out, r.files, [&](int group, int level) {
     const int first = first_category(group);
@@ -144,7 +141,6 @@ void print_page(ByIndividual& r) {
   // An annual rate report leaves its amount totals line open: between members
   // the form feed of the next page follows it on the same line.
   if (r.with_rates() && r.monthly()) out.end_line();
-  out.end_page();
   r.totals = {};
   r.amount_totals = {};
 }
@@ -156,7 +152,6 @@ void print_page(ByIndividual& r) {
 void run_report(ByIndividual& r) {
   frame::show_please_wait(r.con);
   r.frame.page = 0;
-  r.page.clear();
   if (r.list_all != "Y") {
     print_page(r);
   } else {
