@@ -24,26 +24,11 @@ int fail(const std::string& message) {
 
 int pages(const Args& args) {
   std::optional<std::string> where;
-  std::optional<long> from, to, last;
+  PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (a == "--pages" && has_value && !from && !last) {
-      const std::string& range = args[++i];
-      std::size_t dash = range.find('-');
-      from = whole_number(std::string_view(range).substr(0, dash));
-      to =
-          dash == std::string::npos ? from : whole_number(std::string_view(range).substr(dash + 1));
-      if (!from || !to) {
-        std::cerr << "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n";
-        return 2;
-      }
-    } else if (a == "--last" && has_value && !from && !last) {
-      last = whole_number(args[++i]);
-      if (!last) {
-        std::cerr << "trainrec pages: --last takes a number of pages from 1\n";
-        return 2;
-      }
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages"); o != PageOption::NOT_ONE) {
+      if (o == PageOption::WRONG) return 2;
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
@@ -60,7 +45,7 @@ int pages(const Args& args) {
   printed = std::string();
   if (sheets.empty()) return fail(input.string() + " holds no printed page");
   const SheetRange range =
-      choose_sheets(from, to, last, static_cast<long>(sheets.size()), input.string());
+      choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
   if (!range.error.empty()) return fail(range.error);
 
   std::string text;

@@ -58,28 +58,13 @@ std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
 int pdf(const Args& args) {
   std::optional<std::string> where;
   std::optional<fs::path> output;
-  std::optional<long> from, to, last;
+  PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (a == "-o" && has_value && !output) {
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf"); o != PageOption::NOT_ONE) {
+      if (o == PageOption::WRONG) return 2;
+    } else if (a == "-o" && i + 1 < args.size() && !output) {
       output = args[++i];
-    } else if (a == "--pages" && has_value && !from && !last) {
-      const std::string& range = args[++i];
-      std::size_t dash = range.find('-');
-      from = whole_number(std::string_view(range).substr(0, dash));
-      to =
-          dash == std::string::npos ? from : whole_number(std::string_view(range).substr(dash + 1));
-      if (!from || !to) {
-        std::cerr << "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n";
-        return 2;
-      }
-    } else if (a == "--last" && has_value && !from && !last) {
-      last = whole_number(args[++i]);
-      if (!last) {
-        std::cerr << "trainrec pdf: --last takes a number of pages from 1\n";
-        return 2;
-      }
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
@@ -100,21 +85,9 @@ int pdf(const Args& args) {
   printed = std::string();
   if (sheets.empty()) return fail(input.string() + " holds no printed page");
 
-  const long total = static_cast<long>(sheets.size());
-  long first = 1, count = total;
-  if (from) {
-    if (*from < 1 || *to < *from || *to > total)
-      return fail("pages " + std::to_string(*from) + "-" + std::to_string(*to) +
-                  " are not within the " + plural(sheets.size(), "page") + " of " + input.string());
-    first = *from;
-    count = *to - *from + 1;
-  } else if (last) {
-    if (*last < 1 || *last > total)
-      return fail("the last " + std::to_string(*last) + " pages are not within the " +
-                  plural(sheets.size(), "page") + " of " + input.string());
-    first = total - *last + 1;
-    count = *last;
-  }
+  const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
+  if (!range.error.empty()) return fail(range.error);
+  const long first = range.first, count = range.count;
 
   const std::vector<fs::path> names = part_names(target, static_cast<std::size_t>(count));
   for (const fs::path& name : names)

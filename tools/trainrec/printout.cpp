@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iostream>
 
 #include "tools/text/cp437.h"
 
@@ -208,8 +209,29 @@ std::optional<long> whole_number(std::string_view text) {
   return value;
 }
 
-SheetRange choose_sheets(std::optional<long> from, std::optional<long> to, std::optional<long> last,
-                         long total, const std::string& name) {
+PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i,
+                            PageChoice& choice, std::string_view command) {
+  const std::string& a = args[i];
+  if ((a != "--pages" && a != "--last") || i + 1 >= args.size() || choice.from || choice.last)
+    return PageOption::NOT_ONE;
+  const std::string& value = args[++i];
+  if (a == "--last") {
+    choice.last = whole_number(value);
+    if (choice.last) return PageOption::TAKEN;
+    std::cerr << command << ": --last takes a number of pages from 1\n";
+    return PageOption::WRONG;
+  }
+  const std::size_t dash = value.find('-');
+  choice.from = whole_number(std::string_view(value).substr(0, dash));
+  choice.to = dash == std::string::npos ? choice.from
+                                        : whole_number(std::string_view(value).substr(dash + 1));
+  if (choice.from && choice.to) return PageOption::TAKEN;
+  std::cerr << command << ": --pages takes A-B, two page numbers from 1 (or one)\n";
+  return PageOption::WRONG;
+}
+
+SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name) {
+  const auto& [from, to, last] = choice;
   auto pages = [](long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); };
   SheetRange range{1, total, {}};
   if (from) {

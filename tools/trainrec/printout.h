@@ -43,6 +43,11 @@ std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets);
 // first to last counted from 1.
 std::string printout_title(const std::filesystem::path& printout, long first, long last);
 
+// The pages chosen on the command line: --pages A-B (from and to) or --last N.
+struct PageChoice {
+  std::optional<long> from, to, last;
+};
+
 // The sheets that --pages A-B (from and to) or --last N choose of total sheets:
 // first (from 1) and count; or, in error, why they cannot be chosen from the
 // printout named name.
@@ -50,10 +55,17 @@ struct SheetRange {
   long first = 1, count = 0;
   std::string error;
 };
-SheetRange choose_sheets(std::optional<long> from, std::optional<long> to, std::optional<long> last,
-                         long total, const std::string& name);
+SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name);
 
 // A page number or count of the command line: digits only, 1 or more; none else.
 std::optional<long> whole_number(std::string_view text);
+
+// What take_page_option made of args[i].
+enum class PageOption { NOT_ONE, TAKEN, WRONG };
+// Takes args[i] and the value after it when it is --pages or --last (given once,
+// and not both), moving i onto the value; a value that is no page number or count
+// is WRONG, said on stderr in the name of command ("trainrec pdf").
+PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i,
+                            PageChoice& choice, std::string_view command);
 
 }  // namespace trainrec
