@@ -227,13 +227,18 @@ void check_activity(Findings& f, const Members& members, const Checked& data02) 
   }
 }
 
+// A file of one record a member holds as many records as DATA01.DAT.
+void check_one_a_member(Findings& f, const std::string& name, const Checked& file,
+                        const Members& members) {
+  if (file.file.count() != members.count)
+    f.add(name + " count", name + ": " + std::to_string(file.file.count()) +
+                               " records, but DATA01.DAT holds " + std::to_string(members.count));
+}
+
 // Achievement dates: one record a member.
 void check_achievements(Findings& f, const Members& members, const Checked& data03) {
   if (!data03.present) return;
-  if (data03.file.count() != members.count)
-    f.add("DATA03.DAT count", "DATA03.DAT: " + std::to_string(data03.file.count()) +
-                                  " records, but DATA01.DAT holds " +
-                                  std::to_string(members.count));
+  check_one_a_member(f, "DATA03.DAT", data03, members);
   for (std::size_t n = 1; n <= data03.file.count(); ++n) {
     std::string_view r = data03.file.record(n);
     check_number(f, "DATA03.DAT", n, "ID", r.substr(0, 5));
@@ -246,10 +251,7 @@ void check_achievements(Findings& f, const Members& members, const Checked& data
 // Rates: one record a member.
 void check_rates(Findings& f, const Members& members, const Checked& data05) {
   if (!data05.present) return;
-  if (data05.file.count() != members.count)
-    f.add("DATA05.DAT count", "DATA05.DAT: " + std::to_string(data05.file.count()) +
-                                  " records, but DATA01.DAT holds " +
-                                  std::to_string(members.count));
+  check_one_a_member(f, "DATA05.DAT", data05, members);
   for (std::size_t n = 1; n <= data05.file.count(); ++n) {
     std::string_view r = data05.file.record(n);
     check_number(f, "DATA05.DAT", n, "ID", r.substr(0, 5));
