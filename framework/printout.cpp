@@ -344,7 +344,20 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
   char* p = room(n);
   std::memset(p, ' ', n);  // the numbers are laid out over blanks
   const MaskParts parts(mask);
-  for (std::size_t i = 0; i < values.size(); ++i) lay_out(values[i], parts, p + lead + i * pitch);
+  // Most numbers of a page are 0: its layout is made once for the call.
+  char zero[64];
+  const bool zero_made = width <= sizeof zero;
+  if (zero_made) {
+    std::memset(zero, ' ', width);
+    lay_out(0.0f, parts, zero);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char* at = p + lead + i * pitch;
+    if (zero_made && values[i] == 0.0f)
+      std::memcpy(at, zero, width);
+    else
+      lay_out(values[i], parts, at);
+  }
   return put(n);
 }
 

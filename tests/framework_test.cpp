@@ -158,6 +158,21 @@ TEST(Printout, LongLinesAndStraightBytesKeepTheirOrder) {
             row + "\r\n" + "  " + std::string(300, 'T') + std::string(97, ' ') + "U\f\r\n");
 }
 
+// A row of numbers by one mask prints as the numbers put one by one: the zeros
+// among them (whose layout the row makes once) as well as the others.
+TEST(Printout, ARowOfNumbersPrintsAsTheNumbersOneByOne) {
+  const std::array<float, 6> values{0.0f, 12.5f, -0.0f, -3.0f, 0.0f, 0.004f};
+  for (std::string_view mask : {"####.#", ".##", "#", "##,###.##", "###"}) {
+    Rig row, one_by_one;
+    framework::Printout(row.con).numbers_at(3, 10, values, mask).end_line();
+    framework::Printout out(one_by_one.con);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      out.at(3 + 10 * static_cast<int>(i), values[i], mask);
+    out.end_line();
+    EXPECT_EQ(row.printer.bytes(), one_by_one.printer.bytes()) << mask;
+  }
+}
+
 TEST(Printout, FailedWriteIsShownOnRow24) {
   Rig rig;
   rig.printer.fail = true;
