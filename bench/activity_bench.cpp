@@ -1,4 +1,5 @@
-// activity_bench: times RPT21, RPT25, RPT19 and RPT23 in-process over a department.
+// activity_bench: times RPT21, RPT25, RPT19, RPT23, RPT20 and RPT24 in-process over a
+// department.
 // usage: activity_bench DIR [RUNS [PROGRAM]]
 //
 // Each run is a whole program run from its start-up: RPT21 is given the month 7,
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
       {"RPT25", programs::rpt25, "N"},
       {"RPT19", programs::rpt19, "7\rYN\x01"},
       {"RPT23", programs::rpt23, "YN\x01"},
+      {"RPT20", programs::rpt20, "7\rYN\x01"},
+      {"RPT24", programs::rpt24, "YN\x01"},
   };
   const std::string_view only = argc > 3 ? argv[3] : "";
   for (const Bench& b : benches) {

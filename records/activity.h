@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,27 @@ void read_ahead_member(const RandomFile& idx, const RandomFile& data01, const Ra
 
 // Value k (1..168) of slot s and category position j (1..14).
 inline int value_number(int slot, int position) { return 14 * (slot - 1) + position; }
+
+// An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
+// 0.5), divided by 100.
+inline float amount_in_cents(float hours, float rate) {
+  return std::floor(hours * rate * 100.0f + 0.5f) / 100.0f;
+}
+
+// The seven cells of a level line added up over month slots first_slot to
+// last_slot in slot order, read from the bytes of its DATA02.DAT record (rec holds
+// at least its 511 bytes): the hours of value_number(slot, position) on, as
+// value_hours takes each, and with rates (rates[slot - 1] the rate of a slot; none:
+// no amounts) each month's hours priced at its rate and rounded to the cent
+// (amount_in_cents).
+struct SevenCells {
+  std::array<float, 7> hours{}, amounts{};
+};
+void add_month_cells(std::string_view rec, int position, int first_slot, int last_slot,
+                     const float* rates, SevenCells& sums);
+// The same, every month of every cell: the plain twin.
+void add_month_cells_plain(std::string_view rec, int position, int first_slot, int last_slot,
+                           const float* rates, SevenCells& sums);
 
 // The first DATA02.DAT record of the member at DATA01.DAT record p.
 inline std::size_t group_start(std::size_t p) { return 12 * (p - 1) + 1; }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -553,6 +555,63 @@ TEST(Activity, SlotHoursFastAndPlainAgree) {
   slot_hours(rec, 3, 3, hours);  // September: values 29-42
   for (int k = 0; k < VALUES_PER_RECORD; ++k)
     EXPECT_EQ(hours[k], k >= 28 && k < 42 ? 99.9f : -1.0f) << k;
+}
+
+// A level line's seven cells over its months, passing over the months of no hours,
+// and its plain twin give the same sums to the bit: with and without rates, at
+// rates that are not finite (a month of no hours is then no longer nothing), for
+// a month or the year, at either half of a record.
+TEST(Activity, MonthCellsFastAndPlainAgree) {
+  const std::string fields[] = {"000", "001", "999", "   ", " 25", "-01", "0.5", "\xff\xff\xff"};
+  const float rate_cases[] = {0.0f,
+                              10.33f,
+                              -7.5f,
+                              1e30f,
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  auto same_bits = [](const std::array<float, 7>& a, const std::array<float, 7>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+  };
+  for (const std::string& field : fields) {
+    for (int month_with_field : {1, 6, 12}) {
+      // A record of no hours but field in each cell of one month, and "025" in the
+      // first cell of the month before it.
+      std::string rec = "   42 1" + std::string(3 * VALUES_PER_RECORD, '0') + "    ";
+      for (int position : {1, 8})
+        for (int i = 0; i < 7; ++i)
+          rec.replace(7 + 3 * (value_number(month_with_field, position) - 1 + i), 3, field);
+      if (month_with_field > 1)
+        rec.replace(7 + 3 * (value_number(month_with_field - 1, 1) - 1), 3, "025");
+      for (float rate : rate_cases) {
+        std::array<float, 12> rates;
+        rates.fill(12.5f);
+        rates[static_cast<std::size_t>(month_with_field - 1)] = rate;
+        for (int position : {1, 8}) {
+          for (auto [first, last] :
+               {std::pair{1, 12}, std::pair{month_with_field, month_with_field}, std::pair{1, 1}}) {
+            const float* const with_and_without[] = {nullptr, rates.data()};
+            for (const float* r : with_and_without) {
+              SevenCells fast, plain;
+              add_month_cells(rec, position, first, last, r, fast);
+              add_month_cells_plain(rec, position, first, last, r, plain);
+              EXPECT_TRUE(same_bits(fast.hours, plain.hours) &&
+                          same_bits(fast.amounts, plain.amounts))
+                  << "'" << field << "' in month " << month_with_field << ", rate " << rate
+                  << ", slots " << first << "-" << last << (r ? " with rates" : "");
+            }
+          }
+        }
+      }
+    }
+  }
+  // A month of no hours at an infinite rate prices every cell at NaN.
+  std::string none = "   42 1" + std::string(3 * VALUES_PER_RECORD, '0') + "    ";
+  std::array<float, 12> rates{};
+  rates[2] = std::numeric_limits<float>::infinity();
+  SevenCells sums;
+  add_month_cells(none, 1, 1, 12, rates.data(), sums);
+  EXPECT_TRUE(std::isnan(sums.amounts[0]));
+  EXPECT_EQ(sums.hours[0], 0.0f);
 }
 
 TEST(Params, CodesCaptionsAndRates) {

@@ -125,10 +125,6 @@ void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
 [[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
                                       std::string_view text);
 
-// An amount rounded half up to the cent: the whole part of (hours x rate x 100 +
-// 0.5), divided by 100.
-inline float amount_in_cents(float hours, float rate) {
-  return std::floor(hours * rate * 100.0f + 0.5f) / 100.0f;
-}
+using records::amount_in_cents;
 
 }  // namespace activity

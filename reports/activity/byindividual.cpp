@@ -123,19 +123,12 @@ void print_page(ByIndividual& r) {
     print_level_name(out, level);
     const std::string_view rec =
         member_activity(r, records::level_record(group_start, level, first));
-    records::RecordHours month_hours;
-    records::slot_hours(rec, r.first_slot, r.last_slot, month_hours);
-    std::array<float, 7> hours{}, amounts{};
-    for (int slot = r.first_slot; slot <= r.last_slot; ++slot) {
-      const float* cells = &month_hours[records::value_number(slot, category_position(first)) - 1];
-      for (int i = 0; i < 7; ++i) hours[i] += cells[i];
-      if (!r.with_rates()) continue;
-      const float rate = r.rates.rates[slot - 1];
-      for (int i = 0; i < 7; ++i) amounts[i] += amount_in_cents(cells[i], rate);
-    }
-    for (float h : hours) r.totals[level - 1] += h;
-    for (float a : amounts) r.amount_totals[level - 1] += a;
-    print_level_figures(out, hours, amounts, r.report.amount_mask);
+    records::SevenCells cells;
+    records::add_month_cells(rec, category_position(first), r.first_slot, r.last_slot,
+                             r.with_rates() ? r.rates.rates.data() : nullptr, cells);
+    for (float h : cells.hours) r.totals[level - 1] += h;
+    for (float a : cells.amounts) r.amount_totals[level - 1] += a;
+    print_level_figures(out, cells.hours, cells.amounts, r.report.amount_mask);
   });
   print_totals(out, r.totals, r.amount_totals, r.report.amount_mask);
   // An annual rate report leaves its amount totals line open: between members
