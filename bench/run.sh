@@ -7,7 +7,7 @@
 #    floor of the same run: cat of the files the report reads, plus cat writing
 #    as many bytes as it printed to a file in the same directory. The private
 #    memory is RssAnon of the process at the closing question.
-# 2. RPT21, RPT25, RPT19 and RPT23 in-process against a plain read (cat) of the
+# 2. RPT21, RPT25, RPT19, RPT23, RPT20 and RPT24 in-process against a plain read (cat) of the
 #    files of the activity reports.
 # 3. trainrec pdf on the printout of report 19 over the department (about 17 MB).
 # 4. trainrec export of the department to SQLite and to CSV.
