@@ -138,20 +138,20 @@ void note_write(Console& con, bool written, bool page_ends) {
 
 }  // namespace
 
-void print_line(Console& con) {
-  if (con.line.empty()) return;
-  const bool page_ends = ends_page(con.line.text());
-  note_write(con, con.line.hand_over(), page_ends);
+void hand_over_printed(Console& con) {
+  if (con.printed.empty()) return;
+  const bool page_ends = ends_page(con.printed.text());
+  note_write(con, con.printed.hand_over(), page_ends);
 }
 
 void print_bytes(Console& con, std::string_view bytes) {
-  print_line(con);
+  hand_over_printed(con);
   if (bytes.empty()) return;
   note_write(con, con.printer.write(bytes), ends_page(bytes));
 }
 
 void flush_printer(Console& con) {
-  print_line(con);
+  hand_over_printed(con);
   if (con.printer.flush()) return;
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);

@@ -55,7 +55,7 @@ struct Console {
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
-  platform::PrintLine line{printer};  // the printer line being made (by Printout)
+  platform::PrintedLines printed{printer};  // printed, not yet handed to the printer
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
@@ -100,14 +100,14 @@ bool start_program(Console& con, std::string_view name);
 // exits with status 0.
 [[noreturn]] void finish_suite();
 
-// Sends bytes to the printer, after the line being made. A failed write is shown
+// Sends bytes to the printer, after the lines gathered. A failed write is shown
 // on row 24, and again after every clearing of the screen until a write succeeds.
 // The printer may hold the bytes until flush_printer.
 void print_bytes(Console& con, std::string_view bytes);
 
-// Sends the line being made to the printer in one write, ended or not; a failure
-// is shown as for print_bytes.
-void print_line(Console& con);
+// Sends the lines gathered to the printer in one write, the last one ended or not;
+// a failure is shown as for print_bytes.
+void hand_over_printed(Console& con);
 
 // Sends on what the printer holds, an open line first; a failure is shown as for
 // print_bytes.

@@ -278,9 +278,9 @@ void copy_text(char* to, std::string_view s) {
 
 }  // namespace
 
-char* Printout::room_after_line(std::size_t n) {
-  print_line(con_);  // a line longer than the line room goes in pieces
-  if (char* p = con_.line.room(n)) return p;
+char* Printout::room_after_printed(std::size_t n) {
+  hand_over_printed(con_);
+  if (char* p = con_.printed.room(n)) return p;
   if (long_item_.size() < n) long_item_.resize(n);
   return long_item_.data();
 }
@@ -291,7 +291,7 @@ void Printout::print_long_item(std::size_t n) {
 
 Printout& Printout::line_done() {
   column_ = 1;
-  print_line(con_);
+  if (con_.printed.room(platform::PrintedLines::LINE_ROOM) == nullptr) hand_over_printed(con_);
   return *this;
 }
 

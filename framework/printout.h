@@ -26,10 +26,10 @@ std::string_view digit_mask(int n);
 // between them: "031585" gives "03-15-85". A shorter text is padded with blanks.
 std::string date_text(std::string_view mmddyy, char separator = '-');
 
-// The printer line being built. Columns are counted from 1. Items are made in the
-// console's line and go to the printer with it, in one write at the line's end; a
-// line left open (at a wait for a key, at a start of another program) goes as it
-// is and is continued by the next item.
+// The printer line being built. Columns are counted from 1. Items are made among
+// the console's printed lines, which go to the printer some fifty lines at a time
+// and at every flush; a line left open there (at a wait for a key, at a start of
+// another program) goes as it is and is continued by the next item.
 class Printout {
  public:
   explicit Printout(Console& con) : con_(con) {}
@@ -59,18 +59,18 @@ class Printout {
     if (column_ > column) end_line();
     return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
   }
-  // Where an item of n bytes is made: the end of the console's line, which goes to
-  // the printer first when the item does not fit after it; an item longer than a
-  // whole line is made in long_item_.
+  // Where an item of n bytes is made: after the console's printed lines, which go
+  // to the printer first when the item does not fit after them; an item longer
+  // than all their room is made in long_item_.
   char* room(std::size_t n) {
-    char* p = con_.line.room(n);
-    return p != nullptr ? p : room_after_line(n);
+    char* p = con_.printed.room(n);
+    return p != nullptr ? p : room_after_printed(n);
   }
-  char* room_after_line(std::size_t n);
+  char* room_after_printed(std::size_t n);
   // The n bytes made at room(n) continue the line.
   Printout& put(std::size_t n) {
-    if (n <= platform::PrintLine::SIZE)
-      con_.line.add(n);
+    if (n <= platform::PrintedLines::SIZE)
+      con_.printed.add(n);
     else
       print_long_item(n);
     column_ += static_cast<int>(n);

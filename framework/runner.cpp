@@ -23,7 +23,7 @@ int run_real_program(ProgramFunction program) {
   Console con{terminal, terminal, printer, starter};
   // The printed bytes go out before the terminal is given back.
   auto finish = [&] {
-    con.line.hand_over();
+    con.printed.hand_over();
     printer.flush();
     terminal.end();
   };

@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ScriptedStarter starter;
     framework::Console con{screen, keys, printer, starter};
     framework::Printout(con).at(1, value, mask).end_line();
+    framework::flush_printer(con);
     fuzz::require(printer.bytes() == laid + "\r\n",
                   "the printout lays a number out as edit_mask does");
     for (char c : laid)

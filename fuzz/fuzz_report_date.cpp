@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frame::start_page(out, frame, 21, "NAME AND ADDRESS LIST", parsed);
   activity::start_activity_page(out, frame, "MONTHLY ACTIVITY BY LEVEL AND CATEGORY", parsed);
   out.end_line();
+  framework::flush_printer(con);
   fuzz::require_printed_lines(printer.bytes());
   return 0;
 }

@@ -45,24 +45,27 @@ class Printer {
   virtual bool flush() { return true; }
 };
 
-// The printer line being made. Its bytes are gathered here, without a call to
-// the printer, and go to it in one write at the line's end: lines are the unit of
-// printing. A line can also be handed over open (at a wait for a key, at the
-// program's end) and is then continued by the next bytes. The file printer,
-// written out on a signal, writes the open line of the process after what it
-// holds: the count is stored after the bytes, and a handing over is not cut by a
-// signal.
-class PrintLine {
+// The printed lines not yet handed to the printer. Their bytes are gathered here,
+// without a call to the printer, and go to it in one write when the room is nearly
+// used up at a line's end, and at every flush (a wait for a key, the start of
+// another program, the program's end), where an open line goes too and is then
+// continued by the next bytes. The file printer, written out on a signal, writes
+// the gathered bytes of the process after what it holds: the count is stored
+// after the bytes, and a handing over is not cut by a signal.
+class PrintedLines {
  public:
-  // A printed line is at most 80 columns and its line end; more goes in pieces.
-  static constexpr std::size_t SIZE = 256;
+  // Some fifty lines of 80 columns; an item longer than that goes on its own.
+  static constexpr std::size_t SIZE = 4096;
+  // Room kept at a line's end: with less left the lines go to the printer, so
+  // that what is handed over between flushes is whole lines.
+  static constexpr std::size_t LINE_ROOM = 256;
 
-  explicit PrintLine(Printer& printer);
-  ~PrintLine();  // what is left open is handed over
-  PrintLine(const PrintLine&) = delete;
-  PrintLine& operator=(const PrintLine&) = delete;
+  explicit PrintedLines(Printer& printer);
+  ~PrintedLines();  // what is left is handed over
+  PrintedLines(const PrintedLines&) = delete;
+  PrintedLines& operator=(const PrintedLines&) = delete;
 
-  // Where the next n bytes go; null when they do not fit after what the line holds.
+  // Where the next n bytes go; null when they do not fit after what is gathered.
   char* room(std::size_t n) {
     const std::size_t size = size_.load(std::memory_order_relaxed);
     return n <= SIZE - size ? bytes_ + size : nullptr;
@@ -76,12 +79,12 @@ class PrintLine {
   bool empty() const { return size_.load(std::memory_order_relaxed) == 0; }
   Printer& printer() const { return printer_; }
 
-  // Writes what the line holds to the printer and starts an empty line; false
-  // when the write failed. An empty line writes nothing.
+  // Writes what is gathered to the printer and starts again empty; false when the
+  // write failed. Nothing gathered writes nothing.
   bool hand_over();
 
-  // The line made last in the process and not yet gone, for the signal handler.
-  static const PrintLine* live();
+  // The lines gathered last in the process and not yet gone, for the signal handler.
+  static const PrintedLines* live();
 
  private:
   Printer& printer_;

@@ -28,10 +28,10 @@ FilePrinter::FilePrinter(WriteCall write_call)
   live_printer = this;
   set_printer_rescue([] {
     if (live_printer == nullptr) return;
-    // The open line of the process, when it is one for this printer, follows what
-    // the buffer holds.
-    const PrintLine* line = PrintLine::live();
-    if (line != nullptr && &line->printer() == live_printer) live_printer->write(line->text());
+    // The lines gathered in the process, when they are for this printer, follow
+    // what the buffer holds.
+    const PrintedLines* lines = PrintedLines::live();
+    if (lines != nullptr && &lines->printer() == live_printer) live_printer->write(lines->text());
     live_printer->write_out_held();
   });
 }

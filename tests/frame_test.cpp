@@ -22,6 +22,7 @@ TEST(PageFrame, HeadingAndTotalLine) {
   frame.entries = 7;
   print_total_line(out, frame, 9);
   start_page(out, frame, 21, "NAME AND ADDRESS LIST", date);
+  framework::flush_printer(rig.con);
   const std::string title =
       std::string(20, ' ') + "NAME AND ADDRESS LIST" + std::string(18, ' ') + "03-15-85  PAGE    ";
   EXPECT_EQ(rig.printer.bytes(), "\r\n" + title +

@@ -137,6 +137,7 @@ TEST(Printout, TabStopsItemsAndFormFeeds) {
   out.at(61, "X").at(31, "NEXT").end_line();  // a tab stop already passed ends the line
   out.at(5, 7.0f, "####").text("-").empty_lines(1);
   out.text("OPEN").form_feed();  // a form feed continues an open line
+  framework::flush_printer(rig.con);
   EXPECT_EQ(rig.printer.bytes(), std::string(8, ' ') + "NAME" + std::string(18, ' ') +
                                      "ADDRESS\r\n" + std::string(60, ' ') + "X\r\n" +
                                      std::string(30, ' ') + "NEXT\r\n" + "       7-\r\n" +
@@ -169,6 +170,9 @@ TEST(Printout, ARowOfNumbersPrintsAsTheNumbersOneByOne) {
     for (std::size_t i = 0; i < values.size(); ++i)
       out.at(3 + 10 * static_cast<int>(i), values[i], mask);
     out.end_line();
+    framework::flush_printer(row.con);
+    framework::flush_printer(one_by_one.con);
+    ASSERT_FALSE(row.printer.bytes().empty());
     EXPECT_EQ(row.printer.bytes(), one_by_one.printer.bytes()) << mask;
   }
 }
@@ -178,6 +182,7 @@ TEST(Printout, FailedWriteIsShownOnRow24) {
   rig.printer.fail = true;
   framework::Printout out(rig.con);
   out.text("X").end_line();
+  framework::flush_printer(rig.con);
   EXPECT_TRUE(rig.con.printer_failed);
   EXPECT_EQ(rig.screen.text_at(24, 1, 40), "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
 }

@@ -1,5 +1,5 @@
-// The printer line being made: the one place the signal handler finds the bytes
-// of a line not yet handed to the printer.
+// The printed lines gathered for the printer: the one place the signal handler
+// finds bytes not yet handed to it.
 #include "platform/platform.h"
 #include "platform/signals.h"
 
@@ -7,22 +7,22 @@ namespace platform {
 
 namespace {
 
-const PrintLine* live_line = nullptr;
+const PrintedLines* live_lines = nullptr;
 
 }  // namespace
 
-PrintLine::PrintLine(Printer& printer) : printer_(printer) {
+PrintedLines::PrintedLines(Printer& printer) : printer_(printer) {
   SignalHold hold;
-  live_line = this;
+  live_lines = this;
 }
 
-PrintLine::~PrintLine() {
+PrintedLines::~PrintedLines() {
   hand_over();
   SignalHold hold;
-  if (live_line == this) live_line = nullptr;
+  if (live_lines == this) live_lines = nullptr;
 }
 
-bool PrintLine::hand_over() {
+bool PrintedLines::hand_over() {
   const std::size_t size = size_.load(std::memory_order_relaxed);
   if (size == 0) return true;
   // A signal in between would find the bytes both in the printer and here.
@@ -32,6 +32,6 @@ bool PrintLine::hand_over() {
   return ok;
 }
 
-const PrintLine* PrintLine::live() { return live_line; }
+const PrintedLines* PrintedLines::live() { return live_lines; }
 
 }  // namespace platform
