@@ -26,11 +26,15 @@ constexpr std::array<std::string_view, 8> TWO_PHASE_REPORTS = {"RPT02", "RPT04",
 constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKDETL.DAT",
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
+
 // What an ending signal removes once a report has begun: every work file and the
 // request, names fixed beforehand, as the signal's handler cannot make them.
-constexpr const char* REMOVED_AT_END[] = {"DATA01.RDX",   "WORKDETL.DAT", "WORKDETL.RDX",
-                                          "TEMPDETL.DAT", "TESTDATE.DAT", "SORTPARM.DAT",
-                                          nullptr};
+constexpr std::array<const char*, WORK_FILE_NAMES.size() + 2> REMOVED_AT_END = [] {
+  std::array<const char*, WORK_FILE_NAMES.size() + 2> names{};
+  for (std::size_t i = 0; i < WORK_FILE_NAMES.size(); ++i) names[i] = WORK_FILE_NAMES[i];
+  names[WORK_FILE_NAMES.size()] = SORT_REQUEST_FILE.data();
+  return names;  // and the null pointer that ends the list
+}();
 
 // Text blank-filled or cut to width.
 std::string field(std::string_view text, std::size_t width) {
@@ -78,19 +82,7 @@ bool read_small_file(std::string_view name, std::size_t limit, std::string& byte
 }  // namespace
 
 std::string_view work_file_name(WorkFile file) {
-  switch (file) {
-    case WorkFile::DATA01_RDX:
-      return "DATA01.RDX";
-    case WorkFile::WORKDETL_DAT:
-      return "WORKDETL.DAT";
-    case WorkFile::WORKDETL_RDX:
-      return "WORKDETL.RDX";
-    case WorkFile::TEMPDETL_DAT:
-      return "TEMPDETL.DAT";
-    case WorkFile::TESTDATE_DAT:
-      return "TESTDATE.DAT";
-  }
-  return "WORKDETL.DAT";  // not reached: every work file is named above
+  return WORK_FILE_NAMES[static_cast<std::size_t>(file)];
 }
 
 bool is_two_phase_report(std::string_view program) {
@@ -176,7 +168,7 @@ void leave_cleanly(framework::Console& con) {
     delete_work_files();
     delete_sort_request();
   };
-  platform::set_removed_at_end(REMOVED_AT_END);
+  platform::set_removed_at_end(REMOVED_AT_END.data());
 }
 
 std::string sort_temporary_pattern(std::string_view file) {
@@ -238,9 +230,7 @@ void WorkFileWriter::fail() {
 void delete_work_file(WorkFile file) { ::unlink(std::string(work_file_name(file)).c_str()); }
 
 void delete_work_files() {
-  for (WorkFile file : {WorkFile::DATA01_RDX, WorkFile::WORKDETL_DAT, WorkFile::WORKDETL_RDX,
-                        WorkFile::TEMPDETL_DAT, WorkFile::TESTDATE_DAT})
-    delete_work_file(file);
+  for (const char* name : WORK_FILE_NAMES) ::unlink(name);
   for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
 }
 

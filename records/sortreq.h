@@ -3,6 +3,7 @@
 // SORTER knows that its records are sorted.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace records {
 // The only files a report creates or deletes, besides HDRREC.DAT and SORTPARM.DAT.
 // Nothing else can be named to the routines below.
 enum class WorkFile { DATA01_RDX, WORKDETL_DAT, WORKDETL_RDX, TEMPDETL_DAT, TESTDATE_DAT };
+// Their names, in the order of WorkFile.
+inline constexpr std::array<const char*, 5> WORK_FILE_NAMES = {
+    "DATA01.RDX", "WORKDETL.DAT", "WORKDETL.RDX", "TEMPDETL.DAT", "TESTDATE.DAT"};
 
 std::string_view work_file_name(WorkFile file);
 

@@ -13,14 +13,17 @@ namespace pdf {
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
-constexpr char FF = '\f';
-
-// The lines of one printed page as they come in.
+// The lines of one printed page as they come in, put on sheets as it ends.
 class PageBuilder {
  public:
-  void put(char c) {
+  explicit PageBuilder(std::vector<Sheet>& sheets) : sheets_(sheets) {}
+
+  // Control bytes are dropped; bytes beyond ASCII are taken by win_ansi.
+  void put(unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7f) return;
+    put_char(byte >= 0x80 ? win_ansi(byte) : static_cast<char>(byte));
+  }
+  void put_char(char c) {
     if (passes_.empty()) passes_.emplace_back();
     passes_.back() += c;
     if (c != ' ') ink_ = true;
@@ -42,8 +45,8 @@ class PageBuilder {
   }
   bool line_begun() const { return !passes_.empty(); }
 
-  // Puts the page on sheets, unless nothing shows on it.
-  void end_page(std::vector<Sheet>& sheets) {
+  // Puts the page on the sheets, unless nothing shows on it.
+  void end_page() {
     if (line_begun()) end_line();
     if (ink_) {
       while (lines_.back().passes.empty()) lines_.pop_back();
@@ -52,7 +55,7 @@ class PageBuilder {
         for (const std::string& pass : line.passes) widest = std::max(widest, pass.size());
       float size = widest > COLUMNS ? TYPE_SIZE * COLUMNS / static_cast<float>(widest) : TYPE_SIZE;
       for (std::size_t from = 0; from < lines_.size(); from += LINES_PER_SHEET) {
-        Sheet& sheet = sheets.emplace_back();
+        Sheet& sheet = sheets_.emplace_back();
         sheet.type_size = size;
         std::size_t to = std::min(lines_.size(), from + LINES_PER_SHEET);
         sheet.lines.assign(std::make_move_iterator(lines_.begin() + from),
@@ -64,6 +67,7 @@ class PageBuilder {
   }
 
  private:
+  std::vector<Sheet>& sheets_;
   std::vector<Line> lines_;
   std::vector<std::string> passes_;  // of the line begun
   bool ink_ = false;
@@ -95,31 +99,8 @@ char win_ansi(unsigned char byte) {
 
 std::vector<Sheet> lay_out(std::string_view printed) {
   std::vector<Sheet> sheets;
-  PageBuilder page;
-  const std::size_t n = printed.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = printed[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      page.put(c);
-    } else if (byte >= 0x80) {
-      page.put(win_ansi(byte));
-    } else if (c == LF || (c == CR && i + 1 < n && printed[i + 1] == LF)) {
-      if (c == CR) ++i;
-      page.end_line();
-    } else if (c == CR) {
-      page.return_carriage();
-    } else if (c == FF) {
-      page.end_page(sheets);
-      // The form feed is a line of its own: its line end starts no line.
-      if (i + 1 < n && printed[i + 1] == LF) {
-        ++i;
-      } else if (i + 2 < n && printed[i + 1] == CR && printed[i + 2] == LF) {
-        i += 2;
-      }
-    }
-  }
-  page.end_page(sheets);
+  PageBuilder page(sheets);
+  walk_printout(printed, page);
   return sheets;
 }
 

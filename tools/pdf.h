@@ -32,7 +32,35 @@ struct Sheet {
   float type_size = TYPE_SIZE;
 };
 
-// The sheets that the bytes sent to the printer fill. A form feed ends a page,
+// Walks the bytes sent to the printer as a printer takes them: CR LF or LF ends a
+// line, a carriage return alone sends the next characters over the line from
+// column 1, and a form feed ends a page, the line end right after it belonging to
+// the form feed's own line. Every other byte is page.put(byte); page.end_page()
+// comes at every form feed and at the end.
+template <typename Page>
+void walk_printout(std::string_view printed, Page& page) {
+  const std::size_t n = printed.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = printed[i];
+    if (c == '\n' || (c == '\r' && i + 1 < n && printed[i + 1] == '\n')) {
+      if (c == '\r') ++i;
+      page.end_line();
+    } else if (c == '\r') {
+      page.return_carriage();
+    } else if (c == '\f') {
+      page.end_page();
+      if (i + 1 < n && printed[i + 1] == '\n')
+        ++i;
+      else if (i + 2 < n && printed[i + 1] == '\r' && printed[i + 2] == '\n')
+        i += 2;
+    } else {
+      page.put(static_cast<unsigned char>(c));
+    }
+  }
+  page.end_page();
+}
+
+// The sheets that the bytes sent to the printer fill (walk_printout). A form feed ends a page,
 // and the line end right after it belongs to the form feed's own line; a page
 // without a visible character is left out. CR LF or LF ends a line; other
 // control bytes are dropped and bytes beyond ASCII are taken by win_ansi. A page

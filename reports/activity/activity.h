@@ -125,6 +125,4 @@ void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
 [[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
                                       std::string_view text);
 
-using records::amount_in_cents;
-
 }  // namespace activity

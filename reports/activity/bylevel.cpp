@@ -111,7 +111,8 @@ void add_group(ByLevel& r) {
     float* amounts = &r.amounts[i / 2][first];
     for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
       for (int j = 0; j < 14; ++j)
-        amounts[j] += amount_in_cents(month_hours[14 * (slot - 1) + j], r.rates.rates[slot - 1]);
+        amounts[j] +=
+            records::amount_in_cents(month_hours[14 * (slot - 1) + j], r.rates.rates[slot - 1]);
   }
 }
 

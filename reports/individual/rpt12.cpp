@@ -190,7 +190,8 @@ void print_master_record(Rpt12& r) {
   if (is_date(p.manual_date)) out.at(72, slashed(p.manual_date));
   out.end_line();
 
-  // The caption of the six special-team numbers, abbreviated as printed.
+  // The caption of the six team numbers: special team assignments, shortened to
+  // fit before column 57 as the sheet has always printed it.
   out.at(42, "SPEC TEAM ASSN");
   for (std::size_t t = 0; t < p.teams.size(); ++t)
     if (p.teams[t] != 0) out.at(57 + 4 * static_cast<int>(t), p.teams[t], "##");

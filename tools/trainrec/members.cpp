@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/files.h"
+#include "records/person.h"
 #include "tools/text/cp437.h"
 #include "tools/trainrec/commands.h"
 #include "tools/trainrec/pager.h"
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 namespace trainrec {
 
 namespace {
-
-struct Listed {
-  float id = 0;
-  std::string_view name, shift;  // as stored, at their full width
-  bool deleted = false;
-};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -56,15 +51,14 @@ int members(const Args& args) {
 
   const fs::path file = dir / "DATA01.DAT";
   records::RandomFile data01;
-  if (!data01.open(file.string(), 510)) {
+  if (!data01.open(file.string(), records::PERSON_LENGTH)) {
     if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": no such directory");
     return fail(file.string() + ": missing or unreadable");
   }
-  std::vector<Listed> found;
-  for (std::size_t p = 1; p <= data01.count(); ++p) {
-    std::string_view r = data01.record(p);
-    Listed m{records::number_text(r.substr(0, 5)), r.substr(5, 20), r.substr(168, 5),
-             r[495] == 'D'};
+  std::vector<records::PersonRecord> found;
+  records::PersonRecord m;
+  for (std::size_t p = 1; !records::read_person(data01, p, m); ++p) {  // true: past the end
+    records::unpack_person(m);
     if (holds(m.name, part)) found.push_back(m);
   }
   if (found.empty()) {
@@ -72,16 +66,15 @@ int members(const Args& args) {
     return fail("no member's name holds \"" + part + "\"");
   }
   // As the lookup by ID orders them: by the number.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Listed& a, const Listed& b) { return a.id < b.id; });
+  std::stable_sort(
+      found.begin(), found.end(),
+      [](const records::PersonRecord& a, const records::PersonRecord& b) { return a.id < b.id; });
 
   std::string text = "ID NO  NAME                  SHIFT  STATUS\n";
-  for (const Listed& m : found) {
-    std::string line = right_aligned(std::to_string(static_cast<long>(m.id)), 5) + "  " +
-                       text::cp437_to_utf8(m.name) + "  " + text::cp437_to_utf8(m.shift) + "  " +
-                       (m.deleted ? "deleted" : "listed");
-    text += line + "\n";
-  }
+  for (const records::PersonRecord& listed : found)
+    text += right_aligned(std::to_string(static_cast<long>(listed.id)), 5) + "  " +
+            text::cp437_to_utf8(listed.name) + "  " + text::cp437_to_utf8(listed.assignment) +
+            "  " + (listed.deleted() ? "deleted" : "listed") + "\n";
   show_text(text);
   return 0;
 }

@@ -2,10 +2,14 @@
 // writes or the command's own input, and never through a link.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/suite_lock.h"
+#include "records/sortreq.h"
 
 namespace trainrec {
 
@@ -17,9 +21,13 @@ inline constexpr const char* DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "
 // The files the suite itself writes in the data directory: the printout, the
 // hand-off file, the sort request, the work files of the reports that sort and
 // the lock of a session.
-inline constexpr const char* SUITE_FILES[] = {"PRINTER.TXT",  "HDRREC.DAT",   "SORTPARM.DAT",
-                                              "DATA01.RDX",   "WORKDETL.DAT", "WORKDETL.RDX",
-                                              "TEMPDETL.DAT", "TESTDATE.DAT", "REPORTS.LCK"};
+inline constexpr auto SUITE_FILES = [] {
+  std::array<const char*, 4 + records::WORK_FILE_NAMES.size()> names{
+      "PRINTER.TXT", "HDRREC.DAT", records::SORT_REQUEST_FILE.data(), platform::SUITE_LOCK_FILE};
+  for (std::size_t i = 0; i < records::WORK_FILE_NAMES.size(); ++i)
+    names[4 + i] = records::WORK_FILE_NAMES[i];
+  return names;
+}();
 
 // Why a command must not write the file output (a message naming the file), or an
 // empty string when it may. data_dir is the department the command works on;

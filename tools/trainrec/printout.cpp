@@ -51,7 +51,11 @@ namespace {
 // The page being read: its lines, and the line begun with the column it is at.
 class TextPage {
  public:
-  void put(char c) {
+  explicit TextPage(std::vector<TextSheet>& sheets) : sheets_(sheets) {}
+
+  // Control bytes are blanks; bytes beyond ASCII stay as they are.
+  void put(unsigned char byte) {
+    const char c = byte < 0x20 || byte == 0x7f ? ' ' : static_cast<char>(byte);
     if (column_ == line_.size())
       line_ += c;
     else if (c != ' ')
@@ -66,14 +70,14 @@ class TextPage {
     line_.clear();
     column_ = 0;
   }
-  void end_page(std::vector<TextSheet>& sheets) {
+  void end_page() {
     if (!line_.empty()) end_line();
     if (ink_) {
       while (lines_.back().empty()) lines_.pop_back();
       for (std::size_t from = 0; from < lines_.size(); from += pdf::LINES_PER_SHEET) {
         std::size_t to = std::min(lines_.size(), from + pdf::LINES_PER_SHEET);
-        sheets.emplace_back(std::make_move_iterator(lines_.begin() + from),
-                            std::make_move_iterator(lines_.begin() + to));
+        sheets_.emplace_back(std::make_move_iterator(lines_.begin() + from),
+                             std::make_move_iterator(lines_.begin() + to));
       }
     }
     lines_.clear();
@@ -83,6 +87,7 @@ class TextPage {
   }
 
  private:
+  std::vector<TextSheet>& sheets_;
   std::vector<std::string> lines_;
   std::string line_;
   std::size_t column_ = 0;
@@ -93,27 +98,8 @@ class TextPage {
 
 std::vector<TextSheet> text_sheets(std::string_view printed) {
   std::vector<TextSheet> sheets;
-  TextPage page;
-  const std::size_t n = printed.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = printed[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n' || (c == '\r' && i + 1 < n && printed[i + 1] == '\n')) {
-      if (c == '\r') ++i;
-      page.end_line();
-    } else if (c == '\r') {
-      page.return_carriage();
-    } else if (c == '\f') {
-      page.end_page(sheets);
-      if (i + 1 < n && printed[i + 1] == '\n')
-        ++i;
-      else if (i + 2 < n && printed[i + 1] == '\r' && printed[i + 2] == '\n')
-        i += 2;
-    } else {
-      page.put(byte < 0x20 || byte == 0x7f ? ' ' : c);
-    }
-  }
-  page.end_page(sheets);
+  TextPage page(sheets);
+  pdf::walk_printout(printed, page);
   return sheets;
 }
 
