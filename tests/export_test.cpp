@@ -54,7 +54,9 @@ struct Exported {
   exporter::Database db;
   std::vector<std::string> skipped;
   std::string error;
-  Exported() { EXPECT_TRUE(exporter::fill(db.handle(), ".", skipped, error)) << error; }
+  explicit Exported(bool include_private = true) {
+    EXPECT_TRUE(exporter::fill(db.handle(), ".", skipped, error, include_private)) << error;
+  }
   std::string value(const std::string& sql) { return one(db.handle(), sql); }
 };
 
@@ -121,8 +123,7 @@ TEST(Export, FieldCases) {
 
   Exported x;
   EXPECT_TRUE(x.skipped.empty());
-  EXPECT_EQ(x.value("SELECT zip, typeof(zip), inventory FROM members WHERE record = 1"),
-            "0|integer|12");
+  EXPECT_EQ(x.value("SELECT quote(zip), inventory FROM members WHERE record = 1"), "''|12");
   EXPECT_EQ(x.value("SELECT quote(birth_date), quote(birth_date_iso) FROM members WHERE id = 10"),
             "'      '|NULL");
   EXPECT_EQ(x.value("SELECT name FROM members WHERE id = 10"), "M\u00dcLLER, J N");
@@ -143,15 +144,101 @@ TEST(Export, FieldCases) {
   EXPECT_EQ(x.value("SELECT rate FROM rates WHERE record = 1 AND month = 3"), "10.33");
 }
 
+// The codes the reports print with leading zeros keep them, as texts of their
+// printed width, and the telephone and social security number are also one text
+// each as printed; the eight further dates are named by their captions.
+TEST(Export, CodesKeepTheirLeadingZerosAndDatesTheirCaptions) {
+  kit::ScratchDir dir;
+  kit::Department d;
+  kit::Member m;
+  m.id = 10;
+  m.name = "ADAMS, A";
+  m.zip = 1234, m.area_code = 12, m.exchange = 5, m.line_number = 739;
+  m.ssn1 = 12, m.ssn2 = 3, m.ssn3 = 45;
+  m.dates[0] = "031585";
+  m.dates[7] = "110284";
+  d.members.push_back(m);
+  m.id = 20;
+  m.name = "BAKER, B";
+  m.zip = 0, m.area_code = 0, m.exchange = 0, m.line_number = 0;
+  m.ssn1 = m.ssn2 = m.ssn3 = 0;
+  d.members.push_back(m);
+  d.params.captions[0] = "HAZMAT";
+  d.params.captions[7] = "PUMP OPR";
+  kit::write_department(".", d);
+
+  Exported x;
+  EXPECT_EQ(x.value("SELECT zip, area_code, exchange, line_number, phone, ssn1, ssn2, ssn3, ssn, "
+                    "typeof(zip) FROM members WHERE id = 10"),
+            "01234|012|005|0739|012-005-0739|012|03|0045|012-03-0045|text");
+  EXPECT_EQ(x.value("SELECT quote(zip), phone, ssn FROM members WHERE id = 20"),
+            "''|000-000-0000|000-00-0000");
+  EXPECT_EQ(rows(x.db.handle(), "SELECT id, number, caption, date, quote(date_iso) FROM "
+                                "member_dates WHERE id = 10 AND number IN (1, 2, 8)"),
+            (std::vector<std::string>{"10|1|HAZMAT|031585|'1985-03-15'", "10|2||      |NULL",
+                                      "10|8|PUMP OPR|110284|'1984-11-02'"}));
+  EXPECT_EQ(x.value("SELECT count(*) FROM member_dates"), "16");
+}
+
+// Without --private the export leaves out the private columns, in SQLite and CSV
+// alike, and the schema names them; with it they are there. --bom begins every CSV
+// file with the UTF-8 byte-order mark.
+TEST(Export, PrivateColumnsOnlyWhenToldAndTheByteOrderMarkOnlyWhenAsked) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo dept").status, 0);
+  std::vector<std::string> private_columns;
+  for (const exporter::MemberColumn& c : exporter::member_columns())
+    if (c.is_private) private_columns.push_back(c.name);
+  EXPECT_EQ(private_columns,
+            (std::vector<std::string>{"ssn1", "ssn2", "ssn3", "ssn", "birth_date",
+                                      "birth_date_iso", "licence", "height", "weight", "eyes",
+                                      "hair", "race", "religion", "id_marks"}));
+  const std::string schema = command::trainrec("export --schema").output;
+  EXPECT_NE(schema.find("ssn TEXT NOT NULL,              -- private:"), std::string::npos);
+
+  struct Case {
+    const char* options;
+    bool has_private;
+  };
+  for (const Case& c : {Case{"", false}, Case{" --private", true}}) {
+    SCOPED_TRACE(c.options);
+    fs::remove_all("out.sqlite");
+    fs::remove_all("csv");
+    ASSERT_EQ(command::trainrec(std::string("export dept -o out.sqlite") + c.options).status, 0);
+    ASSERT_EQ(command::trainrec(std::string("export dept --csv csv") + c.options).status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("out.sqlite", &db), SQLITE_OK);
+    std::string header = command::read("csv/members.csv");
+    header = header.substr(0, header.find('\r'));
+    for (const std::string& name : private_columns) {
+      EXPECT_EQ(one(db, "SELECT count(*) FROM pragma_table_info('members') WHERE name = '" +
+                            name + "'"),
+                c.has_private ? "1" : "0")
+          << name;
+      const bool in_header = ("," + header + ",").find("," + name + ",") != std::string::npos;
+      EXPECT_EQ(in_header, c.has_private) << name;
+    }
+    EXPECT_EQ(one(db, "SELECT count(*) FROM members"), "130");
+    sqlite3_close(db);
+  }
+  // The last CSV export above was with --private.
+  ASSERT_EQ(command::trainrec("export dept --csv bom --bom --private").status, 0);
+  for (const std::string& name : exporter::table_names())
+    EXPECT_EQ(command::read("bom/" + name + ".csv"), "\xef\xbb\xbf" + command::read("csv/" + name + ".csv"))
+        << name;
+  EXPECT_EQ(command::trainrec("export dept -o x.sqlite --bom").status, 2);
+}
+
 // The demo department to SQLite and CSV, the CSV files loaded into a new database
 // with the sqlite3 command, and the two compared table by table and view by view.
 TEST(Export, DemoToSqliteAndCsvGiveTheSameRows) {
   kit::ScratchDir dir;
   ASSERT_EQ(command::trainrec("demo dept").status, 0);
-  command::Result sqlite = command::trainrec("export dept -o dept.sqlite");
+  // With the private columns, which the schema printed has.
+  command::Result sqlite = command::trainrec("export dept -o dept.sqlite --private");
   ASSERT_EQ(sqlite.status, 0) << sqlite.output;
   EXPECT_EQ(sqlite.output, "trainrec: 130 member records exported to dept.sqlite\n");
-  command::Result csv = command::trainrec("export dept --csv csv");
+  command::Result csv = command::trainrec("export dept --csv csv --private");
   ASSERT_EQ(csv.status, 0) << csv.output;
   EXPECT_EQ(command::read("csv/members.csv").substr(0, 17), "record,id,name,st");
 

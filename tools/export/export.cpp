@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "framework/console.h"
 #include "records/achieve.h"
 #include "records/activity.h"
 #include "records/files.h"
@@ -115,36 +116,44 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return stmt_ != nullptr; }
 
+  // The values bound from now on go to the columns that kept says are kept;
+  // the others are passed over (the private columns of an export without them).
+  void keep_only(std::vector<bool> kept) { kept_ = std::move(kept); }
+
   // A number kept as text: whole numbers as integers, others as the shortest
   // decimal of their single-precision value.
   Statement& number(float v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f)
-      sqlite3_bind_int64(stmt_, ++at_, static_cast<sqlite3_int64>(v));
-    else
-      sqlite3_bind_double(stmt_, ++at_, single_decimal(v));
+    if (const int at = next()) {
+      if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f)
+        sqlite3_bind_int64(stmt_, at, static_cast<sqlite3_int64>(v));
+      else
+        sqlite3_bind_double(stmt_, at, single_decimal(v));
+    }
     return *this;
   }
   Statement& real(double v) {
-    sqlite3_bind_double(stmt_, ++at_, v);
+    if (const int at = next()) sqlite3_bind_double(stmt_, at, v);
     return *this;
   }
   Statement& integer(sqlite3_int64 v) {
-    sqlite3_bind_int64(stmt_, ++at_, v);
+    if (const int at = next()) sqlite3_bind_int64(stmt_, at, v);
     return *this;
   }
   Statement& text(std::string_view s) {
-    sqlite3_bind_text(stmt_, ++at_, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    if (const int at = next())
+      sqlite3_bind_text(stmt_, at, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     return *this;
   }
   // A text that stays as it is until the statement has run.
   Statement& kept_text(std::string_view s) {
-    sqlite3_bind_text(stmt_, ++at_, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    if (const int at = next())
+      sqlite3_bind_text(stmt_, at, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     return *this;
   }
   // A text of the files, for the reader.
   Statement& field(std::string_view bytes) { return text(field_text(bytes)); }
   Statement& null() {
-    sqlite3_bind_null(stmt_, ++at_);
+    if (const int at = next()) sqlite3_bind_null(stmt_, at);
     return *this;
   }
   Statement& maybe(const std::optional<std::string>& s) { return s ? text(*s) : null(); }
@@ -159,14 +168,23 @@ class Statement {
   // Runs the statement with the values bound; false when it fails.
   bool run() {
     at_ = 0;
+    column_ = 0;
     const int rc = sqlite3_step(stmt_);
     sqlite3_reset(stmt_);
     return rc == SQLITE_DONE;
   }
 
  private:
+  // The parameter of the next column, or 0 for a column passed over.
+  int next() {
+    const std::size_t column = column_++;
+    return column < kept_.size() && !kept_[column] ? 0 : ++at_;
+  }
+
   sqlite3_stmt* stmt_ = nullptr;
   int at_ = 0;
+  std::size_t column_ = 0;
+  std::vector<bool> kept_;
 };
 
 // The calendar month of month slot s (July is slot 1).
@@ -187,6 +205,7 @@ struct Export {
   const fs::path& dir;
   std::vector<std::string>& skipped;
   std::string& error;
+  bool include_private = false;
 
   Source data00, data01, idx, data02, data03, data04, data05, eodctl;
   records::ParamsRecord params;
@@ -289,13 +308,16 @@ bool export_rates(Export& x) {
   return true;
 }
 
-constexpr int MEMBER_COLUMNS = 78;
-
 bool export_members(Export& x) {
-  std::string sql = "INSERT INTO members VALUES (?";
-  for (int c = 1; c < MEMBER_COLUMNS; ++c) sql += ", ?";
+  std::string sql = "INSERT INTO members VALUES (";
+  std::vector<bool> kept;
+  for (const MemberColumn& c : member_columns()) {
+    kept.push_back(x.include_private || !c.is_private);
+    if (kept.back()) sql += sql.ends_with("(") ? "?" : ", ?";
+  }
   Statement member(x.db, (sql + ")").c_str());
   if (!member.ok()) return x.failed("members");
+  member.keep_only(kept);
   records::PersonRecord m;
   for (std::size_t p = 1; p <= x.data01.file.count(); ++p) {
     records::read_person(x.data01.file, p, m);
@@ -306,8 +328,16 @@ bool export_members(Export& x) {
     };
     member.integer(static_cast<sqlite3_int64>(p)).number(m.id);
     member.field(m.name).field(m.street).field(m.city).field(m.state);
-    member.number(m.zip).number(m.area_code).number(m.exchange).number(m.line_number);
-    member.number(m.ssn1).number(m.ssn2).number(m.ssn3);
+    // The codes as the lists print them, with their leading zeros.
+    const std::string zip = framework::zero_pad(m.zip, 5);
+    const std::string area = framework::zero_pad(m.area_code, 3),
+                      exchange = framework::zero_pad(m.exchange, 3),
+                      line = framework::zero_pad(m.line_number, 4);
+    member.text(zip == "00000" ? "" : zip).text(area).text(exchange).text(line);
+    member.text(area + "-" + exchange + "-" + line);
+    const std::string ssn1 = framework::zero_pad(m.ssn1, 3), ssn2 = framework::zero_pad(m.ssn2, 2),
+                      ssn3 = framework::zero_pad(m.ssn3, 4);
+    member.text(ssn1).text(ssn2).text(ssn3).text(ssn1 + "-" + ssn2 + "-" + ssn3);
     member.date(m.birth_date).field(m.licence);
     member.number(m.inventory).number(m.height).number(m.weight);
     member.field(m.eyes).field(m.hair).field(m.race).field(m.religion).field(m.id_marks);
@@ -469,12 +499,13 @@ Database::Database() {
 Database::~Database() { sqlite3_close(db_); }
 
 bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped,
-          std::string& error) {
+          std::string& error, bool include_private) {
   if (!db) {
     error = "cannot make a database in memory";
     return false;
   }
   Export x(db, dir, skipped, error);
+  x.include_private = include_private;
   x.open(x.data00, "DATA00.DAT", records::PARAMS_LENGTH);
   x.open(x.data01, "DATA01.DAT", records::PERSON_LENGTH);
   x.open(x.idx, "DATA01.IDX", records::INDEX_LENGTH);
@@ -485,7 +516,7 @@ bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped,
   x.open(x.eodctl, "EODCTL.DAT", records::CONTROL_LENGTH);
 
   if (!exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)) return false;
-  if (!exec(db, std::string(schema()).c_str(), error)) return false;
+  if (!exec(db, schema(include_private).c_str(), error)) return false;
   if (!export_params(x) || !export_control(x) || !export_index(x) || !export_rates(x) ||
       !export_members(x) || !export_activity(x) || !export_achievements(x))
     return false;

@@ -12,8 +12,19 @@ struct sqlite3;
 
 namespace exporter {
 
-// The tables and views, as SQL with a comment for every column.
+// The tables and views, as SQL with a comment for every column; the private
+// columns of members are marked "private:".
 std::string_view schema();
+// The schema an export makes: without the private columns unless include_private.
+std::string schema(bool include_private);
+// The columns of the members table in their order, and which of them are private
+// (social security number, birth date, driver's licence, height, weight, eyes,
+// hair, race, religion, identifying marks).
+struct MemberColumn {
+  std::string name;
+  bool is_private = false;
+};
+const std::vector<MemberColumn>& member_columns();
 // The tables, then the views, in the order the schema makes them.
 const std::vector<std::string>& table_names();
 
@@ -33,18 +44,22 @@ class Database {
 // Fills db with the schema and the department in dir, in one transaction.
 // Every record left out (a part record at the end of a file, a record of a
 // member that DATA01.DAT does not hold, a file that cannot be read) is told in
-// skipped, one line each. False, with the reason in error, when the database
+// skipped, one line each. The private columns of members are made and filled
+// only when include_private. False, with the reason in error, when the database
 // cannot be written.
 bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string>& skipped,
-          std::string& error);
+          std::string& error, bool include_private);
 
 // The database as one SQLite file at target, written beside it and renamed into
 // place; an existing target is kept unless force. The error text, or empty.
 std::string write_sqlite(sqlite3* db, const std::filesystem::path& target, bool force);
 // Every table and view as NAME.csv in the directory outdir, made beside it and
 // renamed into place; an existing outdir is kept unless force, and even then
-// only when it holds nothing but files an export writes. The error text, or empty.
-std::string write_csv(sqlite3* db, const std::filesystem::path& outdir, bool force);
+// only when it holds nothing but files an export writes. With bom every file
+// begins with the UTF-8 byte-order mark, which some spreadsheet programs need to
+// read UTF-8 at all. The error text, or empty.
+std::string write_csv(sqlite3* db, const std::filesystem::path& outdir, bool force,
+                      bool bom = false);
 
 // The pieces, for the tests.
 

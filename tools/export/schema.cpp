@@ -2,6 +2,8 @@
 // the database with the statements, so a reader of the database finds them there.
 #include "tools/export/export.h"
 
+#include <sstream>
+
 namespace exporter {
 
 namespace {
@@ -13,7 +15,9 @@ constexpr std::string_view SCHEMA = R"sql(-- trainrec export: the department's f
 -- 30-99 are 1930-1999, 00-29 are 2000-2029; NULL when the field is blank, 0 or no
 -- date of the calendar. Numbers kept as text are numbers, read as the reports read
 -- them (all blanks is 0); a single-precision value is the shortest decimal that
--- reads back to the same value.
+-- reads back to the same value. The columns marked private (social security
+-- number, birth date, driver's licence, height, weight, eyes, hair, race,
+-- religion, identifying marks) are left out unless the export is told --private.
 
 CREATE TABLE members (            -- DATA01.DAT, one row a record
   record INTEGER PRIMARY KEY,     -- the record number, from 1
@@ -22,24 +26,26 @@ CREATE TABLE members (            -- DATA01.DAT, one row a record
   street TEXT NOT NULL,           -- 26-55
   city TEXT NOT NULL,             -- 56-72
   state TEXT NOT NULL,            -- 73-74
-  zip INTEGER NOT NULL,           -- 75-79, 0 none
-  area_code INTEGER NOT NULL,     -- 80-82, 0 none
-  exchange INTEGER NOT NULL,      -- 83-85, 0 none
-  line_number INTEGER NOT NULL,   -- 86-89
-  ssn1 INTEGER NOT NULL,          -- 90-92, social security number
-  ssn2 INTEGER NOT NULL,          -- 93-94
-  ssn3 INTEGER NOT NULL,          -- 95-98
-  birth_date TEXT NOT NULL,       -- 99-104
-  birth_date_iso TEXT,
-  licence TEXT NOT NULL,          -- 105-119, driver's licence
+  zip TEXT NOT NULL,              -- 75-79, five digits as printed ('01234'); '' none
+  area_code TEXT NOT NULL,        -- 80-82, three digits as printed ('000' none)
+  exchange TEXT NOT NULL,         -- 83-85, three digits ('000' none)
+  line_number TEXT NOT NULL,      -- 86-89, four digits
+  phone TEXT NOT NULL,            -- the telephone as the lists print it, '708-313-0739'
+  ssn1 TEXT NOT NULL,             -- private: 90-92, social security number, three digits
+  ssn2 TEXT NOT NULL,             -- private: 93-94, two digits
+  ssn3 TEXT NOT NULL,             -- private: 95-98, four digits
+  ssn TEXT NOT NULL,              -- private: as printed, '123-45-6789'
+  birth_date TEXT NOT NULL,       -- private: 99-104
+  birth_date_iso TEXT,            -- private: the same as an ISO date
+  licence TEXT NOT NULL,          -- private: 105-119, driver's licence
   inventory INTEGER NOT NULL,     -- 120-123
-  height INTEGER NOT NULL,        -- 124-126
-  weight INTEGER NOT NULL,        -- 127-129
-  eyes TEXT NOT NULL,             -- 130-132
-  hair TEXT NOT NULL,             -- 133-135
-  race TEXT NOT NULL,             -- 136-138
-  religion TEXT NOT NULL,         -- 139-142
-  id_marks TEXT NOT NULL,         -- 143-164
+  height INTEGER NOT NULL,        -- private: 124-126
+  weight INTEGER NOT NULL,        -- private: 127-129
+  eyes TEXT NOT NULL,             -- private: 130-132
+  hair TEXT NOT NULL,             -- private: 133-135
+  race TEXT NOT NULL,             -- private: 136-138
+  religion TEXT NOT NULL,         -- private: 139-142
+  id_marks TEXT NOT NULL,         -- private: 143-164, identifying marks
   rank TEXT NOT NULL,             -- 165-168
   shift TEXT NOT NULL,            -- 169-173, the present assignment
   superior TEXT NOT NULL,         -- 174-187
@@ -194,16 +200,72 @@ FROM teams t JOIN members m ON m.deleted = 0
 LEFT JOIN achievements a ON a.record = m.record AND a.level = 20 + t.number AND a.date_number > 0
 WHERE t.number IN (m.team_1, m.team_2, m.team_3, m.team_4, m.team_5, m.team_6)
    OR a.record IS NOT NULL;
+
+-- The eight further dates of every member not deleted, named by their captions
+-- (DATA00.DAT); a date never set is its stored text with date_iso NULL.
+CREATE VIEW member_dates AS
+WITH n(number) AS (VALUES (1), (2), (3), (4), (5), (6), (7), (8))
+SELECT m.record, m.id, m.name, n.number, coalesce(p.text, '') AS caption,
+       CASE n.number WHEN 1 THEN m.date_1 WHEN 2 THEN m.date_2 WHEN 3 THEN m.date_3
+         WHEN 4 THEN m.date_4 WHEN 5 THEN m.date_5 WHEN 6 THEN m.date_6
+         WHEN 7 THEN m.date_7 ELSE m.date_8 END AS date,
+       CASE n.number WHEN 1 THEN m.date_1_iso WHEN 2 THEN m.date_2_iso WHEN 3 THEN m.date_3_iso
+         WHEN 4 THEN m.date_4_iso WHEN 5 THEN m.date_5_iso WHEN 6 THEN m.date_6_iso
+         WHEN 7 THEN m.date_7_iso ELSE m.date_8_iso END AS date_iso
+FROM members m CROSS JOIN n
+LEFT JOIN parameters p ON p.kind = 'date caption' AND p.number = n.number
+WHERE m.deleted = 0
+ORDER BY m.record, n.number;
 )sql";
 
 }  // namespace
 
 std::string_view schema() { return SCHEMA; }
 
+// A column line of the members table marked private.
+bool private_column(std::string_view line) { return line.find("-- private:") != line.npos; }
+
+// The lines of the schema, each with its line end.
+std::vector<std::string> schema_lines() {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(SCHEMA)};
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+std::string schema(bool include_private) {
+  std::string out;
+  for (const std::string& line : schema_lines())
+    if (include_private || !private_column(line)) out += line;
+  return out;
+}
+
+const std::vector<MemberColumn>& member_columns() {
+  static const std::vector<MemberColumn> columns = [] {
+    std::vector<MemberColumn> c;
+    bool in_members = false;
+    for (const std::string& line : schema_lines()) {
+      if (line.starts_with("CREATE TABLE members (")) {
+        in_members = true;
+      } else if (in_members && line.starts_with(");")) {
+        break;
+      } else if (in_members) {
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from == std::string::npos || line.compare(from, 2, "--") == 0) continue;
+        const std::size_t to = line.find(' ', from);
+        c.push_back({line.substr(from, to - from), private_column(line)});
+      }
+    }
+    return c;
+  }();
+  return columns;
+}
+
 const std::vector<std::string>& table_names() {
   static const std::vector<std::string> names = {
-      "members", "department_index", "control", "parameters", "activity",
-      "rates",   "achievements",     "teams",   "member_hours", "expirations", "teams_members"};
+      "members", "department_index", "control",       "parameters",  "activity",
+      "rates",   "achievements",     "teams",         "member_hours", "expirations",
+      "teams_members", "member_dates"};
   return names;
 }
 

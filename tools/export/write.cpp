@@ -119,7 +119,8 @@ namespace {
 
 // The rows of a table or view as a CSV file: a header line of the column names,
 // then a line a row, each ended by CR LF.
-int write_table_csv(sqlite3* db, int dirfd, const std::string& name, std::string& error) {
+int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom,
+                    std::string& error) {
   sqlite3_stmt* stmt = nullptr;
   const std::string sql = "SELECT * FROM \"" + name + "\"";
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -134,7 +135,7 @@ int write_table_csv(sqlite3* db, int dirfd, const std::string& name, std::string
     return errno;
   }
   const int columns = sqlite3_column_count(stmt);
-  std::string out;
+  std::string out = bom ? "\xef\xbb\xbf" : "";
   for (int c = 0; c < columns; ++c)
     out += (c ? "," : "") + csv_field(sqlite3_column_name(stmt, c), false);
   out += "\r\n";
@@ -217,7 +218,7 @@ void remove_export(const std::string& path) {
 
 }  // namespace
 
-std::string write_csv(sqlite3* db, const fs::path& outdir, bool force) {
+std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom) {
   struct stat st {};
   const bool exists = ::lstat(outdir.c_str(), &st) == 0;
   if (exists && !force) return EXISTS;
@@ -232,7 +233,7 @@ std::string write_csv(sqlite3* db, const fs::path& outdir, bool force) {
   if (!error) error = ::fchmod(dirfd, new_file_mode(0777)) == 0 ? 0 : errno;
   for (const std::string& name : table_names()) {
     if (error) break;
-    error = write_table_csv(db, dirfd, name, message);
+    error = write_table_csv(db, dirfd, name, bom, message);
   }
   if (!error && ::fsync(dirfd) != 0) error = errno;
   if (dirfd >= 0) ::close(dirfd);

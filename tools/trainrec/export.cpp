@@ -17,7 +17,7 @@ namespace trainrec {
 
 int export_records(const Args& args) {
   std::optional<fs::path> dir, sqlite_file, csv_dir;
-  bool force = false, damaged = false;
+  bool force = false, damaged = false, include_private = false, bom = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--schema" && args.size() == 1) {
@@ -28,6 +28,10 @@ int export_records(const Args& args) {
       force = true;
     } else if (a == "--damaged") {
       damaged = true;
+    } else if (a == "--private") {
+      include_private = true;
+    } else if (a == "--bom") {
+      bom = true;
     } else if ((a == "-o" || a == "--csv") && i + 1 < args.size() && !sqlite_file && !csv_dir) {
       (a == "-o" ? sqlite_file : csv_dir) = fs::path(args[++i]);
     } else if (!dir && !a.starts_with("-")) {
@@ -37,6 +41,7 @@ int export_records(const Args& args) {
     }
   }
   if (!sqlite_file && !csv_dir) return usage();
+  if (bom && !csv_dir) return usage();
   if (!dir) dir = ".";
   const fs::path output = sqlite_file ? *sqlite_file : *csv_dir;
 
@@ -68,13 +73,13 @@ int export_records(const Args& args) {
   exporter::Database db;
   std::vector<std::string> skipped;
   std::string error;
-  if (!exporter::fill(db.handle(), *dir, skipped, error)) {
+  if (!exporter::fill(db.handle(), *dir, skipped, error, include_private)) {
     std::cerr << "trainrec: " << error << "; nothing written\n";
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
   error = sqlite_file ? exporter::write_sqlite(db.handle(), output, force)
-                      : exporter::write_csv(db.handle(), output, force);
+                      : exporter::write_csv(db.handle(), output, force, bom);
   if (!error.empty()) {
     std::cerr << "trainrec: " << output.string() << ": " << error << "\n";
     return 1;

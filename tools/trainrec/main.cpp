@@ -6,7 +6,8 @@
 //        trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]
 //        trainrec pages [DIR|FILE] [--pages A-B | --last N]
 //        trainrec members [DIR] [TEXT]
-//        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]
+//        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] [--damaged]
+//                        [--private]
 //
 // What each command does is told by HELP below (trainrec COMMAND --help); each
 // command has a source of its own beside this one.
@@ -27,8 +28,8 @@ int usage() {
                "       trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
                "       trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
                "       trainrec members [DIR] [TEXT]\n"
-               "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] "
-               "[--damaged]\n"
+               "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] "
+               "[--damaged] [--private]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
 }
@@ -83,7 +84,8 @@ const Help HELP[] = {
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
     {"export", "write the department's records to SQLite or CSV",
-     "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]\n"
+     "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
+     "                       [--private]\n"
      "       trainrec export --schema\n"
      "Writes every record of the department in DIR (the current directory unless\n"
      "told) into the SQLite database FILE, or as one CSV file a table and view into\n"
@@ -92,7 +94,12 @@ const Help HELP[] = {
      "--force is given. A department that trainrec check does not pass is refused\n"
      "with check's first finding, unless --damaged is given: then what can be read\n"
      "is exported and every record left out is told.\n"
-     "  --schema  print the tables and views, with what every column holds\n"},
+     "  --private  also the private columns: social security number, birth date,\n"
+     "             driver's licence, height, weight, eyes, hair, race, religion and\n"
+     "             identifying marks (left out unless told, so the file can be sent on)\n"
+     "  --bom      begin every CSV file with a UTF-8 byte-order mark, for spreadsheet\n"
+     "             programs that read UTF-8 only with one\n"
+     "  --schema   print the tables and views, with what every column holds\n"},
     {"pages", "show the printed pages as text",
      "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
      "Writes the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
