@@ -115,23 +115,27 @@ class Printer {
   // Why the printer cannot be used, or an empty string.
   std::string find(const std::optional<std::string>& wanted) {
     const bool by_uri = wanted && wanted->find("://") != std::string::npos;
+    // A printer without a queue is spoken to directly, a queue through CUPS.
     if (by_uri) {
       dest_ = cupsGetDestWithURI(nullptr, wanted->c_str());
       if (!dest_) return *wanted + ": not a printer's address (ipp://HOST/ipp/print)";
       name_ = *wanted;
-    } else {
-      dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted ? wanted->c_str() : nullptr, nullptr);
-      if (!dest_) return lookup_failure(wanted);
-      name_ = dest_->name;
-    }
-    // A printer without a queue is spoken to directly; a queue through CUPS, on
-    // the connection libcups keeps to it.
-    if (by_uri) {
       http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_DEVICE, CONNECT_MSEC, nullptr, nullptr, 0,
                               nullptr, nullptr);
       if (!http_) return name_ + ": the printer cannot be reached: " + cupsLastErrorString();
-      httpSetTimeout(http_, PRINTER_SILENCE, nullptr, nullptr);
+    } else {
+      http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           CONNECT_MSEC, nullptr);
+      if (!http_) {
+        std::string at = cupsServer();
+        if (at.empty() || at[0] != '/') at += ":" + std::to_string(ippPort());
+        return "the print service (CUPS at " + at + ") cannot be reached: " + cupsLastErrorString();
+      }
+      dest_ = cupsGetNamedDest(http_, wanted ? wanted->c_str() : nullptr, nullptr);
+      if (!dest_) return lookup_failure(wanted);
+      name_ = dest_->name;
     }
+    httpSetTimeout(http_, PRINTER_SILENCE, nullptr, nullptr);
     info_ = cupsCopyDestInfo(http_, dest_);
     if (!info_) {
       if (unreachable(cupsLastError()))
@@ -192,22 +196,12 @@ class Printer {
     return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
   }
 
-  // A queue that was not found: a name CUPS does not know, no default, or no
-  // CUPS to ask (the lookup says "not found" then too, so the server is tried).
-  std::string lookup_failure(const std::optional<std::string>& wanted) const {
-    const std::string reason = cupsLastErrorString();
-    if (http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                      1, CONNECT_MSEC, nullptr)) {
-      httpClose(server);
-    } else {
-      std::string at = cupsServer();
-      if (at.empty() || at[0] != '/') at += ":" + std::to_string(ippPort());
-      return "the print service (CUPS at " + at + ") cannot be reached: " + cupsLastErrorString();
-    }
+  // A queue that CUPS does not know, or no default one.
+  static std::string lookup_failure(const std::optional<std::string>& wanted) {
     if (!wanted)
       return "no default printer: name one with -d PRINTER, or a printer's address with -d "
              "ipp://HOST/ipp/print";
-    return "no printer " + *wanted + " (" + reason + ")";
+    return "no printer " + *wanted + " (" + cupsLastErrorString() + ")";
   }
 
   http_t* http_ = nullptr;
