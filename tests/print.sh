@@ -1,19 +1,25 @@
 #!/bin/bash
-# trainrec print against a print service of the test's own: a cupsd with its
-# configuration, spool and logs in a temporary directory, listening on a loopback
-# port, with one queue OFFICE (its default). Each job's document stays in the
-# spool, where it is read back as a PDF. The same queue is also reached by its
-# IPP address, as a printer without a queue is. The system's own CUPS is never
-# asked: the commands find the test's cupsd through CUPS_SERVER, read no
-# client.conf or lpoptions of the system (CUPS_SERVERROOT, HOME) and no printer
-# from LPDEST or PRINTER.
+# trainrec print against printers of the test's own, each with its files in a
+# temporary directory and listening on a loopback port:
+# - a cupsd with one queue OFFICE (its default). Each job's document stays in
+#   its spool, where it is read back as a PDF. The system's own CUPS is never
+#   asked: the commands find the test's cupsd through CUPS_SERVER, read no
+#   client.conf or lpoptions of the system (CUPS_SERVERROOT, HOME) and no
+#   printer from LPDEST or PRINTER;
+# - a driverless printer (ippeveprinter), reached by its IPP address, keeping
+#   what it gets in its spool. It will not start without a DNS-SD daemon, so it
+#   runs in a mount namespace of its own whose /run is a directory of the test,
+#   with a message bus and an avahi-daemon (on lo only) there. Where no mount
+#   namespace can be made, cupsd's queue stands in for it by its IPP address.
 #
 # usage: print.sh BIN_DIR
 source "$(dirname "$0")/e2e/lib/tmux.bash"
 e2e_init "$1" trainrec
 
 CUPS="$E2E_TMP/cups"
+IPP="$E2E_TMP/ipp"
 CUPSD_PID=
+IPPD_PID=
 stop_cupsd() {
   [ -n "$CUPSD_PID" ] || return 0
   kill -CONT "$CUPSD_PID" 2>/dev/null
@@ -21,7 +27,19 @@ stop_cupsd() {
   wait "$CUPSD_PID" 2>/dev/null
   CUPSD_PID=
 }
-trap 'stop_cupsd; e2e_cleanup' EXIT
+# The driverless printer, and its avahi-daemon and message bus.
+# The shell that started them in the namespace ends once they have.
+stop_ippd() {
+  local pid
+  for pid in $(cat "$IPP"/*.pid 2>/dev/null); do
+    kill -CONT "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null
+  done
+  [ -z "$IPPD_PID" ] || wait "$IPPD_PID" 2>/dev/null
+  rm -f "$IPP"/*.pid
+  IPPD_PID=
+}
+trap 'stop_cupsd; stop_ippd; e2e_cleanup' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -81,9 +99,80 @@ start_cupsd() {
   fail "cupsd did not start: $(cat "$CUPS/log/cupsd.out")"
 }
 
+mkdir -p "$IPP"/{run/dbus,spool}
+cat >"$IPP/dbus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+EOF
+printf '[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\npublish-workstation=no\n' \
+  >"$IPP/avahi.conf"
+# Runs in the namespace: /run is the test's, then the bus, the daemon and the
+# printer (PORT, FORMATS) start there; it ends when they have.
+cat >"$IPP/start.sh" <<'EOF'
+ipp=$1 port=$2 formats=$3
+mount --bind "$ipp/run" /run || exit 1
+dbus-daemon --config-file="$ipp/dbus.conf" --nofork --nopidfile >>"$ipp/log" 2>&1 &
+echo $! >"$ipp/dbus.pid"
+for ((i = 0; i < 100; i++)); do [ -S /run/dbus/system_bus_socket ] && break; sleep 0.05; done
+avahi-daemon -f "$ipp/avahi.conf" --no-drop-root --no-chroot --no-rlimits >>"$ipp/log" 2>&1 &
+echo $! >"$ipp/avahi.pid"
+for ((i = 0; i < 100; i++)); do avahi-daemon -c 2>/dev/null && break; sleep 0.05; done
+# (-c: a job is done once true has run over it, rather than after the seconds
+# the printer takes to show it printing.)
+ippeveprinter -p "$port" -d "$ipp/spool" -k -c /bin/true -r off -f "$formats" OFFICE-IPP \
+  >>"$ipp/log" 2>&1 &
+echo $! >"$ipp/printer.pid"
+wait  # until all three have ended; this shell takes their ends
+
+EOF
+
+NAMESPACE=yes
+unshare -m --propagation private true 2>/dev/null || NAMESPACE=
+# Starts the driverless printer taking FORMATS on a free loopback port, its
+# address in PRINTER_URI; waits until it answers. Without a namespace, the
+# address is cupsd's queue.
+start_ippd() {
+  local formats=$1 try i
+  if [ -z "$NAMESPACE" ]; then
+    PRINTER_URI="ipp://127.0.0.1:$PORT/printers/OFFICE"
+    return 0
+  fi
+  for ((try = 0; try < 5; try++)); do
+    IPP_PORT=$((20000 + (RANDOM * 7 + $$ + try * 103) % 40000))
+    PRINTER_URI="ipp://127.0.0.1:$IPP_PORT/ipp/print"
+    unshare -m --propagation private bash "$IPP/start.sh" "$IPP" "$IPP_PORT" "$formats" \
+      2>>"$IPP/log" &
+    IPPD_PID=$!
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$IPPD_PID" 2>/dev/null || break
+      ipptool -q -T 2 "$PRINTER_URI" get-printer-attributes.test 2>/dev/null && return 0
+      sleep 0.05
+    done
+    stop_ippd
+  done
+  fail "the driverless printer did not start: $(cat "$IPP/log")"
+}
+# The document of job N as the driverless printer got it.
+ipp_spooled() {
+  if [ -n "$NAMESPACE" ]; then ls "$IPP/spool/$1"-*.pdf 2>/dev/null; else spooled "$1"; fi
+}
+
 export HOME="$E2E_TMP/home" CUPS_SERVERROOT="$CUPS/client"
 unset LPDEST PRINTER
 start_cupsd
+start_ippd application/pdf
+[ -n "$NAMESPACE" ] || echo "NOTE: no mount namespace: cupsd's queue stands in for the driverless printer"
 
 trainrec() { "$PROGRAMS/trainrec" "$@" <"$E2E_TMP/no-terminal"; }
 : >"$E2E_TMP/no-terminal"
@@ -128,21 +217,24 @@ while IFS='|' read -r name pages words; do
   # shellcheck disable=SC2086
   print_run "$DATA" $words
   expect 0 "trainrec: $pages pages sent to $name as job $JOB"
-  [ "$(pages_of_pdf "$(spooled "$JOB")")" = "$pages" ] ||
-    fail "$words: job $JOB is not a PDF of $pages pages: $(pdfinfo "$(spooled "$JOB")" 2>&1)"
+  document=$(spooled "$JOB")
+  [ "$name" != "$PRINTER_URI" ] || document=$(ipp_spooled "$JOB")
+  [ "$(pages_of_pdf "$document")" = "$pages" ] ||
+    fail "$words: job $JOB is not a PDF of $pages pages: $(pdfinfo "$document" 2>&1)"
 done <<EOF
 OFFICE|3|
 OFFICE|2|--last 2
 OFFICE|3|-d OFFICE
 $URI|3|-d $URI
-$URI|2|--pages 2-3 -d $URI
+$PRINTER_URI|3|-d $PRINTER_URI
+$PRINTER_URI|2|--pages 2-3 -d $PRINTER_URI
 EOF
 
-# What is sent is the PDF that trainrec pdf makes of the same pages.
+# What is sent is the PDF that trainrec pdf makes of the same pages, byte for
+# byte: the same sheets, outline and title.
 print_run "$DATA" --pages 2-3
 "$PROGRAMS/trainrec" pdf "$DATA" --pages 2-3 -o "$E2E_TMP/same.pdf" >/dev/null
-cmp -s <(pdftotext "$(spooled "$JOB")" -) <(pdftotext "$E2E_TMP/same.pdf" -) ||
-  fail "the printed PDF differs from trainrec pdf's"
+cmp -s "$(spooled "$JOB")" "$E2E_TMP/same.pdf" || fail "the printed PDF differs from trainrec pdf's"
 pdfinfo "$(spooled "$JOB")" | grep -q "^Title: *Printed pages 2-3 of " ||
   fail "the printed PDF's title: $(pdfinfo "$(spooled "$JOB")" | grep Title)"
 
@@ -219,29 +311,39 @@ job=$(echo "$OUT" | sed -n 's/.* did not take job \([0-9]*\): .*/\1/p')
 grep -q "\[Job $job\] Canceled by" "$CUPS/log/error_log" || fail "job $job was not cancelled"
 
 # A printer that stops in the middle of a job: stopped once the document
-# begins to arrive, then killed.
-stop_cupsd
-start_cupsd
-for way in queue address; do
-  dest=OFFICE
-  [ "$way" = queue ] || dest="ipp://127.0.0.1:$PORT/printers/OFFICE"
-  rm -f "$CUPS"/spool/[0-9]*  # what a killed cupsd left of a request
+# begins to arrive (a file in its spool whose name matches PATTERN), then killed.
+kill_mid_job() {
+  local dest=$1 pid=$2 spool=$3 pattern=$4 printing i job
   trainrec print "$E2E_TMP/big.pdf" -d "$dest" >"$E2E_TMP/out" 2>&1 &
   printing=$!
   for ((i = 0; i < 500; i++)); do
-    ls "$CUPS/spool" | grep -q '^[0-9]' && break
+    ls "$spool" | grep -q "$pattern" && break
     sleep 0.01
   done
-  kill -STOP "$CUPSD_PID"
-  kill -KILL "$CUPSD_PID"
-  wait "$CUPSD_PID" 2>/dev/null
-  CUPSD_PID=
+  kill -STOP "$pid"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
   wait "$printing"
   STATUS=$? OUT=$(cat "$E2E_TMP/out")
   job=$(echo "$OUT" | sed -n 's/.* did not take job \([0-9]*\): .*/\1/p')
   expect 1 "trainrec print: $dest did not take job $job: the printer stopped answering; the job could not be cancelled either"
-  start_cupsd
-done
+}
+stop_cupsd
+start_cupsd
+rm -f "$CUPS"/spool/[0-9]*  # what a killed cupsd left of a request
+kill_mid_job OFFICE "$CUPSD_PID" "$CUPS/spool" '^[0-9]'
+CUPSD_PID=
+start_cupsd
+if [ -n "$NAMESPACE" ]; then
+  rm -f "$IPP"/spool/*
+  kill_mid_job "$PRINTER_URI" "$(cat "$IPP/printer.pid")" "$IPP/spool" '\.pdf$'
+  stop_ippd
+  # A printer that takes no PDF.
+  start_ippd image/pwg-raster
+  print_run "$DATA" -d "$PRINTER_URI"
+  expect 1 "trainrec print: $PRINTER_URI does not take PDF documents"
+  stop_ippd
+fi
 
 # No print service at all.
 stop_cupsd

@@ -33,6 +33,9 @@ constexpr long PAGES_WITHOUT_ASKING = 20;
 // for gone.
 constexpr double PRINTER_SILENCE = 60.0;
 constexpr int CONNECT_MSEC = 30000;
+// A busy printer is asked again for a minute.
+constexpr int BUSY_WAITS = 120;
+constexpr useconds_t BUSY_WAIT_USEC = 500000;
 const char* const STOPPED = "the printer stopped answering";
 
 int print_usage() {
@@ -153,9 +156,15 @@ class Printer {
   // the job's number in job.
   std::string send(const Document& document, int& job) {
     job = 0;
-    if (cupsCreateDestJob(http_, dest_, info_, &job, document.title.c_str(), 0, nullptr) !=
-            IPP_STATUS_OK ||
-        job <= 0)
+    // A printer without a queue takes one job at a time and is busy until the
+    // one before is done.
+    ipp_status_t created = IPP_STATUS_OK;
+    for (int wait = 0; wait <= BUSY_WAITS; ++wait) {
+      created = cupsCreateDestJob(http_, dest_, info_, &job, document.title.c_str(), 0, nullptr);
+      if (created != IPP_STATUS_ERROR_BUSY) break;
+      usleep(BUSY_WAIT_USEC);
+    }
+    if (created != IPP_STATUS_OK || job <= 0)
       return name_ + " refused the job: " + cupsLastErrorString();
     std::string why;
     if (cupsStartDestDocument(http_, dest_, info_, job, document.name.c_str(), CUPS_FORMAT_PDF, 0,
