@@ -5,7 +5,7 @@
 .PHONY: all build build-asan test demo deps clean bench install fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libcups2-dev cups-daemon cups-client cups-ipp-utils avahi-daemon dbus-daemon
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local

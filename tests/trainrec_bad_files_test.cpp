@@ -34,6 +34,7 @@ const std::vector<CommandRow> COMMANDS = {
     {"check d", DEPARTMENT_FILES},
     {"pdf d -o out.pdf", {"PRINTER.TXT"}},
     {"pages d", {"PRINTER.TXT"}},
+    {"print d -d ipp://127.0.0.1:9/ipp/print", {"PRINTER.TXT"}},  // no printer listens there
     {"members d", DEPARTMENT_FILES},
     {"members d SMITH", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force", DEPARTMENT_FILES},

@@ -132,7 +132,7 @@ TEST(Trainrec, CheckPassesTheDemoAndFindsPlantedFaults) {
 TEST(Trainrec, HelpTellsEachCommand) {
   Result all = run("--help");
   EXPECT_EQ(all.status, 0);
-  for (const char* command : {"demo", "run", "check", "pdf", "pages", "members"}) {
+  for (const char* command : {"demo", "run", "check", "pdf", "pages", "print", "members"}) {
     EXPECT_NE(all.output.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     Result one = run(std::string(command) + " --help");
     EXPECT_EQ(one.status, 0) << command;
@@ -319,4 +319,40 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
   fs::current_path("dept");
   EXPECT_EQ(run("members Muller").output, "trainrec members: no member's name holds \"Muller\"\n");
   EXPECT_EQ(run("members mcq").output, header + " 1000  MCQUINN, RUTH         C      listed\n");
+}
+
+// What print can tell without asking for a printer: the command line and the
+// printout; no print service is asked (none is set up for these).
+TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
+  kit::ScratchDir dir;
+  fs::create_directory("d");
+  kit::write_bytes("d/PRINTER.TXT", "\r\n  TITLE\r\n\f\r\n");
+  kit::write_bytes("empty.TXT", "");
+  kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
+  const std::string usage =
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"d e", 2, usage},
+      {"d -d", 2, usage},
+      {"d -d \"\"", 2, usage},
+      {"d -d A -d B", 2, usage},
+      {"d --yes --yes", 2, usage},
+      {"d --copies 2", 2, usage},
+      {"run.pdf --pages 1", 2,
+       "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
+      {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},
+      {"empty.TXT", 1, "trainrec print: empty.TXT is empty: nothing has been printed\n"},
+      {"d --pages 2", 1, "trainrec print: pages 2-2 are not within the 1 page of d/PRINTER.TXT\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run("print " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+  }
 }

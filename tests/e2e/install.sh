@@ -49,7 +49,8 @@ e2e_leave_suite
 data=$(cd "$DATA" && pwd -P)
 pages=$(grep -ac 'NAME AND ADDRESS LIST' "$DATA/PRINTER.TXT")
 run_pdf=$(cd "$DATA" && ls PRINTED-*.pdf)
-expected="trainrec: this run printed $pages pages, pages 1-$pages of $data/PRINTER.TXT; they are in $data/$run_pdf (trainrec pages $data --last $pages shows them here)"
+expected="trainrec: this run printed $pages pages, pages 1-$pages of $data/PRINTER.TXT; they are in $data/$run_pdf (trainrec pages $data --last $pages shows them here)
+trainrec: to print them: trainrec print $data/$run_pdf"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 [ ! -e "$elsewhere/PRINTER.TXT" ] && [ ! -e "$prefix/lib/trainrec/PRINTER.TXT" ] ||
   e2e_fail "the suite printed outside its data directory"

@@ -43,7 +43,8 @@ total=$(pages_of)
 printed=$((total - 1))
 pdf=$(ls "$DATA"/PRINTED-*.pdf 2>/dev/null)
 [ "$(run_pdfs)" = 1 ] || e2e_fail "no PDF of the run: $(ls "$DATA")"
-expected="trainrec: this run printed $printed pages, pages 2-$total of $data/PRINTER.TXT; they are in $data/$(basename "$pdf") (trainrec pages $data --last $printed shows them here)"
+expected="trainrec: this run printed $printed pages, pages 2-$total of $data/PRINTER.TXT; they are in $data/$(basename "$pdf") (trainrec pages $data --last $printed shows them here)
+trainrec: to print them: trainrec print $data/$(basename "$pdf")"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 "$PROGRAMS/trainrec" pdf "$DATA" >/dev/null || e2e_fail "trainrec pdf failed"
 cmp -s <(pdftotext -layout "$pdf" -) <(pdftotext -layout -f 2 -l "$total" "$DATA/PRINTER.pdf" -) ||

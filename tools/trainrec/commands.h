@@ -15,6 +15,7 @@ int check(const Args& args);    // check.cpp
 int pdf(const Args& args);      // pdf.cpp
 int members(const Args& args);  // members.cpp
 int pages(const Args& args);    // pages.cpp
+int print(const Args& args);    // print.cpp
 int export_records(const Args& args);  // export.cpp
 
 // Shows the usage of every command on stderr; the exit status of a usage error (2).

@@ -5,6 +5,7 @@
 //        trainrec check [DIR]
 //        trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]
 //        trainrec pages [DIR|FILE] [--pages A-B | --last N]
+//        trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]
 //        trainrec members [DIR] [TEXT]
 //        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] [--damaged]
 //                        [--private]
@@ -27,6 +28,8 @@ int usage() {
                "       trainrec check [DIR]\n"
                "       trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
                "       trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
+               "       trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] "
+               "[--yes]\n"
                "       trainrec members [DIR] [TEXT]\n"
                "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] "
                "[--damaged] [--private]\n"
@@ -110,6 +113,21 @@ const Help HELP[] = {
      "blanks. To a terminal the text goes through the pager (PAGER, else less).\n"
      "  --pages A-B  only pages A to B (--pages A: one)\n"
      "  --last N     only the last N pages\n"},
+    {"print", "send the printed pages to a printer",
+     "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n"
+     "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
+     "told), or to the printout FILE, to a printer as one PDF document, the PDF that\n"
+     "trainrec pdf makes of them; or FILE itself when it is a PDF (the PRINTED-*.pdf of\n"
+     "a run). The printer is CUPS's default one unless -d names a printer of CUPS or\n"
+     "gives the address of a printer that has none (ipp://HOST/ipp/print). Tells how\n"
+     "many pages went to which printer as which job. More than 20 pages are asked\n"
+     "about first on a terminal; without one they need --yes (else status 2). A\n"
+     "printer that cannot be found or reached or that refuses the job is told with\n"
+     "status 1, and a job it had begun is cancelled.\n"
+     "  --pages A-B  only pages A to B, numbered as in trainrec pdf (--pages A: one)\n"
+     "  --last N     only the last N pages\n"
+     "  -d PRINTER   a printer of CUPS by its name (lpstat -p lists them), or URI\n"
+     "  --yes        print more than 20 pages without asking\n"},
     {"members", "find members' ID numbers by a part of the name",
      "usage: trainrec members [DIR] [TEXT]\n"
      "Lists the ID number, name, shift and status (listed, or deleted) of every member\n"
@@ -155,5 +173,6 @@ int main(int argc, char** argv) {
   if (command == "export") return export_records(args);
   if (command == "members") return members(args);
   if (command == "pages") return pages(args);
+  if (command == "print") return print(args);
   return usage();
 }

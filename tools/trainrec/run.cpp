@@ -181,6 +181,7 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   }
   std::cerr << "; they are in " << target.string() << " (trainrec pages " << for_shell(data)
             << " --last " << count << " shows them here)\n";
+  std::cerr << "trainrec: to print them: trainrec print " << for_shell(target.string()) << "\n";
 }
 
 }  // namespace
