@@ -8,12 +8,26 @@
 
 namespace frame {
 
-void leave_to_menu(framework::Console& con, framework::Printout& out) {
-  out.form_feed();
+namespace {
+
+// The run is over: a way out from here leaves its pages as they are.
+void end_run(framework::Console& con) { con.report_way_out = nullptr; }
+
+}  // namespace
+
+void leave_for_menu(framework::Console& con, framework::Printout& out, const WayOut& way) {
+  for (records::WorkFile file : way.work_files) records::delete_work_file(file);
+  if (!way.message.empty()) {
+    framework::show_message(con, way.message);
+    con.keyboard.drop_typed_keys();
+    framework::wait_key(con);
+  }
+  if (way.eject == Eject::ALWAYS || con.page_open) out.form_feed();
   framework::start_menu(con);
 }
 
 void show_please_wait(framework::Console& con) {
+  end_run(con);
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");
   con.screen.refresh();  // on the terminal before the work starts
@@ -26,6 +40,7 @@ std::string ask_print_another(framework::Console& con) {
   framework::flush_printer(con);
   con.keyboard.drop_typed_keys();
   records::leave_if_changed(con);
+  end_run(con);
   if (!con.damage.empty()) {
     std::string told = con.damage + ", SEE trainrec check";
     told.resize(std::min<std::size_t>(told.size(), 80));

@@ -12,6 +12,7 @@
 #include "records/members.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 #include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
@@ -143,13 +144,14 @@ bool find_member(Rpt12& r, std::size_t& position) {
 std::string slashed(std::string_view mmddyy) { return framework::date_text(mmddyy, '/'); }
 bool is_date(std::string_view mmddyy) { return records::number_text(mmddyy) != 0; }
 
-// The master record: twenty lines. Items whose value is 0 are left out, and an
-// empty line stays a line of its own.
-void print_master_record(Rpt12& r) {
+// The master record: twenty lines, at the top of a page that starts as start
+// says. Items whose value is 0 are left out, and an empty line stays a line of its
+// own.
+void print_master_record(Rpt12& r, frame::PageStart start) {
   framework::Printout& out = r.out;
   const records::PersonRecord& p = r.person;
 
-  r.page += 1;
+  frame::begin_page(out, start, r.page);
   out.at(31, "M A S T E R  R E C O R D").at(60, r.date.dashed());
   out.at(70, "PAGE").at(75, r.page, "####").end_line();
   out.end_line();
@@ -243,20 +245,21 @@ void print_achievement_summary(Rpt12& r) {
 }
 
 // A printing: "PLEASE WAIT", then the sheet of the member chosen, or of every
-// listed member with a form feed between the sheets. Page numbers start at 1.
+// listed member, each sheet after the first on a new page. Page numbers start
+// at 1.
 void print_sheets(Rpt12& r) {
   frame::show_please_wait(r.con);
   std::size_t position = 1;
   if (r.list_all && !find_member(r, position)) return;  // nobody to list
   r.page = 0;
   records::read_needed_teams(r.con, r.data04, r.teams);
-  for (;;) {
-    print_master_record(r);
+  for (frame::PageStart start = frame::PageStart::ON_THE_PAPER;;
+       start = frame::PageStart::FORM_FEED) {
+    print_master_record(r, start);
     print_achievement_summary(r);
     if (!r.list_all) return;
     position += 1;
     if (!find_member(r, position)) return;
-    r.out.form_feed();
   }
 }
 
