@@ -94,8 +94,8 @@ void choose_members(ByIndividual& r) {
 
 // Record n of the member's activity group. A member whose records are not all in
 // DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING - PRESS ANY
-// KEY" on row 24, held until a key, then frame::leave_to_menu: its form feed
-// continues the open level line and ejects the part of the page printed so far.
+// KEY" on row 24, held until a key; the open level line is ended and the page
+// says the report ended early before it is ejected (frame::leave_for_menu).
 std::string_view member_activity(ByIndividual& r, std::size_t n) {
   const std::string_view rec = r.files.data02.record(n);
   // A file cut under the pages: the values read from it since are zeros, and the

@@ -56,11 +56,13 @@ struct Rpt08 {
   }
 
   // Step 2: FORM-A with the two names, and the choice. Other keys than Enter and
-  // F1 ask the field again; F1 ejects the page and leaves.
+  // F1 ask the field again; F1 ejects the page and leaves. Damage the last list
+  // met is told on row 24, as there is no closing question to tell it.
   void enter_choice() {
     framework::paint_form(con, FORM_A);
     framework::show_at(con, 10, 41, first);
     framework::show_at(con, 12, 41, second);
+    frame::tell_damage(con);
     do {
       framework::enter_number(con, 8, 33, 1, 0, 2, choice);
     } while (con.exit_code != framework::EXIT_ACCEPTED && con.exit_code != framework::EXIT_F1);

@@ -10,6 +10,8 @@ namespace frame {
 
 namespace {
 
+constexpr std::string_view PRESS_ANY_KEY = " - PRESS ANY KEY";
+
 // The run is over: a way out from here leaves its pages as they are.
 void end_run(framework::Console& con) { con.report_way_out = nullptr; }
 
@@ -18,12 +20,33 @@ void end_run(framework::Console& con) { con.report_way_out = nullptr; }
 void leave_for_menu(framework::Console& con, framework::Printout& out, const WayOut& way) {
   for (records::WorkFile file : way.work_files) records::delete_work_file(file);
   if (!way.message.empty()) {
+    // What was printed goes first, so the printer tells whether the page ended.
+    framework::flush_printer(con);
+    if (con.report_way_out && con.page_open) {
+      if (out.column() > 1) out.end_line();
+      out.text(ended_early_line(way.message)).end_line();
+    }
     framework::show_message(con, way.message);
     con.keyboard.drop_typed_keys();
     framework::wait_key(con);
   }
   if (way.eject == Eject::ALWAYS || con.page_open) out.form_feed();
   framework::start_menu(con);
+}
+
+std::string ended_early_line(std::string_view message) {
+  if (message.ends_with(PRESS_ANY_KEY)) message.remove_suffix(PRESS_ANY_KEY.size());
+  std::string line = "REPORT ENDED EARLY: " + std::string(message);
+  line.resize(std::min<std::size_t>(line.size(), 80));
+  return line;
+}
+
+void tell_damage(framework::Console& con) {
+  if (con.damage.empty()) return;
+  std::string told = con.damage + ", SEE trainrec check";
+  told.resize(std::min<std::size_t>(told.size(), 80));
+  framework::show_message(con, told);
+  con.damage.clear();
 }
 
 void show_please_wait(framework::Console& con) {
@@ -41,12 +64,7 @@ std::string ask_print_another(framework::Console& con) {
   con.keyboard.drop_typed_keys();
   records::leave_if_changed(con);
   end_run(con);
-  if (!con.damage.empty()) {
-    std::string told = con.damage + ", SEE trainrec check";
-    told.resize(std::min<std::size_t>(told.size(), 80));
-    framework::show_message(con, told);
-    con.damage.clear();
-  }
+  tell_damage(con);
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 
