@@ -93,17 +93,14 @@ void start_up(Rpt12& r) {
 }
 
 // Field 1: "Y" lists every member and ends the field loop; any other answer goes
-// on to the ID number. Backspace asks it again; so does a function key other
-// than F1, which answers nothing.
+// on to the ID number. An entry that is not accepted ends the field at once:
+// Backspace asks it again, as the entry stepped the loop back; a function key
+// other than F1 answers nothing, and the loop goes on to the ID number.
 void enter_list_all(Rpt12& r) {
   int length = 1;
   std::string current;
   std::string answer = framework::enter_text(r.con, 7, 56, length, current);
-  if (r.con.exit_code == framework::EXIT_BACK || r.con.exit_code == framework::EXIT_F1) return;
-  if (r.con.exit_code != framework::EXIT_ACCEPTED) {
-    r.con.field_no -= 1;
-    return;
-  }
+  if (r.con.exit_code != framework::EXIT_ACCEPTED) return;
   r.list_all = answer == "Y";
   if (r.list_all) r.con.field_no = 2;
 }
@@ -118,10 +115,11 @@ void enter_id(Rpt12& r) {
     r.achieve = records::member_achievements(r.data03, r.record, r.person);
 }
 
-// The entry screen and its field loop. F1 goes to the menu at once: the paper
-// already stands at the top of a page.
+// The entry screen and its field loop, one member until "Y" is answered. F1 goes
+// to the menu at once: the paper already stands at the top of a page.
 void choose_members(Rpt12& r) {
   framework::Console& con = r.con;
+  r.list_all = false;
   framework::paint_form(con, FORM_F);
   framework::run_fields(con, FORM_F, {[&] { enter_list_all(r); }, [&] { enter_id(r); }}, [&] {
     if (con.exit_code == framework::EXIT_F1) framework::start_menu(con);
