@@ -103,8 +103,8 @@ TEST(WayOut, ThePaperSaysWhatEndedTheReport) {
        "LINE\r\n" + ended + FF},
       {"a message on an open line", page_with("   LEVEL I", OPEN_LINE), leave_with(Eject::ALWAYS),
        "   LEVEL I\r\n" + ended + FF},
-      {"a message from below the frame on a page begun", page_with("LINE", LINE_END), below_the_frame,
-       "LINE\r\n" + ended + FF},
+      {"a message from below the frame on a page begun", page_with("LINE", LINE_END),
+       below_the_frame, "LINE\r\n" + ended + FF},
       {"a message on a page already ended", page_with("LINE", FORM_FEED),
        leave_with(Eject::PAGE_BEGUN), "LINE\r\n\f\r\n"},
       {"a message after the run, its page left open",
@@ -136,8 +136,9 @@ TEST(WayOut, TheWorkFilesGoFirst) {
   Rig rig;
   framework::Printout out(rig.con);
   const records::WorkFile work[] = {records::WorkFile::WORKDETL_DAT};
-  EXPECT_EQ(rig.run([&](framework::Console& con) { leave_for_menu(con, out, {.work_files = work}); }),
-            "HRMENU");
+  EXPECT_EQ(
+      rig.run([&](framework::Console& con) { leave_for_menu(con, out, {.work_files = work}); }),
+      "HRMENU");
   EXPECT_FALSE(dir.exists("WORKDETL.DAT"));
   EXPECT_TRUE(dir.exists("TEMPDETL.DAT"));
   EXPECT_EQ(rig.printer.bytes(), "\f\r\n");

@@ -495,24 +495,25 @@ TEST(EndedEarly, ThePageBegunSaysSo) {
   };
   const std::string changed = "FILE DATA01.DAT CHANGED WHILE BEING READ";
   const Case cases[] = {
-      {"personnel: RPT01's second copy, DATA01.DAT cut at the question", programs::rpt01, "N",
-       "Y ", cut_data01, 1,
+      {"personnel: RPT01's second copy, DATA01.DAT cut at the question", programs::rpt01, "N", "Y ",
+       cut_data01, 1,
        [&](const std::string& whole) {
          // The first copy, then the top of the second page and the line.
          return whole + first_lines(whole, 5) + ended(changed) + FF;
        }},
       {"check lists: RPT07's second copy, DATA01.DAT cut at the question", programs::rpt07, "N",
        "Y ", cut_data01, 1,
-       [&](const std::string& whole) { return whole + first_lines(whole, 8) + ended(changed) + FF; }},
+       [&](const std::string& whole) {
+         return whole + first_lines(whole, 8) + ended(changed) + FF;
+       }},
       {"individual: RPT12 all members, an index entry past the end", programs::rpt12, "YN\x01",
        "Y ", index_past_end, 0,
        [&](const std::string& whole) {
          // The first sheet, whose last line holds no date.
-         return whole.substr(0, whole.find('\f')) + ended("RECORD 9 OF DATA01.DAT IS MISSING") +
-                FF;
+         return whole.substr(0, whole.find('\f')) + ended("RECORD 9 OF DATA01.DAT IS MISSING") + FF;
        }},
-      {"individual: RPT12, the missing record met at the entry screen after a run",
-       programs::rpt12, "N45\rN\x01", "N45\rNN88\r ", index_past_end, 0,
+      {"individual: RPT12, the missing record met at the entry screen after a run", programs::rpt12,
+       "N45\rN\x01", "N45\rNN88\r ", index_past_end, 0,
        [](const std::string& whole) { return whole; }},
       {"activity: RPT21's second month meets an unknown ID before its page", programs::rpt21,
        "03N\x01", "03N04 ", index_loses_123, 4, [](const std::string& whole) { return whole; }},

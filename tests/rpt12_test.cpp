@@ -350,15 +350,15 @@ TEST(Rpt12, EntryScreen) {
     bool refused;                  // "INVALID ID NO" was shown
   };
   const Case cases[] = {
-      {"N{ENTER}N", {"    1"}, false},            // Enter alone is ID 1
-      {"x20{ENTER}N", {"   20"}, false},          // any answer but Y asks the ID
-      {"N{BS}YN", {"    1", "   20"}, false},     // back to the list-all field
-      {"{F2}20{ENTER}N", {"   20"}, false},      // a function key answers nothing: the ID
+      {"N{ENTER}N", {"    1"}, false},         // Enter alone is ID 1
+      {"x20{ENTER}N", {"   20"}, false},       // any answer but Y asks the ID
+      {"N{BS}YN", {"    1", "   20"}, false},  // back to the list-all field
+      {"{F2}20{ENTER}N", {"   20"}, false},    // a function key answers nothing: the ID
       {"YN{F2}20{ENTER}N", {"    1", "   20", "   20"}, false},  // also after all members
-      {"N99{ENTER}", {}, true},                   // not in the index
-      {"N77{ENTER}", {}, true},                   // deleted
-      {"N77{ENTER}20{ENTER}N", {"   20"}, true},  // asked again after the message
-      {"N2-{F3}20{ENTER}N", {"   20"}, false},    // "-" and F3 ask it again
+      {"N99{ENTER}", {}, true},                                  // not in the index
+      {"N77{ENTER}", {}, true},                                  // deleted
+      {"N77{ENTER}20{ENTER}N", {"   20"}, true},                 // asked again after the message
+      {"N2-{F3}20{ENTER}N", {"   20"}, false},                   // "-" and F3 ask it again
   };
   for (const Case& c : cases) {
     kit::ScratchDir dir;

@@ -416,8 +416,8 @@ TEST(Rpt14, MissingRecordsEndTheReport) {
       message.resize(message.size() - std::string_view(" - PRESS ANY KEY").size());
       std::size_t kept = 0;
       for (std::size_t n = 0; n < c.printed_lines; ++n) kept = THREE_SHIFTS.find("\r\n", kept) + 2;
-      EXPECT_EQ(rig.printer.bytes(), THREE_SHIFTS.substr(0, kept) + "REPORT ENDED EARLY: " +
-                                         message + "\r\n" + FF)
+      EXPECT_EQ(rig.printer.bytes(),
+                THREE_SHIFTS.substr(0, kept) + "REPORT ENDED EARLY: " + message + "\r\n" + FF)
           << c.what;
     }
     EXPECT_FALSE(d.dir.exists("TEMPDETL.DAT")) << c.what;

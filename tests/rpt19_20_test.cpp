@@ -312,9 +312,10 @@ TEST(Rpt19, MissingActivityRecordsAreNamedThenTheProgramLeaves) {
     }
     EXPECT_EQ(next, "HRMENU");
     // The open level line is ended, and the page says the report is not whole.
-    EXPECT_EQ(scene.printed(), printed(activity_fixture::first_lines(RPT19_PAGE, 12)) +
-                                   "   LEVEL II\r\n"
-                                   "REPORT ENDED EARLY: ACTIVITY RECORDS OF ID NO 123 ARE MISSING\r\n" +
-                                   LEAVE);
+    EXPECT_EQ(scene.printed(),
+              printed(activity_fixture::first_lines(RPT19_PAGE, 12)) +
+                  "   LEVEL II\r\n"
+                  "REPORT ENDED EARLY: ACTIVITY RECORDS OF ID NO 123 ARE MISSING\r\n" +
+                  LEAVE);
   }
 }

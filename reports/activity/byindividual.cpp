@@ -102,10 +102,10 @@ std::string_view member_activity(ByIndividual& r, std::size_t n) {
   // page is not finished.
   if (!rec.empty() && !r.files.data02.faulted()) return rec;
   records::leave_if_changed(r.con);
-  frame::leave_for_menu(r.con, r.out,
-                        {.message = "ACTIVITY RECORDS OF ID NO " +
-                                    framework::trim_number(r.person.id) +
-                                    " ARE MISSING - PRESS ANY KEY"});
+  frame::leave_for_menu(
+      r.con, r.out,
+      {.message = "ACTIVITY RECORDS OF ID NO " + framework::trim_number(r.person.id) +
+                  " ARE MISSING - PRESS ANY KEY"});
 }
 
 // One member's page: the title and period lines, the name at column 2 and an empty

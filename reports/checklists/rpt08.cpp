@@ -65,18 +65,15 @@ struct Rpt08 {
     framework::show_at(con, 10, 41, first);
     framework::show_at(con, 12, 41, second);
     frame::tell_damage(con);
-    framework::run_fields(
-        con, FORM_A,
-        {[&] {
-          do {
-            framework::enter_number(con, 8, 33, 1, 0, 2, choice);
-          } while (con.exit_code != framework::EXIT_ACCEPTED &&
-                   con.exit_code != framework::EXIT_F1);
-        }},
-        [&] {
-          if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
-          return true;
-        });
+    auto take_choice = [&] {
+      do {
+        framework::enter_number(con, 8, 33, 1, 0, 2, choice);
+      } while (con.exit_code != framework::EXIT_ACCEPTED && con.exit_code != framework::EXIT_F1);
+    };
+    framework::run_fields(con, FORM_A, {take_choice}, [&] {
+      if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
+      return true;
+    });
   }
 
   // Steps 3 to 6: the wait, and the list over the whole index. A flag that is

@@ -122,11 +122,11 @@ MemberHours member_hours(framework::Printout& out, const records::RandomFile& da
       if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v.tenths);
     }
     if (values == nullptr || data02.faulted())
-      frame::leave_for_menu(out.console(), out,
-                            cut_short("ACTIVITY RECORDS OF ID NO " +
-                                          framework::trim_number(person.id) +
-                                          " ARE MISSING - PRESS ANY KEY",
-                                      work_files));
+      frame::leave_for_menu(
+          out.console(), out,
+          cut_short("ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
+                        " ARE MISSING - PRESS ANY KEY",
+                    work_files));
   }
   return sums;
 }

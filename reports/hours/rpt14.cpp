@@ -133,9 +133,9 @@ std::size_t read_keyed_person(Rpt14& r, std::size_t i, records::PersonRecord& pe
   const float number = records::number_text(r.keys.record(i).substr(25, 6));
   const std::size_t p = number >= 1 ? static_cast<std::size_t>(number) : 0;
   if (records::read_person(r.data01, p, person))
-    frame::leave_for_menu(r.con, r.out,
-                          hours::cut_short(hours::missing_record_message(p, r.data01.name()),
-                                           WORK_FILES));
+    frame::leave_for_menu(
+        r.con, r.out,
+        hours::cut_short(hours::missing_record_message(p, r.data01.name()), WORK_FILES));
   records::unpack_person(person);
   return p;
 }
@@ -252,9 +252,7 @@ void rpt14(framework::Console& con) {
   frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_report(r); });
   // "N": the paper to the top of a new page, the work files go, back to the menu.
   r.keys.close();
-  records::delete_work_file(records::WorkFile::DATA01_RDX);
-  records::delete_work_file(records::WorkFile::TEMPDETL_DAT);
-  frame::leave_to_menu(con, r.out);
+  frame::leave_for_menu(con, r.out, {.work_files = WORK_FILES});
 }
 
 }  // namespace programs

@@ -97,9 +97,9 @@ void extract(Rpt15& r) {
     records::unpack_person(person);
     if (person.deleted()) continue;
     if (records::read_rates(r.data05, n, rates))
-      frame::leave_for_menu(r.con, r.out,
-                            hours::cut_short(hours::missing_record_message(n, r.data05.name()),
-                                             WORK_FILES));
+      frame::leave_for_menu(
+          r.con, r.out,
+          hours::cut_short(hours::missing_record_message(n, r.data05.name()), WORK_FILES));
     const Summary s{
         .id = person.id,
         .name = person.name,
@@ -204,9 +204,9 @@ void print_totals(Rpt15& r, Listing listing) {
 // report ended, every other one on a new page.
 void print_listing(Rpt15& r, Listing listing) {
   r.page = r.lines = r.count = r.hours_total = r.dollars_total = 0;
-  print_heading(r, listing,
-                listing == Listing::MONTH ? frame::PageStart::ON_THE_PAPER
-                                          : frame::PageStart::FORM_FEED);
+  print_heading(
+      r, listing,
+      listing == Listing::MONTH ? frame::PageStart::ON_THE_PAPER : frame::PageStart::FORM_FEED);
   for (std::size_t w = 1; w <= r.workdetl.count(); ++w) {
     const Summary s = read_summary(r.workdetl.record(w));
     if (!listed(listing, s)) continue;
@@ -242,11 +242,10 @@ void rpt15(framework::Console& con) {
   // 7. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
   frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_listings(r); });
-  // 8. "N": the work file goes, and back to the menu (the printing ended with a
-  // form feed).
+  // 8. "N": the work file goes, and back to the menu; the printing ended with a
+  // form feed.
   r.workdetl.close();
-  records::delete_work_file(records::WorkFile::WORKDETL_DAT);
-  framework::start_menu(con);
+  frame::leave_for_menu(con, r.out, {.eject = frame::Eject::PAGE_BEGUN, .work_files = WORK_FILES});
 }
 
 }  // namespace programs
