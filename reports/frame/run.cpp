@@ -15,30 +15,37 @@ constexpr std::string_view PRESS_ANY_KEY = " - PRESS ANY KEY";
 // The run is over: a way out from here leaves its pages as they are.
 void end_run(framework::Console& con) { con.report_way_out = nullptr; }
 
+// "REPORT ENDED EARLY: " and the message without " - PRESS ANY KEY", at most 80
+// columns.
+std::string ended_early_line(std::string_view message) {
+  if (message.ends_with(PRESS_ANY_KEY)) message.remove_suffix(PRESS_ANY_KEY.size());
+  std::string line = "REPORT ENDED EARLY: " + std::string(message);
+  line.resize(std::min<std::size_t>(line.size(), 80));
+  return line;
+}
+
+// The line of a report cut short, on the run's page when it is not ended yet: an
+// open line is ended first.
+void print_ended_early(framework::Console& con, framework::Printout& out,
+                       std::string_view message) {
+  framework::flush_printer(con);  // so that the printer tells whether the page ended
+  if (!con.page_open) return;
+  if (out.column() > 1) out.end_line();
+  out.text(ended_early_line(message)).end_line();
+}
+
 }  // namespace
 
 void leave_for_menu(framework::Console& con, framework::Printout& out, const WayOut& way) {
   for (records::WorkFile file : way.work_files) records::delete_work_file(file);
   if (!way.message.empty()) {
-    // What was printed goes first, so the printer tells whether the page ended.
-    framework::flush_printer(con);
-    if (con.report_way_out && con.page_open) {
-      if (out.column() > 1) out.end_line();
-      out.text(ended_early_line(way.message)).end_line();
-    }
+    if (con.report_way_out) print_ended_early(con, out, way.message);  // a page of the run begun
     framework::show_message(con, way.message);
     con.keyboard.drop_typed_keys();
     framework::wait_key(con);
   }
   if (way.eject == Eject::ALWAYS || con.page_open) out.form_feed();
   framework::start_menu(con);
-}
-
-std::string ended_early_line(std::string_view message) {
-  if (message.ends_with(PRESS_ANY_KEY)) message.remove_suffix(PRESS_ANY_KEY.size());
-  std::string line = "REPORT ENDED EARLY: " + std::string(message);
-  line.resize(std::min<std::size_t>(line.size(), 80));
-  return line;
 }
 
 void tell_damage(framework::Console& con) {

@@ -29,8 +29,9 @@ struct WayOut {
 // The one way back to the menu from a report: the work files go, the message
 // stands until a key, the page is ejected as way says, then HRMENU. A message
 // while the run has begun a page that is not ended yet is first printed on that
-// page (ended_early_line), so that the paper says the report is not whole; a
-// line left open is ended before it. Never returns.
+// page as "REPORT ENDED EARLY: " and the message without " - PRESS ANY KEY" (at
+// most 80 columns), so that the paper says the report is not whole; a line left
+// open is ended before it. Never returns.
 [[noreturn]] void leave_for_menu(framework::Console& con, framework::Printout& out,
                                  const WayOut& way);
 
@@ -39,10 +40,6 @@ struct WayOut {
 [[noreturn]] inline void leave_to_menu(framework::Console& con, framework::Printout& out) {
   leave_for_menu(con, out, {});
 }
-
-// The line a report cut short prints on its page: "REPORT ENDED EARLY: " and the
-// message without " - PRESS ANY KEY", at most 80 columns.
-std::string ended_early_line(std::string_view message);
 
 // What the run noted as damaged (note_damage), on row 24 with a pointer to
 // trainrec check; the note is cleared. Nothing when there is none.
