@@ -41,6 +41,7 @@ int16_t function_key_exit(char c) {
 void setup_function_keys(Console& con) {
   con.exit_code = 0;
   con.field_no = 0;
+  con.report_way_out = nullptr;
 }
 
 std::string trim_number(float value) {
@@ -105,6 +106,7 @@ bool start_program(Console& con, std::string_view name) {
 }
 
 void leave_with_message(Console& con, std::string_view text) {
+  if (con.report_way_out) con.report_way_out(text);  // never returns
   show_message(con, text);
   con.keyboard.drop_typed_keys();
   wait_key(con);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -55,13 +56,17 @@ struct Console {
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
+  // Set by the report frame (reports/frame) while the run of a report going on has
+  // begun a page: the report's own way out with a message, which ends that page.
+  // leave_with_message hands over to it.
+  std::function<void(std::string_view message)> report_way_out{};
   platform::PrintedLines printed{printer};  // printed, not yet handed to the printer
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
 
 // Start-up of every program: the function-key table is fixed in the keyboard layer,
-// so this only resets the entry state.
+// so this only resets the entry state, and forgets a report's way out.
 void setup_function_keys(Console& con);
 
 // The value as the number printer writes it, without its sign place: 7 gives "7",
@@ -81,10 +86,11 @@ void show_message(Console& con, std::string_view text);
 // row 24) when it cannot be started; never returns otherwise.
 bool start_program(Console& con, std::string_view name);
 
-// Shows text on row 24, waits for a key and starts HRMENU: the way out of a report
-// that cannot go on (a missing file, a missing needed record). Keys typed before
-// the message was shown do not answer it. A page begun in the printer is ejected
-// first. Never returns.
+// The way out of a program that cannot go on (a missing file, a missing needed
+// record), for the layers below the reports: once a report has begun a page, its
+// own way out (con.report_way_out, which ends that page) takes over. Else: shows
+// text on row 24, waits for a key (keys typed before the message was shown do not
+// answer it), ejects a page begun in the printer and starts HRMENU. Never returns.
 [[noreturn]] void leave_with_message(Console& con, std::string_view text);
 
 // Starts HRMENU in place of this program, after con.leaving has run. When it cannot

@@ -190,6 +190,10 @@ TEST(Rpt08, EachChoiceListsWhoseEvaluationIsNotDone) {
       // 3 is beyond the choices and F2 means nothing: both are asked again.
       {"3{F2}{ENTER}{F1}", none + FF},
       {"{F1}", FF},
+      // Backspace at the start steps the field loop back: after the choice the
+      // field is asked once more, Enter keeping it and a key replacing it.
+      {"{BS}1{ENTER}{F1}", first + FF},
+      {"{BS}12{F1}", second + FF},
   };
   for (const Case& c : cases) {
     kit::ScratchDir dir;
@@ -217,6 +221,20 @@ TEST(Rpt08, TheFormShowsTheEvaluationNames) {
   EXPECT_EQ(rig.screen.text_at(12, 37, 7), "2 - TRK");
   EXPECT_EQ(rig.screen.cursor_row(), 8);
   EXPECT_EQ(rig.screen.cursor_column(), 33);
+}
+
+// Backspace, then "1": the field is asked once more, showing the "1", and nothing
+// is printed yet.
+TEST(Rpt08, BackspaceFirstAsksTheChoiceOnceMore) {
+  kit::ScratchDir dir;
+  write_members(evaluated_members(), evaluations());
+  Rig rig;
+  rig.type("{BS}1");
+  EXPECT_THROW(programs::rpt08(rig.con), platform::KeysExhausted);
+  EXPECT_EQ(rig.screen.text_at(8, 33, 1), "1");
+  EXPECT_EQ(rig.screen.cursor_row(), 8);
+  EXPECT_EQ(rig.screen.cursor_column(), 33);
+  EXPECT_EQ(rig.printer.bytes(), "");
 }
 
 TEST(Rpt08, AnEmptyParameterFileLeavesForTheMenu) {

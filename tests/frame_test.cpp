@@ -1,6 +1,7 @@
 // The page frame and the run of a report around its printing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "framework/forms.h"
@@ -9,6 +10,7 @@
 #include "records/handoff.h"
 #include "reports/frame/page.h"
 #include "reports/frame/run.h"
+#include "tools/kit/kit.h"
 
 using namespace frame;
 using records::ReportDate;
@@ -57,4 +59,87 @@ TEST(PageFrame, PrintUntilNoAsksWhereTheReportSays) {
     EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) N");
     EXPECT_EQ(rig.screen.text_at(5, 1, 5), closing == Closing::OVER_WAIT ? "RUN 3" : "     ");
   }
+}
+
+// The one way back to the menu: what it prints by what the run printed before it
+// and by how it is asked to leave. A message while the run has a page begun puts
+// the line that says the report ended early on that page, its open line ended
+// first; the layers below the reports leave the same way once a page is begun.
+TEST(WayOut, ThePaperSaysWhatEndedTheReport) {
+  const std::string missing = "RECORD 2 OF DATA05.DAT IS MISSING - PRESS ANY KEY";
+  const std::string ended = "REPORT ENDED EARLY: RECORD 2 OF DATA05.DAT IS MISSING\r\n";
+  const std::string FF = "\f\r\n";
+  // A page begun with text on it, the line ended or left open, the page ended.
+  enum Then { OPEN_LINE, LINE_END, FORM_FEED };
+  auto page_with = [](std::string_view text, Then then) {
+    return [text, then](framework::Printout& out) {
+      float page = 0;
+      begin_page(out, PageStart::ON_THE_PAPER, page);
+      out.text(text);
+      if (then != OPEN_LINE) out.end_line();
+      if (then == FORM_FEED) out.form_feed();
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(framework::Printout&)> before;
+    std::function<void(framework::Console&, framework::Printout&)> leave;
+    std::string printed;
+  };
+  auto leave_with = [&](Eject eject) {
+    return [&missing, eject](framework::Console& con, framework::Printout& out) {
+      leave_for_menu(con, out, {.message = missing, .eject = eject});
+    };
+  };
+  auto below_the_frame = [&](framework::Console& con, framework::Printout&) {
+    framework::leave_with_message(con, missing);
+  };
+  const Case cases[] = {
+      {"the end of a report", [](auto&) {},
+       [](framework::Console& con, framework::Printout& out) { leave_to_menu(con, out); }, FF},
+      {"a message before anything is printed", [](auto&) {}, leave_with(Eject::PAGE_BEGUN), ""},
+      {"the same, ejecting always", [](auto&) {}, leave_with(Eject::ALWAYS), FF},
+      {"a message on a page begun", page_with("LINE", LINE_END), leave_with(Eject::PAGE_BEGUN),
+       "LINE\r\n" + ended + FF},
+      {"a message on an open line", page_with("   LEVEL I", OPEN_LINE), leave_with(Eject::ALWAYS),
+       "   LEVEL I\r\n" + ended + FF},
+      {"a message from below the frame on a page begun", page_with("LINE", LINE_END),
+       below_the_frame, "LINE\r\n" + ended + FF},
+      {"a message on a page already ended", page_with("LINE", FORM_FEED),
+       leave_with(Eject::PAGE_BEGUN), "LINE\r\n\f\r\n"},
+      {"a message after the run, its page left open",
+       [&](framework::Printout& out) {
+         page_with("LINE", LINE_END)(out);
+         show_please_wait(out.console());  // the next run begins
+       },
+       leave_with(Eject::PAGE_BEGUN), "LINE\r\n" + FF},
+      {"a message too long for the line", page_with("LINE", LINE_END),
+       [](framework::Console& con, framework::Printout& out) {
+         leave_for_menu(con, out, {.message = std::string(70, 'X') + " - PRESS ANY KEY"});
+       },
+       "LINE\r\nREPORT ENDED EARLY: " + std::string(60, 'X') + "\r\n" + FF},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.type("x");
+    framework::Printout out(rig.con);
+    c.before(out);
+    EXPECT_EQ(rig.run([&](framework::Console& con) { c.leave(con, out); }), "HRMENU") << c.what;
+    EXPECT_EQ(rig.printer.bytes(), c.printed) << c.what;
+  }
+}
+
+TEST(WayOut, TheWorkFilesGoFirst) {
+  kit::ScratchDir dir;
+  kit::write_bytes("WORKDETL.DAT", "x");
+  kit::write_bytes("TEMPDETL.DAT", "x");
+  Rig rig;
+  framework::Printout out(rig.con);
+  const records::WorkFile work[] = {records::WorkFile::WORKDETL_DAT};
+  EXPECT_EQ(
+      rig.run([&](framework::Console& con) { leave_for_menu(con, out, {.work_files = work}); }),
+      "HRMENU");
+  EXPECT_FALSE(dir.exists("WORKDETL.DAT"));
+  EXPECT_TRUE(dir.exists("TEMPDETL.DAT"));
+  EXPECT_EQ(rig.printer.bytes(), "\f\r\n");
 }

@@ -220,6 +220,7 @@ TEST(EnterNumber, KeyRules) {
       {"{BS}6{ENTER}", 2, 1, 12, 0, 3, 6, 0, 3, " 6"},  // current outside limits: again
       {"12{BS}{BS}{ENTER}", 4, 1, 9999, 9, 2, 9, 0, 2, "   9"},
       {"12{BS}3{ENTER}", 3, 1, 999, 1, 2, 13, 0, 2, " 13"},
+      {"12{BS}{F1}", 4, 1, 9999, 9, 2, 9, 11, 2, "12  "},  // the digit taken back stays shown
       {"99999", 5, 1, 99999, 1, 2, 99999, 0, 2, "99999"},
       {"7{ENTER}", 12, 1, 99999, 1, 2, 7, 0, 2, "           7"},  // twelve places at most
   };

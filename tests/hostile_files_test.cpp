@@ -1,6 +1,7 @@
 // Files that are not what they should be: special files in a data file's place, a
 // file cut while a program reads it, a damaged hand-off file, control bytes in the
-// data, and what the closing question tells about damage a run met.
+// data, what the closing question tells about damage a run met, and what the
+// paper tells of a report cut short.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -319,6 +321,20 @@ TEST(DamageNote, TheClosingQuestionTellsWhatEndedOrShortenedTheRun) {
             "DATA01.IDX ENDS IN A PART RECORD, NOT READ, SEE trainrec check");
 }
 
+// Report 8 has no closing question: its entry screen tells what the list met.
+TEST(DamageNote, Report8TellsItOnItsEntryScreen) {
+  kit::ScratchDir dir;
+  kit::write_department(".", activity_fixture::department());
+  activity_fixture::write_report_date();
+  kit::write_file("DATA01.IDX", {kit::index_record(45, 2), kit::index_record(88, 9)});
+  HookedRig rig;
+  EXPECT_EQ(rig.run(programs::rpt08, "1\x01"), "HRMENU");
+  ASSERT_EQ(rig.keys.rows24.size(), 2u);
+  EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[0]), "");
+  EXPECT_EQ(activity_fixture::trimmed(rig.keys.rows24[1]),
+            "LIST ENDED: DATA01.IDX ENTRY 2 PAST END OF DATA01.DAT, SEE trainrec check");
+}
+
 // A two-phase report tells what its extraction passed over before SORTER starts,
 // as the closing question comes from the next program; what the printing phase
 // meets is told with the closing question.
@@ -439,6 +455,91 @@ TEST(ShrinkingFile, EveryKindOfReadEndsInTheMessage) {
     if (!bytes.empty()) {
       EXPECT_EQ(bytes.substr(bytes.size() - 3), "\f\r\n");
     }
+  }
+}
+
+// A report that leaves in the middle of its printing says so on the page it has
+// begun: the bytes of the run as far as it got, the line, the form feed. One
+// report of each family that can end early; the summaries by hours and the
+// activity pages by individual are shown so in their own tests (RPT14, RPT19).
+// A report that leaves before its run has begun a page, or after the run, adds
+// nothing to the paper.
+TEST(EndedEarly, ThePageBegunSaysSo) {
+  using activity_fixture::first_lines;
+  const std::string FF = "\f\r\n";
+  auto ended = [](std::string_view message) {
+    return "REPORT ENDED EARLY: " + std::string(message) + "\r\n";
+  };
+  // The index of the department, 88 (the third entry, after deleted 77) naming
+  // record 9, past the end of DATA01.DAT.
+  auto index_past_end = [] {
+    kit::write_file("DATA01.IDX", {kit::index_record(45, 2), kit::index_record(77, 3),
+                                   kit::index_record(88, 9), kit::index_record(123, 1)});
+  };
+  auto cut_data01 = [] { fs::resize_file("DATA01.DAT", 0); };
+  // 123's entry names ID 124 from now on, in place: the walk of the activity
+  // groups meets an ID the index does not hold.
+  auto index_loses_123 = [] {
+    std::fstream idx("DATA01.IDX", std::ios::in | std::ios::out | std::ios::binary);
+    idx.seekp(3 * 13);
+    idx << kit::index_record(124, 1);
+  };
+  struct Case {
+    const char* what;
+    void (*program)(framework::Console&);
+    const char* whole_keys;    // a whole run on the whole department
+    const char* damaged_keys;  // the run that meets the damage
+    std::function<void()> damage;
+    int at_key;  // the damage is done before this key is read; 0: before the run
+    std::function<std::string(const std::string& whole)> expected;
+  };
+  const std::string changed = "FILE DATA01.DAT CHANGED WHILE BEING READ";
+  const Case cases[] = {
+      {"personnel: RPT01's second copy, DATA01.DAT cut at the question", programs::rpt01, "N", "Y ",
+       cut_data01, 1,
+       [&](const std::string& whole) {
+         // The first copy, then the top of the second page and the line.
+         return whole + first_lines(whole, 5) + ended(changed) + FF;
+       }},
+      {"check lists: RPT07's second copy, DATA01.DAT cut at the question", programs::rpt07, "N",
+       "Y ", cut_data01, 1,
+       [&](const std::string& whole) {
+         return whole + first_lines(whole, 8) + ended(changed) + FF;
+       }},
+      {"individual: RPT12 all members, an index entry past the end", programs::rpt12, "YN\x01",
+       "Y ", index_past_end, 0,
+       [&](const std::string& whole) {
+         // The first sheet, whose last line holds no date.
+         return whole.substr(0, whole.find('\f')) + ended("RECORD 9 OF DATA01.DAT IS MISSING") + FF;
+       }},
+      {"individual: RPT12, the missing record met at the entry screen after a run", programs::rpt12,
+       "N45\rN\x01", "N45\rNN88\r ", index_past_end, 0,
+       [](const std::string& whole) { return whole; }},
+      {"activity: RPT21's second month meets an unknown ID before its page", programs::rpt21,
+       "03N\x01", "03N04 ", index_loses_123, 4, [](const std::string& whole) { return whole; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string whole;
+    {
+      kit::ScratchDir dir;
+      kit::write_department(".", activity_fixture::department());
+      activity_fixture::write_report_date();
+      HookedRig rig;
+      ASSERT_EQ(rig.run(c.program, c.whole_keys), "HRMENU");
+      whole = rig.printer.bytes();
+    }
+    kit::ScratchDir dir;
+    kit::write_department(".", activity_fixture::department());
+    activity_fixture::write_report_date();
+    HookedRig rig;
+    if (c.at_key == 0) c.damage();
+    rig.keys.before_key = [&](int n) {
+      if (n == c.at_key) c.damage();
+    };
+    EXPECT_EQ(rig.run(c.program, c.damaged_keys), "HRMENU");
+    EXPECT_EQ(rig.keys.left(), 0u);
+    EXPECT_EQ(rig.printer.bytes(), c.expected(whole));
   }
 }
 

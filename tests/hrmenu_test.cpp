@@ -60,6 +60,10 @@ TEST_F(Menu, HandsTheDateToTheChosenReport) {
       {"24031585yXY", "RPT24", "\"03\",\"15\",\"85\"\r\n"},  // "y" is asked again
       // Backspace in the year goes back to the day.
       {"1{ENTER}0315{BS}2085Y", "RPT01", "\"03\",\"20\",\"85\"\r\n"},
+      // Backspace at the start of the report number: the number is asked again,
+      // and once more after it, where Enter is report 1.
+      {"{BS}5{ENTER}{ENTER}031585Y", "RPT01", "\"03\",\"15\",\"85\"\r\n"},
+      {"{BS}5{ENTER}5{ENTER}031585Y", "RPT05", "\"03\",\"15\",\"85\"\r\n"},
       // F2 in a date field is ignored, the field is asked again.
       {"1{ENTER}{F2}03{F5}15{CTRL-W}85Y", "RPT01", "\"03\",\"15\",\"85\"\r\n"},
   };

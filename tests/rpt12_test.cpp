@@ -350,14 +350,15 @@ TEST(Rpt12, EntryScreen) {
     bool refused;                  // "INVALID ID NO" was shown
   };
   const Case cases[] = {
-      {"N{ENTER}N", {"    1"}, false},            // Enter alone is ID 1
-      {"x20{ENTER}N", {"   20"}, false},          // any answer but Y asks the ID
-      {"N{BS}YN", {"    1", "   20"}, false},     // back to the list-all field
-      {"{F2}YN", {"    1", "   20"}, false},      // a function key answers nothing
-      {"N99{ENTER}", {}, true},                   // not in the index
-      {"N77{ENTER}", {}, true},                   // deleted
-      {"N77{ENTER}20{ENTER}N", {"   20"}, true},  // asked again after the message
-      {"N2-{F3}20{ENTER}N", {"   20"}, false},    // "-" and F3 ask it again
+      {"N{ENTER}N", {"    1"}, false},         // Enter alone is ID 1
+      {"x20{ENTER}N", {"   20"}, false},       // any answer but Y asks the ID
+      {"N{BS}YN", {"    1", "   20"}, false},  // back to the list-all field
+      {"{F2}20{ENTER}N", {"   20"}, false},    // a function key answers nothing: the ID
+      {"YN{F2}20{ENTER}N", {"    1", "   20", "   20"}, false},  // also after all members
+      {"N99{ENTER}", {}, true},                                  // not in the index
+      {"N77{ENTER}", {}, true},                                  // deleted
+      {"N77{ENTER}20{ENTER}N", {"   20"}, true},                 // asked again after the message
+      {"N2-{F3}20{ENTER}N", {"   20"}, false},                   // "-" and F3 ask it again
   };
   for (const Case& c : cases) {
     kit::ScratchDir dir;
@@ -370,6 +371,19 @@ TEST(Rpt12, EntryScreen) {
     bool shown = false;
     for (const std::string& row : rig.row24_at_keys) shown |= row.starts_with("INVALID ID NO");
     EXPECT_EQ(shown, c.refused) << c.keys;
+  }
+}
+
+// Every function key but F1, and the Ctrl letter that shares its code, ends the
+// list-all entry at once and the loop goes on to the ID number.
+TEST(Rpt12, FunctionKeysInTheListAllFieldGoOnToTheIdNumber) {
+  for (char key : {2, 3, 4, 6, 14, 15, 17, 20, 21, 23}) {
+    kit::ScratchDir dir;
+    write(department({member(20, "BAKER, B"), member(1, "ONE, O")}));
+    Rig rig;
+    EXPECT_EQ(run(rig, std::string(1, key) + "20{ENTER}N"), "") << int(key);
+    ASSERT_EQ(sheets(rig.printer.bytes()).size(), 1u) << int(key);
+    EXPECT_EQ(sheets(rig.printer.bytes())[0].substr(5, 5), "   20") << int(key);
   }
 }
 

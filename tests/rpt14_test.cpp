@@ -385,7 +385,7 @@ TEST(Rpt14, MissingRecordsEndTheReport) {
     const char* what;
     std::function<void(hours_test::Department&)> damage;  // after sorting
     const char* message;
-    std::size_t printed_lines;  // before the form feed, none when 0
+    std::size_t printed_lines;  // of the report before the line that ends it, none when 0
   };
   const Case cases[] = {
       // The member at record 4, BROWN, BOB, second in shift A.
@@ -411,8 +411,14 @@ TEST(Rpt14, MissingRecordsEndTheReport) {
     if (c.printed_lines == 0) {
       EXPECT_TRUE(lines.empty()) << c.what;
     } else {
-      ASSERT_EQ(lines.size(), c.printed_lines + 1) << c.what;
-      EXPECT_EQ(lines.back(), "\f") << c.what;
+      // The page so far, then the line that says the report is not whole.
+      std::string message = c.message;
+      message.resize(message.size() - std::string_view(" - PRESS ANY KEY").size());
+      std::size_t kept = 0;
+      for (std::size_t n = 0; n < c.printed_lines; ++n) kept = THREE_SHIFTS.find("\r\n", kept) + 2;
+      EXPECT_EQ(rig.printer.bytes(),
+                THREE_SHIFTS.substr(0, kept) + "REPORT ENDED EARLY: " + message + "\r\n" + FF)
+          << c.what;
     }
     EXPECT_FALSE(d.dir.exists("TEMPDETL.DAT")) << c.what;
     EXPECT_EQ(rig.keys.left(), 0u) << c.what;

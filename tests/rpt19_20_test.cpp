@@ -311,7 +311,11 @@ TEST(Rpt19, MissingActivityRecordsAreNamedThenTheProgramLeaves) {
       continue;
     }
     EXPECT_EQ(next, "HRMENU");
+    // The open level line is ended, and the page says the report is not whole.
     EXPECT_EQ(scene.printed(),
-              printed(activity_fixture::first_lines(RPT19_PAGE, 12)) + "   LEVEL II" + LEAVE);
+              printed(activity_fixture::first_lines(RPT19_PAGE, 12)) +
+                  "   LEVEL II\r\n"
+                  "REPORT ENDED EARLY: ACTIVITY RECORDS OF ID NO 123 ARE MISSING\r\n" +
+                  LEAVE);
   }
 }

@@ -115,11 +115,4 @@ void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
   out.at(69, amounts[2], "###,###.##");
 }
 
-void leave_after_message(framework::Console& con, framework::Printout& out, std::string_view text) {
-  framework::show_message(con, text);
-  con.keyboard.drop_typed_keys();
-  framework::wait_key(con);
-  frame::leave_to_menu(con, out);
-}
-
 }  // namespace activity

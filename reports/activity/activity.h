@@ -120,9 +120,4 @@ void print_level_figures(framework::Printout& out, const std::array<float, 7>& h
 void print_totals(framework::Printout& out, const std::array<float, 3>& hours,
                   const std::array<float, 3>& amounts, std::string_view amount_mask);
 
-// Shows text on row 24 and holds it there until a key, then leaves the report
-// (frame::leave_to_menu: a form feed line, HRMENU).
-[[noreturn]] void leave_after_message(framework::Console& con, framework::Printout& out,
-                                      std::string_view text);
-
 }  // namespace activity

@@ -94,17 +94,18 @@ void choose_members(ByIndividual& r) {
 
 // Record n of the member's activity group. A member whose records are not all in
 // DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID NO n ARE MISSING - PRESS ANY
-// KEY" on row 24, held until a key, then frame::leave_to_menu: its form feed
-// continues the open level line and ejects the part of the page printed so far.
+// KEY" on row 24, held until a key; the open level line is ended and the page
+// says the report ended early before it is ejected (frame::leave_for_menu).
 std::string_view member_activity(ByIndividual& r, std::size_t n) {
   const std::string_view rec = r.files.data02.record(n);
   // A file cut under the pages: the values read from it since are zeros, and the
   // page is not finished.
   if (!rec.empty() && !r.files.data02.faulted()) return rec;
   records::leave_if_changed(r.con);
-  leave_after_message(r.con, r.out,
-                      "ACTIVITY RECORDS OF ID NO " + framework::trim_number(r.person.id) +
-                          " ARE MISSING - PRESS ANY KEY");
+  frame::leave_for_menu(
+      r.con, r.out,
+      {.message = "ACTIVITY RECORDS OF ID NO " + framework::trim_number(r.person.id) +
+                  " ARE MISSING - PRESS ANY KEY"});
 }
 
 // One member's page: the title and period lines, the name at column 2 and an empty

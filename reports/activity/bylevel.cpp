@@ -140,7 +140,8 @@ void accumulate(ByLevel& r) {
         return;
       case GroupFound::UNKNOWN_ID:
         records::leave_if_changed(r.con);
-        leave_after_message(r.con, r.out, r.monthly() ? "INVALID ID NUMBER" : "INVALID ID NO");
+        frame::leave_for_menu(r.con, r.out,
+                              {.message = r.monthly() ? "INVALID ID NUMBER" : "INVALID ID NO"});
       case GroupFound::MEMBER:
         break;
     }

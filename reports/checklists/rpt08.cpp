@@ -55,16 +55,25 @@ struct Rpt08 {
     frame.lines = 8;
   }
 
-  // Step 2: FORM-A with the two names, and the choice. Other keys than Enter and
-  // F1 ask the field again; F1 ejects the page and leaves.
+  // Step 2: FORM-A with the two names, and the choice in the field loop. Other
+  // keys than Enter and F1 ask the field again; Backspace at its start also steps
+  // the loop back, so the field is asked once more after the choice. F1 ejects the
+  // page and leaves. Damage the last list met is told on row 24, as there is no
+  // closing question to tell it.
   void enter_choice() {
     framework::paint_form(con, FORM_A);
     framework::show_at(con, 10, 41, first);
     framework::show_at(con, 12, 41, second);
-    do {
-      framework::enter_number(con, 8, 33, 1, 0, 2, choice);
-    } while (con.exit_code != framework::EXIT_ACCEPTED && con.exit_code != framework::EXIT_F1);
-    if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
+    frame::tell_damage(con);
+    auto take_choice = [&] {
+      do {
+        framework::enter_number(con, 8, 33, 1, 0, 2, choice);
+      } while (con.exit_code != framework::EXIT_ACCEPTED && con.exit_code != framework::EXIT_F1);
+    };
+    framework::run_fields(con, FORM_A, {take_choice}, [&] {
+      if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
+      return true;
+    });
   }
 
   // Steps 3 to 6: the wait, and the list over the whole index. A flag that is

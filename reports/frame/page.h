@@ -17,14 +17,30 @@ struct PageFrame {
   bool first_page_done = false;  // lives as long as the program
 };
 
-// The start of every page: a form feed line on every page but the program's
-// first, and the page number one up. Count is what the report keeps its page
-// number in (a single-precision value, or a 16-bit integer); the heading follows.
+// How a page starts: with a form feed line (the page before it ends), or on the
+// paper where the printing stands.
+enum class PageStart { FORM_FEED, ON_THE_PAPER };
+
+// Marks the page begun for the way out: from here a report that cannot go on
+// says so on this page (leave_for_menu).
+void page_begun(framework::Printout& out);
+
+// The start of every page: the form feed line start asks for, and the page number
+// one up. Count is what the report keeps its page number in (a single-precision
+// value, or a 16-bit integer); the heading follows.
+template <typename Count>
+void begin_page(framework::Printout& out, PageStart start, Count& page) {
+  if (start == PageStart::FORM_FEED) out.form_feed();
+  page += 1;
+  page_begun(out);
+}
+// The start most pages have: a form feed line on every page but the program's
+// first.
 template <typename Count>
 void begin_page(framework::Printout& out, bool& first_page_done, Count& page) {
-  if (first_page_done) out.form_feed();
+  const PageStart start = first_page_done ? PageStart::FORM_FEED : PageStart::ON_THE_PAPER;
   first_page_done = true;
-  page += 1;
+  begin_page(out, start, page);
 }
 inline void begin_page(framework::Printout& out, PageFrame& frame) {
   begin_page(out, frame.first_page_done, frame.page);

@@ -82,7 +82,7 @@ bool zero_field(const char* field) { return std::memcmp(field, "000", 3) == 0; }
 
 }  // namespace
 
-MemberHours member_hours(framework::Console& con, const records::RandomFile& data02,
+MemberHours member_hours(framework::Printout& out, const records::RandomFile& data02,
                          const records::PersonRecord& person, std::size_t p, int slot,
                          const records::RatesRecord* rates,
                          std::span<const records::WorkFile> work_files) {
@@ -122,17 +122,13 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
       if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v.tenths);
     }
     if (values == nullptr || data02.faulted())
-      leave_after_message(con, work_files,
-                          "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
-                              " ARE MISSING - PRESS ANY KEY");
+      frame::leave_for_menu(
+          out.console(), out,
+          cut_short("ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) +
+                        " ARE MISSING - PRESS ANY KEY",
+                    work_files));
   }
   return sums;
-}
-
-void leave_after_message(framework::Console& con, std::span<const records::WorkFile> work_files,
-                         std::string_view text) {
-  for (records::WorkFile file : work_files) records::delete_work_file(file);
-  framework::leave_with_message(con, text);
 }
 
 std::string missing_record_message(std::size_t n, std::string_view file) {

@@ -2,7 +2,7 @@
 // the month entry of FORM-D, the last day of the chosen month and the date range
 // of their headings, a member's hours (and reimbursement dollars) of the month and
 // of the record year from the six activity records that carry levels I-III, the
-// 4-byte numbers of their work files, and the way out that removes those files.
+// 4-byte numbers of their work files, and their way out, which removes those files.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/run.h"
 
 namespace hours {
 
@@ -62,17 +63,18 @@ inline float value_dollars(float rate, float tenths) {
 // whole record year, record by record, value by value. With rates, the dollars
 // too: every value priced at the rate of its own month slot. A record of the group
 // that lies beyond the end of DATA02.DAT ends the report: "ACTIVITY RECORDS OF ID
-// NO n ARE MISSING - PRESS ANY KEY" (leave_after_message).
-MemberHours member_hours(framework::Console& con, const records::RandomFile& data02,
+// NO n ARE MISSING - PRESS ANY KEY" (cut_short). out is the report's printed line.
+MemberHours member_hours(framework::Printout& out, const records::RandomFile& data02,
                          const records::PersonRecord& person, std::size_t p, int slot,
                          const records::RatesRecord* rates,
                          std::span<const records::WorkFile> work_files);
 
-// Removes the report's work files, shows text on row 24, waits for a key and
-// starts HRMENU; a page begun in the printer is ejected first. Never returns.
-[[noreturn]] void leave_after_message(framework::Console& con,
-                                      std::span<const records::WorkFile> work_files,
-                                      std::string_view text);
+// The way out of a summary that cannot go on, with text on row 24: its work
+// files go and a page begun is ejected.
+inline frame::WayOut cut_short(std::string_view text,
+                               std::span<const records::WorkFile> work_files) {
+  return {.message = text, .eject = frame::Eject::PAGE_BEGUN, .work_files = work_files};
+}
 
 // "RECORD n OF name IS MISSING - PRESS ANY KEY"
 std::string missing_record_message(std::size_t n, std::string_view file);

@@ -133,15 +133,16 @@ std::size_t read_keyed_person(Rpt14& r, std::size_t i, records::PersonRecord& pe
   const float number = records::number_text(r.keys.record(i).substr(25, 6));
   const std::size_t p = number >= 1 ? static_cast<std::size_t>(number) : 0;
   if (records::read_person(r.data01, p, person))
-    hours::leave_after_message(r.con, WORK_FILES,
-                               hours::missing_record_message(p, r.data01.name()));
+    frame::leave_for_menu(
+        r.con, r.out,
+        hours::cut_short(hours::missing_record_message(p, r.data01.name()), WORK_FILES));
   records::unpack_person(person);
   return p;
 }
 
 void print_detail(Rpt14& r, const records::PersonRecord& person, std::size_t p) {
   const hours::MemberHours h =
-      hours::member_hours(r.con, r.data02, person, p, r.slot, nullptr, WORK_FILES);
+      hours::member_hours(r.out, r.data02, person, p, r.slot, nullptr, WORK_FILES);
   r.out.at(8, person.name).at(31, person.rank);
   r.out.at(43, h.month_hours, "###.#").at(58, h.year_hours, "####.#").end_line();
   r.shift_month += h.month_hours;
@@ -177,10 +178,10 @@ void print_shifts(Rpt14& r) {
   print_shift_total(r);
 }
 
+// The summary starts on a page of its own, and so does every page of it.
 void print_summary_heading(Rpt14& r) {
   framework::Printout& out = r.out;
-  out.form_feed();
-  r.page += 1;
+  frame::begin_page(out, frame::PageStart::FORM_FEED, r.page);
   out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(hours::plain_number(r.page));
   out.end_line();
   out.at(34, range(r)).end_line();
@@ -251,9 +252,7 @@ void rpt14(framework::Console& con) {
   frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_report(r); });
   // "N": the paper to the top of a new page, the work files go, back to the menu.
   r.keys.close();
-  records::delete_work_file(records::WorkFile::DATA01_RDX);
-  records::delete_work_file(records::WorkFile::TEMPDETL_DAT);
-  frame::leave_to_menu(con, r.out);
+  frame::leave_for_menu(con, r.out, {.work_files = WORK_FILES});
 }
 
 }  // namespace programs

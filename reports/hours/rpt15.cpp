@@ -14,6 +14,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -96,14 +97,15 @@ void extract(Rpt15& r) {
     records::unpack_person(person);
     if (person.deleted()) continue;
     if (records::read_rates(r.data05, n, rates))
-      hours::leave_after_message(r.con, WORK_FILES,
-                                 hours::missing_record_message(n, r.data05.name()));
+      frame::leave_for_menu(
+          r.con, r.out,
+          hours::cut_short(hours::missing_record_message(n, r.data05.name()), WORK_FILES));
     const Summary s{
         .id = person.id,
         .name = person.name,
         .rank = person.rank,
         .rate = rates.rates[r.slot - 1],
-        .h = hours::member_hours(r.con, r.data02, person, n, r.slot, &rates, WORK_FILES)};
+        .h = hours::member_hours(r.out, r.data02, person, n, r.slot, &rates, WORK_FILES)};
     writer.append(summary_record(s));
   }
   records::end_record_walk(r.con, r.data01);
@@ -111,12 +113,13 @@ void extract(Rpt15& r) {
   records::open_data_file(r.con, r.workdetl, "WORKDETL.DAT", SUMMARY_LENGTH);
 }
 
-// The page heading of a listing; the line count starts at 5.
-void print_heading(Rpt15& r, Listing listing) {
+// The page heading of a listing, on a page that starts as start says; the line
+// count starts at 5.
+void print_heading(Rpt15& r, Listing listing, frame::PageStart start) {
   framework::Printout& out = r.out;
   const std::string range = hours::month_range(r.month_text, r.last_day, r.date.year);
+  frame::begin_page(out, start, r.page);
   out.end_line();
-  r.page += 1;
   if (listing == Listing::SUMMARY) {
     out.at(30, "MONTHLY TRAINING HOUR SUMMARY").at(71, "PAGE").number(r.page, "####").end_line();
     out.at(35, range).end_line();
@@ -201,16 +204,14 @@ void print_totals(Rpt15& r, Listing listing) {
 // report ended, every other one on a new page.
 void print_listing(Rpt15& r, Listing listing) {
   r.page = r.lines = r.count = r.hours_total = r.dollars_total = 0;
-  if (listing != Listing::MONTH) r.out.form_feed();
-  print_heading(r, listing);
+  print_heading(
+      r, listing,
+      listing == Listing::MONTH ? frame::PageStart::ON_THE_PAPER : frame::PageStart::FORM_FEED);
   for (std::size_t w = 1; w <= r.workdetl.count(); ++w) {
     const Summary s = read_summary(r.workdetl.record(w));
     if (!listed(listing, s)) continue;
     print_detail(r, listing, s);
-    if (r.lines > LINES_PER_PAGE) {
-      r.out.form_feed();
-      print_heading(r, listing);
-    }
+    if (r.lines > LINES_PER_PAGE) print_heading(r, listing, frame::PageStart::FORM_FEED);
   }
   if (listing != Listing::NOT_TRAINED) print_totals(r, listing);
 }
@@ -241,11 +242,10 @@ void rpt15(framework::Console& con) {
   // 7. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
   frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_listings(r); });
-  // 8. "N": the work file goes, and back to the menu (the printing ended with a
-  // form feed).
+  // 8. "N": the work file goes, and back to the menu; the printing ended with a
+  // form feed.
   r.workdetl.close();
-  records::delete_work_file(records::WorkFile::WORKDETL_DAT);
-  framework::start_menu(con);
+  frame::leave_for_menu(con, r.out, {.eject = frame::Eject::PAGE_BEGUN, .work_files = WORK_FILES});
 }
 
 }  // namespace programs

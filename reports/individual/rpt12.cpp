@@ -12,6 +12,7 @@
 #include "records/members.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "reports/frame/page.h"
 #include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
@@ -92,17 +93,14 @@ void start_up(Rpt12& r) {
 }
 
 // Field 1: "Y" lists every member and ends the field loop; any other answer goes
-// on to the ID number. Backspace asks it again; so does a function key other
-// than F1, which answers nothing.
+// on to the ID number. An entry that is not accepted ends the field at once:
+// Backspace asks it again, as the entry stepped the loop back; a function key
+// other than F1 answers nothing, and the loop goes on to the ID number.
 void enter_list_all(Rpt12& r) {
   int length = 1;
   std::string current;
   std::string answer = framework::enter_text(r.con, 7, 56, length, current);
-  if (r.con.exit_code == framework::EXIT_BACK || r.con.exit_code == framework::EXIT_F1) return;
-  if (r.con.exit_code != framework::EXIT_ACCEPTED) {
-    r.con.field_no -= 1;
-    return;
-  }
+  if (r.con.exit_code != framework::EXIT_ACCEPTED) return;
   r.list_all = answer == "Y";
   if (r.list_all) r.con.field_no = 2;
 }
@@ -117,10 +115,11 @@ void enter_id(Rpt12& r) {
     r.achieve = records::member_achievements(r.data03, r.record, r.person);
 }
 
-// The entry screen and its field loop. F1 goes to the menu at once: the paper
-// already stands at the top of a page.
+// The entry screen and its field loop, one member until "Y" is answered. F1 goes
+// to the menu at once: the paper already stands at the top of a page.
 void choose_members(Rpt12& r) {
   framework::Console& con = r.con;
+  r.list_all = false;
   framework::paint_form(con, FORM_F);
   framework::run_fields(con, FORM_F, {[&] { enter_list_all(r); }, [&] { enter_id(r); }}, [&] {
     if (con.exit_code == framework::EXIT_F1) framework::start_menu(con);
@@ -143,13 +142,14 @@ bool find_member(Rpt12& r, std::size_t& position) {
 std::string slashed(std::string_view mmddyy) { return framework::date_text(mmddyy, '/'); }
 bool is_date(std::string_view mmddyy) { return records::number_text(mmddyy) != 0; }
 
-// The master record: twenty lines. Items whose value is 0 are left out, and an
-// empty line stays a line of its own.
-void print_master_record(Rpt12& r) {
+// The master record: twenty lines, at the top of a page that starts as start
+// says. Items whose value is 0 are left out, and an empty line stays a line of its
+// own.
+void print_master_record(Rpt12& r, frame::PageStart start) {
   framework::Printout& out = r.out;
   const records::PersonRecord& p = r.person;
 
-  r.page += 1;
+  frame::begin_page(out, start, r.page);
   out.at(31, "M A S T E R  R E C O R D").at(60, r.date.dashed());
   out.at(70, "PAGE").at(75, r.page, "####").end_line();
   out.end_line();
@@ -243,20 +243,21 @@ void print_achievement_summary(Rpt12& r) {
 }
 
 // A printing: "PLEASE WAIT", then the sheet of the member chosen, or of every
-// listed member with a form feed between the sheets. Page numbers start at 1.
+// listed member, each sheet after the first on a new page. Page numbers start
+// at 1.
 void print_sheets(Rpt12& r) {
   frame::show_please_wait(r.con);
   std::size_t position = 1;
   if (r.list_all && !find_member(r, position)) return;  // nobody to list
   r.page = 0;
   records::read_needed_teams(r.con, r.data04, r.teams);
-  for (;;) {
-    print_master_record(r);
+  for (frame::PageStart start = frame::PageStart::ON_THE_PAPER;;
+       start = frame::PageStart::FORM_FEED) {
+    print_master_record(r, start);
     print_achievement_summary(r);
     if (!r.list_all) return;
     position += 1;
     if (!find_member(r, position)) return;
-    r.out.form_feed();
   }
 }
 

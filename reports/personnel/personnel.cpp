@@ -108,11 +108,4 @@ void open_sorted(framework::Console& con, const SortedList& list, records::Repor
   records::open_data_file(con, work, std::string(records::work_file_name(list.file)), list.length);
 }
 
-void print_until_no(framework::Console& con, framework::Printout& out, const SortedList& list,
-                    const std::function<void()>& run) {
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, run);
-  records::delete_work_file(list.file);
-  frame::leave_to_menu(con, out);
-}
-
 }  // namespace personnel

@@ -103,10 +103,4 @@ struct SortedList {
 void open_sorted(framework::Console& con, const SortedList& list, records::ReportDate& date,
                  records::RandomFile& work);
 
-// The printing phase of a list from its sorted work file: run prints the list,
-// then "PRINT ANOTHER REPORT (Y/N) _" is asked on a cleared screen; "Y" prints it
-// again, "N" deletes the work file, ejects the page and goes back to HRMENU.
-[[noreturn]] void print_until_no(framework::Console& con, framework::Printout& out,
-                                 const SortedList& list, const std::function<void()>& run);
-
 }  // namespace personnel
