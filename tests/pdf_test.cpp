@@ -382,7 +382,7 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       {"an output folder that is not there", three, "-o gone/out.pdf", 1,
        "trainrec pdf: cannot write gone/out.pdf: No such file or directory\n"},
       {"an output that is a folder", three, "-o sub", 1,
-       "trainrec pdf: cannot write sub: Is a directory\n"},
+       "trainrec pdf: sub is a directory; nothing written\n"},
       {"an output inside a file", three, "-o PRINTER.TXT/out.pdf", 1,
        "trainrec pdf: cannot write PRINTER.TXT/out.pdf: Not a directory\n"},
       {"a range past the end", three, "--pages 2-4", 1,
@@ -486,12 +486,14 @@ TEST(Pdf, NeverWritesOverTheDepartmentTheSuitesFilesOrItsInput) {
   std::vector<Case> cases;
   for (const char* file : {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT", "DATA03.DAT",
                            "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
-    cases.push_back({std::string("dept/") + file, "a department file"});
+    cases.push_back({std::string("dept/") + file, "the name of a department file"});
   for (const char* file : {"PRINTER.TXT", "HDRREC.DAT", "WORKDETL.DAT", "TEMPDETL.DAT",
                            "SORTPARM.DAT", "REPORTS.LCK", "printer.txt"})
-    cases.push_back({std::string("dept/") + file, "a file the suite writes"});
-  cases.push_back({"elsewhere/dept/DATA02.DAT", "a department file"});
-  cases.push_back({"elsewhere/sub/../../dept/DATA04.DAT", "a department file"});
+    cases.push_back({std::string("dept/") + file, "the name of a file the suite writes"});
+  cases.push_back({"elsewhere/dept/DATA02.DAT", "the name of a department file"});
+  cases.push_back({"elsewhere/sub/../../dept/DATA04.DAT", "the name of a department file"});
+  // The names are refused in any directory, where another department may stand.
+  cases.push_back({"elsewhere/DATA01.DAT", "the name of a department file"});
   cases.push_back({"elsewhere/master", "the same file as dept/DATA01.DAT"});
   cases.push_back({"elsewhere/printout", "the same file as dept/PRINTER.TXT"});
   for (const Case& c : cases) {
@@ -502,11 +504,6 @@ TEST(Pdf, NeverWritesOverTheDepartmentTheSuitesFilesOrItsInput) {
     EXPECT_EQ(r.output, "trainrec pdf: " + c.output + ": " + c.why + "; nothing written\n");
     EXPECT_EQ(snapshot(), before);
   }
-
-  // The names are the data directory's: elsewhere they are anyone's.
-  command::Result r = command::trainrec("pdf dept -o elsewhere/DATA01.DAT");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(command::read("elsewhere/DATA01.DAT").substr(0, 5), "%PDF-");
 }
 
 TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
@@ -521,7 +518,7 @@ TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
   fs::create_directory("all-2.pdf");
   command::Result r = command::trainrec("pdf -o all.pdf");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec pdf: cannot write all-2.pdf: Is a directory\n");
+  EXPECT_EQ(r.output, "trainrec pdf: all-2.pdf is a directory; nothing written\n");
   EXPECT_FALSE(fs::exists("all-1.pdf"));
   fs::remove("all-2.pdf");
 

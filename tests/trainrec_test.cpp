@@ -210,7 +210,7 @@ TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
          fs::remove("dept/DATA03.DAT");
          ASSERT_EQ(mkfifo("dept/DATA03.DAT", 0644), 0);
        },
-       "trainrec: dept/DATA03.DAT is not a plain file; nothing written\n"},
+       "trainrec: dept/DATA03.DAT is a named pipe; nothing written\n"},
       {"a file with a second name",
        [] { fs::create_hard_link("dept/DATA05.DAT", "other-department-DATA05.DAT"); },
        "trainrec: dept/DATA05.DAT has 2 names (hard links), so it is also another file; nothing "

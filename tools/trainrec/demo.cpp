@@ -575,7 +575,9 @@ int demo(const Args& args) {
   // file before it renames the first: the old department stays whole or is
   // replaced whole.
   for (const char* name : DEPARTMENT_FILES) {
-    if (std::string refusal = replacement_refusal(fs::path(dir) / name); !refusal.empty()) {
+    if (std::string refusal =
+            output_refusal(dir, fs::path(dir) / name, {}, Writes::DEPARTMENT_FILE);
+        !refusal.empty()) {
       std::cerr << "trainrec: " << refusal << "\n";
       return 1;
     }

@@ -2,6 +2,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -14,6 +20,80 @@
 namespace fs = std::filesystem;
 
 namespace trainrec {
+
+namespace {
+
+// The database as one SQLite file at target, or on standard output for "-".
+std::string write_database(sqlite3* db, const fs::path& target, bool force) {
+  sqlite3_int64 size = 0;
+  // The database's own bytes where they lie in memory, else a copy.
+  unsigned char* bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  unsigned char* copy = bytes ? nullptr : sqlite3_serialize(db, "main", &size, 0);
+  if (copy) bytes = copy;
+  if (!bytes) return target.string() + ": cannot make the database file: out of memory";
+  const std::string_view file(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  std::string error;
+  if (is_standard_output(target)) {
+    error = write_standard_output(file);
+  } else {
+    Outputs out;
+    error = out.add(target, file);
+    if (error.empty()) error = out.commit(force);
+  }
+  sqlite3_free(copy);
+  return error;
+}
+
+// Whether dir holds nothing but plain files an export writes.
+bool holds_only_export(const fs::path& dir) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    const auto& tables = exporter::table_names();
+    if (!e.is_regular_file(ec) || e.is_symlink(ec) ||
+        std::find_if(tables.begin(), tables.end(),
+                     [&](const std::string& t) { return t + ".csv" == name; }) == tables.end())
+      return false;
+  }
+  return !ec;
+}
+
+// The tables and views as CSV files in outdir: written into a directory of this
+// command's own beside it, which goes on a signal, and put in place when whole;
+// an earlier export at outdir changes places with it.
+std::string write_csv(sqlite3* db, const fs::path& outdir, bool force) {
+  const std::string named = outdir.string();
+  struct stat st {};
+  const bool exists = ::lstat(outdir.c_str(), &st) == 0;
+  if (exists && !force) return named + " exists; nothing written (use --force to replace it)";
+  if (exists && S_ISDIR(st.st_mode) && !holds_only_export(outdir))
+    return named + " is a directory that holds more than an export's files; nothing written";
+  Beside staging;
+  if (int error = staging.make(outdir, true))
+    return "cannot write " + named + ": " + std::strerror(error);
+  const fs::path made = fs::path(staging.path()) / "csv";
+  if (std::string error = exporter::write_csv(db, made, false); !error.empty())
+    return named + ": " + error;
+  int error = 0;
+  if (!exists) {
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_NOREPLACE) != 0)
+      error = errno;
+  } else if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_EXCHANGE) != 0) {
+    // A file system that cannot swap them: the old one goes aside first.
+    const fs::path aside = fs::path(staging.path()) / "old";
+    if (::rename(outdir.c_str(), aside.c_str()) != 0) {
+      error = errno;
+    } else if (::rename(made.c_str(), outdir.c_str()) != 0) {
+      error = errno;
+      ::rename(aside.c_str(), outdir.c_str());
+    }
+  }
+  if (error == EEXIST) return named + " exists; nothing written (use --force to replace it)";
+  if (error) return "cannot write " + named + ": " + std::strerror(error);
+  return {};  // staging goes with what it replaced
+}
+
+}  // namespace
 
 int export_records(const Args& args) {
   std::optional<fs::path> dir, sqlite_file, csv_dir;
@@ -46,12 +126,16 @@ int export_records(const Args& args) {
               << (fs::exists(*dir, ec) ? ": not a directory\n" : ": no such directory\n");
     return 1;
   }
-  if (std::string why = output_refusal(*dir, output); !why.empty()) {
+  if (std::string why = is_standard_output(output) && sqlite_file
+                            ? std::string()
+                            : output_refusal(*dir, output, {},
+                                             csv_dir ? Writes::EXPORT_DIRECTORY : Writes::OUTPUT);
+      !why.empty()) {
     std::cerr << "trainrec: " << why << "\n";
     return 1;
   }
   struct stat st {};
-  if (!force && ::lstat(output.c_str(), &st) == 0) {
+  if (!force && !is_standard_output(output) && ::lstat(output.c_str(), &st) == 0) {
     std::cerr << "trainrec: " << output.string()
               << " exists; nothing written (use --force to replace it)\n";
     return 1;
@@ -73,10 +157,9 @@ int export_records(const Args& args) {
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
-  error = sqlite_file ? exporter::write_sqlite(db.handle(), output, force)
-                      : exporter::write_csv(db.handle(), output, force);
+  error = sqlite_file ? write_database(db.handle(), output, force) : write_csv(db.handle(), output, force);
   if (!error.empty()) {
-    std::cerr << "trainrec: " << output.string() << ": " << error << "\n";
+    std::cerr << "trainrec: " << error << "\n";
     return 1;
   }
   sqlite3_stmt* count = nullptr;

@@ -172,6 +172,9 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   const fs::path name = run_pdf_name(started);
   const fs::path target = data / name;
   const pdf::About about{printout_title(printer, first, last), report_runs(text_sheets(part))};
+  remove_leftovers(".", [](std::string_view of) {
+    return of.starts_with("PRINTED-") && of.ends_with(".pdf");
+  });
   std::string document, error = output_refusal(".", name);
   if (error.empty() && pdf::render(sheets, 0, sheets.size(), about, document, error))
     error = write_in_place(name, document);

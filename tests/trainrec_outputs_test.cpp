@@ -1,0 +1,175 @@
+// What trainrec writes: never under the name of a department file or a file of
+// the suite in any directory, never over anything but a plain file of one name,
+// to standard output for "-", and nothing left behind when a writer is stopped
+// by a signal or leaves something beside its name.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "tools/kit/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const DEPARTMENT[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
+                                  "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
+const char* const SUITE[] = {"PRINTER.TXT",  "HDRREC.DAT",   "SORTPARM.DAT", "REPORTS.LCK",
+                             "WORKDETL.DAT", "TEMPDETL.DAT", "DATA01.RDX"};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every entry under the current directory: its kind and, for a file, its bytes.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> all;
+  for (const auto& e : fs::recursive_directory_iterator(".")) {
+    const fs::file_status s = e.symlink_status();
+    std::string& entry = all[e.path().string()];
+    if (fs::is_symlink(s))
+      entry = "-> " + fs::read_symlink(e.path()).string();
+    else if (fs::is_regular_file(s))
+      entry = std::to_string(fs::hard_link_count(e.path())) + " " + command::read(e.path());
+    else
+      entry = std::to_string(static_cast<int>(s.type()));
+  }
+  return all;
+}
+
+void make_socket(const char* path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// Department a with a printout, department b beside it, and in "odd" things that
+// are not plain files of one name, made here.
+void make_places() {
+  ASSERT_EQ(command::trainrec("demo a --members 3").status, 0);
+  ASSERT_EQ(command::trainrec("demo b --members 3").status, 0);
+  kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\n");
+  for (const char* name : SUITE) kit::write_bytes(fs::path("b") / name, "suite file of b");
+  fs::create_directory("odd");
+  ASSERT_EQ(::mknod("odd/char", S_IFCHR | 0600, ::makedev(1, 3)), 0);
+  ASSERT_EQ(::mknod("odd/block", S_IFBLK | 0600, ::makedev(240, 0)), 0);
+  ASSERT_EQ(::mkfifo("odd/fifo", 0600), 0);
+  make_socket("odd/socket");
+  fs::create_symlink("char", "odd/link-to-char");
+  fs::create_symlink("fifo", "odd/link-to-fifo");
+  fs::create_directory("odd/dir");
+  kit::write_bytes("odd/dir/keep", "kept");
+  fs::create_directory_symlink("dir", "odd/link-to-dir");
+  kit::write_bytes("odd/twice", "a file of two names");
+  fs::create_hard_link("odd/twice", "odd/twice-2");
+  fs::create_symlink("twice", "odd/link-to-twice");
+}
+
+TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
+  kit::ScratchDir scratch;
+  make_places();
+  struct Case {
+    std::string target;
+    std::string why;  // after the target's name
+  };
+  std::vector<Case> cases;
+  for (const char* name : DEPARTMENT)
+    for (const std::string& spelled :
+         {std::string(name), lower(name), std::string(name) + ".", std::string(name) + " ",
+          lower(name) + ". "})
+      cases.push_back({"b/" + spelled, ": the name of a department file"});
+  for (const char* name : SUITE)
+    for (const std::string& spelled :
+         {std::string(name), lower(name), std::string(name) + ".", std::string(name) + " "})
+      cases.push_back({"b/" + spelled, ": the name of a file the suite writes"});
+  // Not in any department: the names alone are refused.
+  cases.push_back({"odd/Data01.Dat", ": the name of a department file"});
+  cases.push_back({"odd/printer.txt..", ": the name of a file the suite writes"});
+  const Case odd[] = {
+      {"odd/char", " is a character device"},
+      {"odd/block", " is a block device"},
+      {"odd/fifo", " is a named pipe"},
+      {"odd/socket", " is a socket"},
+      {"odd/link-to-char", " is a link to a character device"},
+      {"odd/link-to-fifo", " is a link to a named pipe"},
+      {"odd/link-to-dir", " is a link to a directory"},
+      {"odd/twice", " has 2 names (hard links), so it is also another file"},
+      {"odd/link-to-twice", " is a link to a file that has 2 names (hard links), so it is also "
+                            "another file"},
+  };
+  cases.insert(cases.end(), std::begin(odd), std::end(odd));
+
+  struct Writer {
+    std::string words;  // the target follows
+    std::string says;   // what the refusal begins with
+  };
+  const Writer writers[] = {{"pdf a -o", "trainrec pdf: "},
+                            {"export a --force -o", "trainrec: "},
+                            {"export a --force --csv", "trainrec: "}};
+  const auto before = snapshot();
+  for (const Writer& w : writers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(w.words + " '" + c.target + "'");
+      command::Result r = command::trainrec(w.words + " '" + c.target + "'");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.output, w.says + c.target + c.why + "; nothing written\n");
+    }
+    // A directory that is no export's: refused by each in its own words.
+    command::Result r = command::trainrec(w.words + " odd/dir");
+    EXPECT_EQ(r.status, 1) << w.words;
+    EXPECT_NE(r.output.find("odd/dir "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("; nothing written\n"), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
+  kit::ScratchDir scratch;
+  ASSERT_EQ(command::trainrec("demo a --members 7").status, 0);
+  kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
+  const auto before = snapshot();
+  const std::string trainrec = command::trainrec_path();
+  command::Result r = command::run(trainrec + " pdf a -o - --pages 2-3 | cat > ../piped.pdf", false);
+  EXPECT_EQ(r.status, 0);
+  r = command::run(trainrec + " export a -o - | cat > ../piped.sqlite", false);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(snapshot(), before);  // nothing beside the department
+
+  r = command::run("pdfinfo ../piped.pdf | grep '^Pages:'");
+  EXPECT_EQ(r.output, "Pages:           2\n");
+  r = command::run("pdftotext ../piped.pdf - | tr -s '\\n\\f' ' '");
+  EXPECT_EQ(r.output, "TWO THREE ");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2("../piped.sqlite", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM members", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 7);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  fs::remove("../piped.pdf");
+  fs::remove("../piped.sqlite");
+}
+
+}  // namespace
