@@ -320,3 +320,78 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
   EXPECT_EQ(run("members Muller").output, "trainrec members: no member's name holds \"Muller\"\n");
   EXPECT_EQ(run("members mcq").output, header + " 1000  MCQUINN, RUTH         C      listed\n");
 }
+
+// Department files named in another case are told, with the commands that rename
+// them, by every command that reads a department; nothing is written, and the
+// demo is neither offered nor written beside them.
+TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
+  const std::vector<std::string> names = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
+                                          "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
+  struct Spelling {
+    const char* what;
+    std::function<std::string(const std::string&)> spell;  // "" keeps the name
+  };
+  const Spelling spellings[] = {
+      {"lower case",
+       [](const std::string& n) {
+         std::string s = n;
+         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         return s;
+       }},
+      {"mixed case",
+       [](const std::string& n) {  // Data01.Idx, EodcTL.Dat
+         std::string s = n;
+         for (std::size_t i : {1, 2, 3, 7, 8, 9})
+           s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+         return s;
+       }},
+      {"one file only", [](const std::string& n) { return n == "DATA03.DAT" ? "data03.dat" : ""; }},
+  };
+  const std::pair<const char*, const char*> commands[] = {
+      {"check d", ""},
+      {"members d", ""},
+      {"members d SMITH", ""},
+      {"export d -o out.sqlite", "trainrec: nothing written\n"},
+      {"export d --csv out", "trainrec: nothing written\n"},
+      {"run d", "trainrec: the menu is not started\n"},
+      {"demo d", "trainrec: d holds a department already; nothing written\n"},
+      {"demo d --force", "trainrec: d holds a department already; nothing written\n"},
+  };
+  for (const Spelling& s : spellings) {
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo d --members 4").status, 0);
+    std::string told, moves;
+    for (const std::string& name : names) {
+      const std::string spelled = s.spell(name);
+      if (spelled.empty()) continue;
+      fs::rename(fs::path("d") / name, fs::path("d") / spelled);
+      told += "trainrec: d/" + spelled + ": the suite needs the name " + name + "\n";
+      moves += "mv d/" + spelled + " d/" + name + "\n";
+    }
+    const std::string expected = told + "trainrec: to give them the names the suite opens:\n" + moves;
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator("d")) before[e.path().string()] = read(e.path());
+    for (const auto& [words, after] : commands) {
+      SCOPED_TRACE(std::string(s.what) + ": " + words);
+      Result r = run(words);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.output, expected + after);
+      std::map<std::string, std::string> now;
+      for (const auto& e : fs::directory_iterator("d")) now[e.path().string()] = read(e.path());
+      EXPECT_EQ(now, before);
+      EXPECT_FALSE(fs::exists("out.sqlite") || fs::exists("out"));
+    }
+    // The renames given make the department whole again.
+    ASSERT_EQ(command::run(moves).status, 0);
+    EXPECT_EQ(run("check d").status, 0);
+  }
+
+  // A file by the needed name beside one in another case: the two are told, no rename.
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo d --members 4").status, 0);
+  fs::copy_file("d/DATA05.DAT", "d/data05.dat");
+  Result r = run("check d");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
+                      "file has: one of the two is not this department's\n");
+}

@@ -14,6 +14,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 
 namespace fs = std::filesystem;
 
@@ -301,6 +302,10 @@ int check(const Args& args) {
   const fs::path dir = args.empty() ? "." : args[0];
   if (std::string missing = no_directory(dir); !missing.empty()) {
     std::cout << "trainrec: " << missing << "\n";
+    return 1;
+  }
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed;
     return 1;
   }
   Findings f;

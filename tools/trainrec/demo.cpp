@@ -13,6 +13,7 @@
 
 #include "tools/kit/kit.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/outputs.h"
 
 namespace fs = std::filesystem;
@@ -560,6 +561,13 @@ int demo(const Args& args) {
   }
   if (dir.empty()) return usage();
 
+  // A department file by another case of its name: a second department would
+  // stand beside it, with or without --force.
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed << "trainrec: " << dir
+              << " holds a department already; nothing written\n";
+    return 1;
+  }
   std::error_code ec;
   if (!force) {
     for (const char* name : DEPARTMENT_FILES) {

@@ -14,6 +14,7 @@
 
 #include "tools/export/export.h"
 #include "tools/trainrec/check.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/commands.h"
 #include "tools/trainrec/outputs.h"
 
@@ -124,6 +125,10 @@ int export_records(const Args& args) {
   if (!fs::is_directory(*dir, ec)) {
     std::cerr << "trainrec: " << dir->string()
               << (fs::exists(*dir, ec) ? ": not a directory\n" : ": no such directory\n");
+    return 1;
+  }
+  if (std::string misnamed = misnamed_department_files(*dir); !misnamed.empty()) {
+    std::cerr << misnamed << "trainrec: nothing written\n";
     return 1;
   }
   if (std::string why = is_standard_output(output) && sqlite_file

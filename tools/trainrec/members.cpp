@@ -11,6 +11,7 @@
 #include "records/person.h"
 #include "tools/text/cp437.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/pager.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,10 @@ int members(const Args& args) {
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
 
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   const fs::path file = dir / "DATA01.DAT";
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {

@@ -17,6 +17,7 @@
 #include "platform/suite_lock.h"
 #include "tools/pdf.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/outputs.h"
 #include "tools/trainrec/printout.h"
 
@@ -39,17 +40,6 @@ std::string find_menu() {
       return menu.string();
   }
   return {};
-}
-
-// A path as it may be typed to a shell.
-std::string for_shell(const std::string& path) {
-  if (path.find_first_not_of(
-          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
-      std::string::npos)
-    return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // Starts HRMENU and waits until the suite has ended; the suite's exit status.
@@ -194,6 +184,10 @@ int run(const Args& args) {
   // Every report reads DATA01.DAT; without it the menu could only lead to
   // messages, and a warning here would be wiped by the menu's first screen.
   std::error_code ec;
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed << "trainrec: the menu is not started\n";
+    return 1;
+  }
   if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
     std::cerr << "trainrec: " << dir << " holds no department (no DATA01.DAT); the menu is not "
               << "started. trainrec demo " << for_shell(dir) << " writes a made-up one\n";
