@@ -4,6 +4,8 @@
 // by a signal or leaves something beside its name.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,4 +175,112 @@ TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
   fs::remove("../piped.sqlite");
 }
 
+// Starts trainrec with words in the current directory, its output to log, and
+// sends it signal as soon as something is made in dir: how it ended (the status
+// of waitpid), or -1 when nothing was made there before it ended.
+int stopped_while_writing(const std::vector<std::string>& words, const char* dir, int signal) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ::inotify_add_watch(watch, dir, IN_CREATE);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int log = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(log, 1);
+    ::dup2(log, 2);
+    std::vector<char*> argv;
+    const std::string path = command::trainrec_path();
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  alignas(inotify_event) char events[4096];
+  bool made = false;
+  while (!made) {
+    pollfd ready{watch, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) <= 0) break;
+    const ssize_t n = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0 && e->name[0] == '.') made = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  if (made) ::kill(pid, signal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(watch);
+  return made ? status : -1;
+}
+
 }  // namespace
+
+// Every writer stopped by a signal it can catch, while its output is half made:
+// it ends by that signal, and nothing of it is left.
+TEST(TrainrecOutputs, AWriterStoppedByASignalLeavesNothing) {
+  kit::ScratchDir scratch;
+  ASSERT_EQ(command::trainrec("demo a --members 1500").status, 0);
+  std::string printed;
+  const std::string line(80, 'X');
+  for (int page = 0; page < 3000; ++page) {
+    for (int l = 0; l < 60; ++l) printed += line + "\r\n";
+    printed += "\f\r\n";
+  }
+  kit::write_bytes("a/PRINTER.TXT", printed);
+  fs::create_directory("out");
+  const std::vector<std::string> writers[] = {{"pdf", "a", "-o", "out/x.pdf"},
+                                              {"export", "a", "-o", "out/x.sqlite"},
+                                              {"export", "a", "--csv", "out/csv"}};
+  for (const auto& words : writers) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(words[0] + " " + words[3] + " on signal " + std::to_string(signal));
+      const int status = stopped_while_writing(words, "out", signal);
+      ASSERT_NE(status, -1) << "nothing was made";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+          << "status " << status << ": " << command::read("log");
+      EXPECT_TRUE(fs::is_empty("out")) << fs::begin(fs::directory_iterator("out"))->path();
+    }
+  }
+}
+
+// What a writer left beside its name goes with the next writer there once no
+// process holds it or it is a day old; what a live writer holds, or another name's,
+// stays.
+TEST(TrainrecOutputs, TheNextWriterRemovesWhatAGoneOneLeft) {
+  kit::ScratchDir scratch;
+  ASSERT_EQ(command::trainrec("demo a --members 3").status, 0);
+  kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\n");
+  fs::create_directory("out");
+  auto leave = [](const std::string& name, bool held, int days_old) {
+    kit::write_bytes("out/" + name, "half");
+    const int fd = ::open(("out/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (held) ::flock(fd, LOCK_EX);
+    if (days_old) {
+      const timespec times[2] = {{std::time(nullptr) - days_old * 86400, 0},
+                                 {std::time(nullptr) - days_old * 86400, 0}};
+      ::utimensat(AT_FDCWD, ("out/" + name).c_str(), times, 0);
+    }
+    return fd;
+  };
+  std::vector<int> held;
+  held.push_back(leave(".x.pdf.gone01", false, 0));
+  held.push_back(leave(".x.pdf.live01", true, 0));
+  held.push_back(leave(".x.pdf.old001", true, 2));
+  held.push_back(leave(".x-2.pdf.gone2", false, 0));  // not a name this PDF has
+  held.push_back(leave(".y.pdf.gone03", false, 0));
+  held.push_back(leave(".x.sqlite.gone04", false, 0));
+  held.push_back(leave("x.pdf.gone05", false, 0));
+  fs::create_directory("out/.csv.gone06");
+  kit::write_bytes("out/.csv.gone06/members.csv", "half");
+  fs::create_symlink("x.pdf.gone05", "out/.x.pdf.link07");
+
+  ASSERT_EQ(command::trainrec("pdf a -o out/x.pdf").status, 0);
+  ASSERT_EQ(command::trainrec("export a -o out/x.sqlite").status, 0);
+  ASSERT_EQ(command::trainrec("export a --csv out/csv").status, 0);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator("out")) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{".x.pdf.live01", ".x-2.pdf.gone2", ".y.pdf.gone03",
+                                         "x.pdf.gone05", ".x.pdf.link07", "x.pdf", "x.sqlite",
+                                         "csv"}));
+  for (int fd : held) ::close(fd);
+}
