@@ -2,7 +2,10 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -171,7 +174,8 @@ TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
   EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 3u * 510);
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
-  EXPECT_EQ(files, 8u);
+  EXPECT_EQ(files, 9u);  // and the suite's lock, which --force takes
+  EXPECT_TRUE(fs::exists("dept/REPORTS.LCK"));
 }
 
 TEST(Trainrec, CheckShowsBytesThatAreNoTextAndTellsOfAMissingDirectory) {
@@ -255,6 +259,27 @@ TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
   EXPECT_EQ(files, 8u);
+}
+
+// A department in use by a run of the suite is not replaced; it is read as ever.
+TEST(Trainrec, DemoForceRefusesADirectoryInUseWhichIsReadAsEver) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo dept --members 4").status, 0);
+  kit::write_bytes("dept/PRINTER.TXT", "ONE\r\n\f\r\n");
+  const std::string before = read("dept/DATA01.DAT");
+  const int lock = ::open("dept/REPORTS.LCK", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // as a run holds it
+  Result r = run("demo dept --members 9 --force");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: dept: reports are in use in this directory (another run holds "
+                      "REPORTS.LCK); nothing written\n");
+  EXPECT_EQ(read("dept/DATA01.DAT"), before);
+  EXPECT_EQ(run("export dept -o out.sqlite").status, 0);
+  EXPECT_EQ(run("pdf dept -o out.pdf").status, 0);
+  EXPECT_EQ(run("members dept").status, 0);
+  ::close(lock);
+  EXPECT_EQ(run("demo dept --members 9 --force").status, 0);
+  EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 9u * 510);
 }
 
 TEST(Trainrec, RunTellsOfADirectoryWithoutADepartmentAndStartsNothing) {

@@ -1,6 +1,11 @@
 // trainrec demo: a made-up department, the same bytes for the same size, written
 // with the data kit.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/suite_lock.h"
 #include "tools/kit/kit.h"
 #include "tools/trainrec/commands.h"
 #include "tools/trainrec/department.h"
@@ -587,6 +593,23 @@ int demo(const Args& args) {
             output_refusal(dir, fs::path(dir) / name, {}, Writes::DEPARTMENT_FILE);
         !refusal.empty()) {
       std::cerr << "trainrec: " << refusal << "\n";
+      return 1;
+    }
+  }
+  // A department replaced while a run of the suite reads it would give that run
+  // reports of neither; the lock is the suite's, and held until demo ends.
+  if (force && fs::is_directory(dir, ec)) {
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    platform::SuiteLock lock;
+    if (here >= 0 && ::chdir(dir.c_str()) == 0) {
+      lock = platform::lock_suite_directory();
+      if (::fchdir(here) != 0) lock = {false, {}, "cannot go back to the starting directory"};
+    } else {
+      lock.why = std::string("cannot go to it: ") + std::strerror(errno);
+    }
+    if (here >= 0) ::close(here);
+    if (!lock.held) {
+      std::cerr << "trainrec: " << dir << ": " << lock.why << "; nothing written\n";
       return 1;
     }
   }

@@ -50,7 +50,8 @@ const Help HELP[] = {
      "hours run from July 1984 to March 1985. The same N always gives the same bytes.\n"
      "An existing data file is kept unless --force is given; then the department is\n"
      "replaced whole or, when a name holds a directory, a pipe or a file of several\n"
-     "names, not at all.\n"},
+     "names, not at all. --force takes the suite's lock of DIR: a directory where\n"
+     "a run of the suite goes on is refused.\n"},
     {"run", "start the report menu on a department",
      "usage: trainrec run [DIR]\n"
      "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
