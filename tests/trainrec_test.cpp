@@ -420,3 +420,77 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
   EXPECT_EQ(r.output, "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
                       "file has: one of the two is not this department's\n");
 }
+
+// A command line that is wrong says what is wrong, and shows the usage of that
+// command only.
+TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo demo --members 3").status, 0);
+  kit::write_bytes("demo/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
+  const std::string pdf = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
+  const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
+  const std::string exports =
+      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR) [--force] [--damaged]\n"
+      "       trainrec export --schema\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"member", 2, "trainrec: no command 'member' (did you mean 'members'?)\n"},
+      {"chek demo", 2, "trainrec: no command 'chek' (did you mean 'check'?)\n"},
+      {"exp", 2, "trainrec: no command 'exp' (did you mean 'export'?)\n"},
+      {"frobnicate", 2, "trainrec: no command 'frobnicate' (trainrec --help lists them)\n"},
+      {"member --help", 2, "trainrec: no command 'member' (did you mean 'members'?)\n"},
+      {"--version", 0, "trainrec 1.0\n"},
+      {"export demo", 2,
+       "trainrec export: an output is needed: -o FILE.sqlite, -o - or --csv DIR\n" + exports},
+      {"export demo -o x.csv", 2,
+       "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
+       "file a table into DIR\n" + exports},
+      {"export demo -o", 2, "trainrec export: -o needs a FILE\n" + exports},
+      {"export demo --csv -", 2,
+       "trainrec export: --csv takes a directory, not standard output\n" + exports},
+      {"export demo --schema", 2, "trainrec export: --schema goes alone\n" + exports},
+      {"export demo -x", 2, "trainrec export: no option -x\n" + exports},
+      {"pdf demo extra", 2, "trainrec pdf: 'extra' is one word too many\n" + pdf},
+      {"pdf demo -o", 2, "trainrec pdf: -o needs a FILE, or - for standard output\n" + pdf},
+      {"pdf demo -o a.pdf -o b.pdf", 2, "trainrec pdf: one -o only\n" + pdf},
+      {"pages demo --pages 3-2", 2,
+       "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + pages},
+      {"pages demo --pages 0", 2,
+       "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + pages},
+      {"pages demo --last", 2, "trainrec pages: --last needs N\n" + pages},
+      {"pages demo --pages 2-9", 0,
+       "trainrec pages: pages 2-3 of 3\n---- page 2 ----\nTWO\n---- page 3 ----\nTHREE\n"},
+      {"members smith demo", 2,
+       "trainrec members: smith is no directory but demo is: the directory comes first "
+       "(trainrec members demo smith)\n" + members},
+      {"members smith", 1,
+       "trainrec members: no directory smith, and the current directory holds no department (no "
+       "DATA01.DAT) to find \"smith\" in\n"},
+      {"members nowhere smith", 1, "trainrec members: nowhere: no such directory\n"},
+      {"members demo a b", 2, "trainrec members: 'b' is one word too many\n" + members},
+      {"run demo more", 2, "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
+      {"check -v", 2, "trainrec check: no option -v\nusage: trainrec check [DIR]\n"},
+      {"demo", 2,
+       "trainrec demo: DIR is needed: the directory to write\n"
+       "usage: trainrec demo DIR [--members N] [--force]\n"},
+      {"demo x --members 32768", 2,
+       "trainrec demo: --members takes a number from 0 to 32767\n"
+       "usage: trainrec demo DIR [--members N] [--force]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+  }
+  // Each command's usage stands once: the general usage is theirs, line by line.
+  Result all = run("");
+  EXPECT_EQ(all.status, 2);
+  for (const std::string& usage : {pdf, pages, members, exports})
+    EXPECT_NE(all.output.find(usage.substr(7)), std::string::npos) << usage;
+}

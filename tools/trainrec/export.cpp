@@ -24,6 +24,11 @@ namespace trainrec {
 
 namespace {
 
+bool same_ending(const std::string& name, std::string_view ending) {
+  return name.size() >= ending.size() &&
+         same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
+}
+
 // The database as one SQLite file at target, or on standard output for "-".
 std::string write_database(sqlite3* db, const fs::path& target, bool force) {
   sqlite3_int64 size = 0;
@@ -109,15 +114,28 @@ int export_records(const Args& args) {
       force = true;
     } else if (a == "--damaged") {
       damaged = true;
-    } else if ((a == "-o" || a == "--csv") && i + 1 < args.size() && !sqlite_file && !csv_dir) {
+    } else if (a == "-o" || a == "--csv") {
+      if (i + 1 >= args.size())
+        return usage_error("export", a + (a == "-o" ? " needs a FILE" : " needs a DIR"));
+      if (sqlite_file || csv_dir)
+        return usage_error("export", "one output: -o FILE or --csv DIR, once");
       (a == "-o" ? sqlite_file : csv_dir) = fs::path(args[++i]);
+    } else if (a == "--schema") {
+      return usage_error("export", "--schema goes alone");
     } else if (!dir && !a.starts_with("-")) {
       dir = fs::path(a);
     } else {
-      return usage();
+      return usage_error("export", not_taken(a));
     }
   }
-  if (!sqlite_file && !csv_dir) return usage();
+  if (!sqlite_file && !csv_dir)
+    return usage_error("export", "an output is needed: -o FILE.sqlite, -o - or --csv DIR");
+  if (sqlite_file && same_ending(sqlite_file->string(), ".csv"))
+    return usage_error("export", "-o " + sqlite_file->string() +
+                                     " would be an SQLite database, not CSV: --csv DIR writes "
+                                     "one CSV file a table into DIR");
+  if (csv_dir && is_standard_output(*csv_dir))
+    return usage_error("export", "--csv takes a directory, not standard output");
   if (!dir) dir = ".";
   const fs::path output = sqlite_file ? *sqlite_file : *csv_dir;
 

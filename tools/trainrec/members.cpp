@@ -39,16 +39,23 @@ int fail(const std::string& message) {
 }  // namespace
 
 int members(const Args& args) {
-  if (args.size() > 2) return usage();
-  for (const std::string& a : args)
-    if (a.starts_with("-")) return usage();
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (i > 1 || args[i].starts_with("-")) return usage_error("members", not_taken(args[i]));
   // One word is the directory when there is one of that name, else a part of a name.
   std::error_code ec;
-  const bool dir_given = args.size() == 2 || (args.size() == 1 && fs::is_directory(args[0], ec));
+  auto is_dir = [&](const std::string& word) { return fs::is_directory(word, ec); };
+  if (args.size() == 2 && !is_dir(args[0]) && is_dir(args[1]))
+    return usage_error("members", args[0] + " is no directory but " + args[1] +
+                                      " is: the directory comes first (trainrec members " +
+                                      for_shell(args[1]) + " " + for_shell(args[0]) + ")");
+  const bool dir_given = args.size() == 2 || (args.size() == 1 && is_dir(args[0]));
   const fs::path dir = dir_given ? fs::path(args[0]) : fs::path(".");
   const std::string part = args.size() == 2                 ? args[1]
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
+  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
+    return fail("no directory " + args[0] + ", and the current directory holds no department "
+                "(no DATA01.DAT) to find \"" + args[0] + "\" in");
 
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;

@@ -19,13 +19,6 @@ namespace trainrec {
 
 namespace {
 
-const char* const USAGE = "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n";
-
-int pdf_usage() {
-  std::cerr << USAGE;
-  return 2;
-}
-
 int fail(const std::string& message) {
   std::cerr << "trainrec pdf: " << message << "\n";
   return 1;
@@ -62,13 +55,15 @@ int pdf(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf"); o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return 2;
-    } else if (a == "-o" && i + 1 < args.size() && !output) {
+      if (o == PageOption::WRONG) return usage_error("pdf", "");
+    } else if (a == "-o") {
+      if (i + 1 >= args.size()) return usage_error("pdf", "-o needs a FILE, or - for standard output");
+      if (output) return usage_error("pdf", "one -o only");
       output = args[++i];
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
-      return pdf_usage();
+      return usage_error("pdf", not_taken(a));
     }
   }
   const fs::path input = printout_path(where.value_or(""));
@@ -89,6 +84,7 @@ int pdf(const Args& args) {
 
   const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
   if (!range.error.empty()) return fail(range.error);
+  if (!range.note.empty()) std::cerr << "trainrec pdf: " << range.note << "\n";
   const long first = range.first, count = range.count;
 
   if (is_standard_output(target)) {

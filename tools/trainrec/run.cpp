@@ -179,7 +179,9 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
 }  // namespace
 
 int run(const Args& args) {
-  if (args.size() > 1) return usage();
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (i > 0 || (args[i].starts_with("-") && args[i] != "-"))
+      return usage_error("run", not_taken(args[i]));
   std::string dir = args.empty() ? "." : args[0];
   // Every report reads DATA01.DAT; without it the menu could only lead to
   // messages, and a warning here would be wiped by the menu's first screen.
