@@ -33,12 +33,14 @@ struct CommandRow {
 const std::vector<CommandRow> COMMANDS = {
     {"check d", DEPARTMENT_FILES},
     {"pdf d -o out.pdf", {"PRINTER.TXT"}},
+    {"pdf d -o - > out.pdf", {"PRINTER.TXT"}},
     {"pages d", {"PRINTER.TXT"}},
     {"members d", DEPARTMENT_FILES},
     {"members d SMITH", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force", DEPARTMENT_FILES},
     {"export d --csv out-csv --force", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force --damaged", DEPARTMENT_FILES},
+    {"export d -o - --damaged > out.sqlite", DEPARTMENT_FILES},
 };
 
 enum class Bad { MISSING, LINK, HARD_LINK, PIPE, DIRECTORY, CUT_SHORT };

@@ -331,6 +331,10 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
       {"dept SMITH", 1, "trainrec members: no member's name holds \"SMITH\"\n"},
       {"nowhere SMITH", 1, "trainrec members: nowhere: no such directory\n"},
       {"dept a b", 2, ""},
+      // As the name is shown, in any case: Ü is byte 0x9A of code page 437.
+      {"dept \xc3\x9c", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept m\xc3\xbcller", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept \"$(printf '\\232')\"", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -493,4 +497,58 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   EXPECT_EQ(all.status, 2);
   for (const std::string& usage : {pdf, pages, members, exports})
     EXPECT_NE(all.output.find(usage.substr(7)), std::string::npos) << usage;
+}
+
+// members warns when the lookup by ID of the reports would not find members it
+// lists; export --damaged tells a table left empty by an empty file.
+TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string warning;  // after "...cannot find "
+  };
+  const std::string all = "any of the members listed here (100, 107, 114, 121): ";
+  const Case cases[] = {
+      {"a sound department", [] {}, ""},
+      {"an entry count of 0", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(0)); },
+       all + "the entry count in EODCTL.DAT is 0"},
+      {"a negative entry count", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(-3)); },
+       all + "the entry count in EODCTL.DAT is -3"},
+      {"an entry count too small", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(2)); },
+       "2 of the members listed here (114, 121): the entry count in EODCTL.DAT is 2 but "
+       "DATA01.IDX holds 4 entries"},
+      {"no control record", [] { kit::write_bytes("EODCTL.DAT", ""); },
+       all + "EODCTL.DAT is missing or holds no record"},
+      {"no index", [] { fs::remove("DATA01.IDX"); }, all + "DATA01.IDX is missing or unreadable"},
+      {"an index reversed",
+       [] {
+         const std::string idx = read("DATA01.IDX");
+         std::string reversed;
+         for (std::size_t e = idx.size() / 13; e > 0; --e) reversed += idx.substr((e - 1) * 13, 13);
+         kit::write_bytes("DATA01.IDX", reversed);
+       },
+       "3 of the members listed here (100, 107, 114): DATA01.IDX does not list them, or is out "
+       "of order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo . --members 4").status, 0);
+    c.plant();
+    Result r = command::run(command::trainrec_path() + " members 2>warned >listed", false);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read("warned"), c.warning.empty() ? ""
+                                                : "trainrec members: the reports that ask for an ID "
+                                                  "number cannot find " + c.warning +
+                                                      " (trainrec check tells more)\n");
+    const std::string listed = read("listed");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5) << listed;
+  }
+
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo . --members 4").status, 0);
+  kit::write_bytes("DATA00.DAT", "");
+  Result r = command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read("told"), "trainrec: the table parameters is empty: DATA00.DAT is empty\n");
 }

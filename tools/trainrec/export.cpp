@@ -180,6 +180,17 @@ int export_records(const Args& args) {
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
+  // A table left empty by an empty file, which nothing above tells.
+  const std::pair<const char*, const char*> tables[] = {
+      {"DATA00.DAT", "parameters"}, {"DATA01.DAT", "members"},   {"DATA01.IDX", "department_index"},
+      {"DATA02.DAT", "activity"},   {"DATA03.DAT", "achievements"}, {"DATA04.DAT", "teams"},
+      {"DATA05.DAT", "rates"},      {"EODCTL.DAT", "control"}};
+  for (const auto& [file, table] : tables) {
+    struct stat file_st {};
+    if (::stat((*dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
+        file_st.st_size == 0)
+      std::cerr << "trainrec: the table " << table << " is empty: " << file << " is empty\n";
+  }
   error = sqlite_file ? write_database(db.handle(), output, force) : write_csv(db.handle(), output, force);
   if (!error.empty()) {
     std::cerr << "trainrec: " << error << "\n";

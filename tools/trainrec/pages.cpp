@@ -52,8 +52,7 @@ int pages(const Args& args) {
     for (const std::string& line : sheets[static_cast<std::size_t>(s - 1)])
       text += text::cp437_to_utf8(line) + "\n";
   }
-  show_text(text);
-  return 0;
+  return show_text(text);
 }
 
 }  // namespace trainrec

@@ -74,8 +74,17 @@ int run_suite(const std::string& menu) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-  // The suite leaves the terminal as it found it, unless it was killed.
-  if (tty && error == 0 && WIFSIGNALED(status)) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+  // The suite leaves the terminal as it found it, unless it was killed: then its
+  // modes are put back here, and the screen left as the suite's programs leave it
+  // (the normal screen again, the keypad in normal mode, the cursor shown, plain
+  // characters).
+  if (tty && error == 0 && WIFSIGNALED(status)) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+    if (::isatty(STDOUT_FILENO)) {
+      static const char LEAVE[] = "\033[0m\033[?1049l\033[?1l\033>\033[?25h";
+      [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, LEAVE, sizeof LEAVE - 1);
+    }
+  }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   if (error != 0) {
