@@ -38,29 +38,24 @@ std::string_view as_taken(std::string_view name) {
   return name;
 }
 
-const char* kind_of(mode_t mode) {
+// What stands at a name when it is not a plain file.
+std::string kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISFIFO(mode)) return "a named pipe";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a plain file";
+  return "something that is not a plain file";
 }
 
 // Why what stands at a name (st, reached through a link when linked) may not be
 // replaced, or an empty string.
 std::string not_replaceable(const std::string& named, const struct stat& st, bool linked,
                             Writes writes) {
-  const std::string is = linked ? " is a link to " : " is ";
   if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) return {};
-  if (!S_ISREG(st.st_mode)) {
-    const char* kind = kind_of(st.st_mode);
-    if (std::strcmp(kind, "not a plain file") == 0)
-      return named + (linked ? " is a link to something that is not a plain file"
-                             : " is not a plain file") +
-             "; nothing written";
-    return named + is + kind + "; nothing written";
-  }
+  if (!S_ISREG(st.st_mode))
+    return named + (linked ? " is a link to " : " is ") + kind_of(st.st_mode) +
+           "; nothing written";
   if (st.st_nlink > 1)
     return named + (linked ? " is a link to a file that has " : " has ") +
            std::to_string(st.st_nlink) + " names (hard links), so it is also another file; " +
@@ -227,9 +222,13 @@ int Beside::make(const fs::path& target, bool directory) {
       (or_here(target.parent_path()) / ("." + target.filename().string() + ".XXXXXX")).string();
   HeldSignals held;
   catch_signals();
-  if (directory ? ::mkdtemp(made.data()) == nullptr : false) return errno;
-  int fd = directory ? ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                     : ::mkostemp(made.data(), O_CLOEXEC);
+  int fd = -1;
+  if (!directory)
+    fd = ::mkostemp(made.data(), O_CLOEXEC);
+  else if (::mkdtemp(made.data()) != nullptr)
+    fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  else
+    return errno;
   if (fd < 0) {
     const int error = errno;
     if (directory) ::rmdir(made.c_str());
