@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -219,11 +220,18 @@ int stopped_while_writing(const std::vector<std::string>& words, const char* dir
 // it ends by that signal, and nothing of it is left.
 TEST(TrainrecOutputs, AWriterStoppedByASignalLeavesNothing) {
   kit::ScratchDir scratch;
-  ASSERT_EQ(command::trainrec("demo a --members 1500").status, 0);
+  ASSERT_EQ(command::trainrec("demo a --members 4000").status, 0);
+  // Pages of letters that do not compress much, so that the PDF takes a while to write.
   std::string printed;
-  const std::string line(80, 'X');
+  uint32_t dice = 1;
   for (int page = 0; page < 3000; ++page) {
-    for (int l = 0; l < 60; ++l) printed += line + "\r\n";
+    for (int l = 0; l < 60; ++l) {
+      for (int c = 0; c < 80; ++c) {
+        dice = dice * 1103515245u + 12345u;
+        printed += static_cast<char>('A' + (dice >> 16) % 26);
+      }
+      printed += "\r\n";
+    }
     printed += "\f\r\n";
   }
   kit::write_bytes("a/PRINTER.TXT", printed);
@@ -234,8 +242,13 @@ TEST(TrainrecOutputs, AWriterStoppedByASignalLeavesNothing) {
   for (const auto& words : writers) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(words[0] + " " + words[3] + " on signal " + std::to_string(signal));
-      const int status = stopped_while_writing(words, "out", signal);
-      ASSERT_NE(status, -1) << "nothing was made";
+      // A writer that was done before the signal reached it shows nothing: again.
+      int status = 0;
+      for (int attempt = 0; attempt < 5 && WIFEXITED(status); ++attempt) {
+        fs::remove_all(words[3]);
+        status = stopped_while_writing(words, "out", signal);
+        ASSERT_NE(status, -1) << "nothing was made";
+      }
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
           << "status " << status << ": " << command::read("log");
       EXPECT_TRUE(fs::is_empty("out")) << fs::begin(fs::directory_iterator("out"))->path();
