@@ -118,7 +118,7 @@ std::string date(Dice& dice, int first, int last) {
   return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
 }
 
-// The department is shown as it stands on the report date the README suggests,
+// The department is shown as it stands on its report date,
 // 03/15/85: its members' lives, appointments and past dates lie before it, its
 // expiration dates in the months around it, and its record year (July 1984 to
 // June 1985) holds hours up to its month, March, month slot 9.
