@@ -60,16 +60,19 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
     int status;
     std::string output;
   };
+  const std::string usage = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
   const Case cases[] = {
       {"--last 1", 0, "---- page 5 ----\nON THE FEED'S LINE\n"},
       {". --pages 3-4", 0,
        "---- page 3 ----\n" + numbered_lines(67, 70, "\n") + "---- page 4 ----\nLAST\n"},
       {"--pages 4", 0, "---- page 4 ----\nLAST\n"},
-      {"--pages 5-6", 1, "trainrec pages: pages 5-6 are not within the 5 pages of PRINTER.TXT\n"},
-      {"--last 0", 2, "trainrec pages: --last takes a number of pages from 1\n"},
-      {"--last -3", 2, "trainrec pages: --last takes a number of pages from 1\n"},
-      {"--pages x", 2, "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n"},
-      {"--last 1 --pages 2", 2, "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"},
+      {"--pages 5-6", 0, "trainrec pages: page 5 of 5\n---- page 5 ----\nON THE FEED'S LINE\n"},
+      {"--pages 6-7", 1, "trainrec pages: pages 6-7 are not within the 5 pages of PRINTER.TXT\n"},
+      {"--last 0", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
+      {"--last -3", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
+      {"--pages x", 2, "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + usage},
+      {"--pages 3-2", 2, "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
+      {"--last 1 --pages 2", 2, "trainrec pages: --pages or --last, once\n" + usage},
       {"gone", 1, "trainrec pages: gone: No such file or directory\n"},
   };
   for (const Case& c : cases) {

@@ -358,10 +358,22 @@ TEST(Pdf, PagesAndLastCountTheSheetsOfTheWholePdf) {
                             (c.pages.size() == 1 ? " page" : " pages") + " written to part.pdf\n");
     EXPECT_EQ(texts(read_pdf("part.pdf")), texts(c.pages));
   }
+  // A range past the last page ends there, and says so.
+  const std::pair<const char*, const char*> past[] = {{"--pages 4-9", "pages 4-5 of 5"},
+                                                      {"--pages 5-6", "page 5 of 5"},
+                                                      {"--last 9", "pages 1-5 of 5"}};
+  for (const auto& [args, note] : past) {
+    command::Result r = command::trainrec(std::string("pdf . -o part.pdf ") + args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1),
+              "trainrec pdf: " + std::string(note) + "\n");
+  }
   EXPECT_FALSE(fs::exists("PRINTER.pdf"));
 }
 
 TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
+  const std::string usage =
+      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
   const std::string three = "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n";
   struct Case {
     const char* what;
@@ -382,22 +394,20 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       {"an output folder that is not there", three, "-o gone/out.pdf", 1,
        "trainrec pdf: cannot write gone/out.pdf: No such file or directory\n"},
       {"an output that is a folder", three, "-o sub", 1,
-       "trainrec pdf: cannot write sub: Is a directory\n"},
+       "trainrec pdf: sub is a directory; nothing written\n"},
       {"an output inside a file", three, "-o PRINTER.TXT/out.pdf", 1,
        "trainrec pdf: cannot write PRINTER.TXT/out.pdf: Not a directory\n"},
-      {"a range past the end", three, "--pages 2-4", 1,
-       "trainrec pdf: pages 2-4 are not within the 3 pages of PRINTER.TXT\n"},
-      {"a range backwards", three, "--pages 3-2", 1,
-       "trainrec pdf: pages 3-2 are not within the 3 pages of PRINTER.TXT\n"},
-      {"more last pages than there are", three, "--last 4", 1,
-       "trainrec pdf: the last 4 pages are not within the 3 pages of PRINTER.TXT\n"},
+      {"a range beyond the end", three, "--pages 4-5", 1,
+       "trainrec pdf: pages 4-5 are not within the 3 pages of PRINTER.TXT\n"},
+      {"a range backwards", three, "--pages 3-2", 2,
+       "trainrec pdf: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
       {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
-       "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"},
+       "trainrec pdf: --pages or --last, once\n" + usage},
   };
   // Page numbers and counts are whole numbers from 1, or the command is misused.
   const std::string pages_usage =
-      "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n";
-  const std::string last_usage = "trainrec pdf: --last takes a number of pages from 1\n";
+      "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n" + usage;
+  const std::string last_usage = "trainrec pdf: --last takes a number of pages from 1\n" + usage;
   for (const char* range :
        {"1-x", "0-2", "0", "-3", "2--3", "+1", "1.5", "1-", "-", "", " 2", "99999999999999999999"})
     cases.push_back({range, three, "--pages '" + std::string(range) + "'", 2, pages_usage});
@@ -486,12 +496,14 @@ TEST(Pdf, NeverWritesOverTheDepartmentTheSuitesFilesOrItsInput) {
   std::vector<Case> cases;
   for (const char* file : {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT", "DATA03.DAT",
                            "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"})
-    cases.push_back({std::string("dept/") + file, "a department file"});
+    cases.push_back({std::string("dept/") + file, "the name of a department file"});
   for (const char* file : {"PRINTER.TXT", "HDRREC.DAT", "WORKDETL.DAT", "TEMPDETL.DAT",
                            "SORTPARM.DAT", "REPORTS.LCK", "printer.txt"})
-    cases.push_back({std::string("dept/") + file, "a file the suite writes"});
-  cases.push_back({"elsewhere/dept/DATA02.DAT", "a department file"});
-  cases.push_back({"elsewhere/sub/../../dept/DATA04.DAT", "a department file"});
+    cases.push_back({std::string("dept/") + file, "the name of a file the suite writes"});
+  cases.push_back({"elsewhere/dept/DATA02.DAT", "the name of a department file"});
+  cases.push_back({"elsewhere/sub/../../dept/DATA04.DAT", "the name of a department file"});
+  // The names are refused in any directory, where another department may stand.
+  cases.push_back({"elsewhere/DATA01.DAT", "the name of a department file"});
   cases.push_back({"elsewhere/master", "the same file as dept/DATA01.DAT"});
   cases.push_back({"elsewhere/printout", "the same file as dept/PRINTER.TXT"});
   for (const Case& c : cases) {
@@ -502,11 +514,6 @@ TEST(Pdf, NeverWritesOverTheDepartmentTheSuitesFilesOrItsInput) {
     EXPECT_EQ(r.output, "trainrec pdf: " + c.output + ": " + c.why + "; nothing written\n");
     EXPECT_EQ(snapshot(), before);
   }
-
-  // The names are the data directory's: elsewhere they are anyone's.
-  command::Result r = command::trainrec("pdf dept -o elsewhere/DATA01.DAT");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(command::read("elsewhere/DATA01.DAT").substr(0, 5), "%PDF-");
 }
 
 TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
@@ -521,7 +528,7 @@ TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
   fs::create_directory("all-2.pdf");
   command::Result r = command::trainrec("pdf -o all.pdf");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec pdf: cannot write all-2.pdf: Is a directory\n");
+  EXPECT_EQ(r.output, "trainrec pdf: all-2.pdf is a directory; nothing written\n");
   EXPECT_FALSE(fs::exists("all-1.pdf"));
   fs::remove("all-2.pdf");
 

@@ -291,7 +291,7 @@ done <<EOF
 1|trainrec print: $E2E_TMP/empty.pdf: a PDF without a page|$E2E_TMP/empty.pdf
 2|trainrec print: $E2E_TMP/empty.pdf is a PDF: --pages and --last choose pages of a printout|$E2E_TMP/empty.pdf --last 1
 1|trainrec print: 32768 pages are more than one PDF holds (32767): print them in parts with --pages|$E2E_TMP/huge.TXT
-1|trainrec print: pages 3-4 are not within the 3 pages of $DATA/PRINTER.TXT|$DATA --pages 3-4
+1|trainrec print: pages 4-5 are not within the 3 pages of $DATA/PRINTER.TXT|$DATA --pages 4-5
 EOF
 
 # A printer that refuses the document once the job is made: the job is cancelled.

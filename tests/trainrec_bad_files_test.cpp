@@ -28,11 +28,13 @@ const std::vector<std::string> DEPARTMENT_FILES = {"DATA00.DAT", "DATA01.DAT", "
 struct CommandRow {
   std::string words;  // after "trainrec"; the department is the directory d
   std::vector<std::string> reads;
+  bool output_to_file = false;  // standard output to out.bytes, stderr kept
 };
 
 const std::vector<CommandRow> COMMANDS = {
     {"check d", DEPARTMENT_FILES},
     {"pdf d -o out.pdf", {"PRINTER.TXT"}},
+    {"pdf d -o -", {"PRINTER.TXT"}, true},
     {"pages d", {"PRINTER.TXT"}},
     {"print d -d ipp://127.0.0.1:9/ipp/print", {"PRINTER.TXT"}},  // no printer listens there
     {"members d", DEPARTMENT_FILES},
@@ -40,6 +42,7 @@ const std::vector<CommandRow> COMMANDS = {
     {"export d -o out.sqlite --force", DEPARTMENT_FILES},
     {"export d --csv out-csv --force", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force --damaged", DEPARTMENT_FILES},
+    {"export d -o - --damaged", DEPARTMENT_FILES, true},
 };
 
 enum class Bad { MISSING, LINK, HARD_LINK, PIPE, DIRECTORY, CUT_SHORT };
@@ -101,8 +104,9 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
         const auto before = contents("d");
 
         // timeout ends a command that waits for ever: status 124.
-        command::Result r =
-            command::run("timeout 20 " + command::trainrec_path() + " " + row.words);
+        const std::string line = "timeout 20 " + command::trainrec_path() + " " + row.words;
+        command::Result r = row.output_to_file ? command::run(line + " 2>&1 >out.bytes", false)
+                                               : command::run(line);
         EXPECT_NE(r.status, 124) << "waited for ever";
         EXPECT_TRUE(r.status >= 0 && r.status <= 2) << "status " << r.status << "\n" << r.output;
         if (r.status != 0) {
@@ -112,6 +116,7 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
         fs::remove_all("out-csv");
         fs::remove("out.sqlite");
         fs::remove("out.pdf");
+        fs::remove("out.bytes");
       }
     }
   }

@@ -2,7 +2,10 @@
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -171,7 +174,8 @@ TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
   EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 3u * 510);
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
-  EXPECT_EQ(files, 8u);
+  EXPECT_EQ(files, 9u);  // and the suite's lock, which --force takes
+  EXPECT_TRUE(fs::exists("dept/REPORTS.LCK"));
 }
 
 TEST(Trainrec, CheckShowsBytesThatAreNoTextAndTellsOfAMissingDirectory) {
@@ -210,7 +214,7 @@ TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
          fs::remove("dept/DATA03.DAT");
          ASSERT_EQ(mkfifo("dept/DATA03.DAT", 0644), 0);
        },
-       "trainrec: dept/DATA03.DAT is not a plain file; nothing written\n"},
+       "trainrec: dept/DATA03.DAT is a named pipe; nothing written\n"},
       {"a file with a second name",
        [] { fs::create_hard_link("dept/DATA05.DAT", "other-department-DATA05.DAT"); },
        "trainrec: dept/DATA05.DAT has 2 names (hard links), so it is also another file; nothing "
@@ -255,6 +259,27 @@ TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator("dept")) files += entry.exists();
   EXPECT_EQ(files, 8u);
+}
+
+// A department in use by a run of the suite is not replaced; it is read as ever.
+TEST(Trainrec, DemoForceRefusesADirectoryInUseWhichIsReadAsEver) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo dept --members 4").status, 0);
+  kit::write_bytes("dept/PRINTER.TXT", "ONE\r\n\f\r\n");
+  const std::string before = read("dept/DATA01.DAT");
+  const int lock = ::open("dept/REPORTS.LCK", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // as a run holds it
+  Result r = run("demo dept --members 9 --force");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: dept: reports are in use in this directory (another run holds "
+                      "REPORTS.LCK); nothing written\n");
+  EXPECT_EQ(read("dept/DATA01.DAT"), before);
+  EXPECT_EQ(run("export dept -o out.sqlite").status, 0);
+  EXPECT_EQ(run("pdf dept -o out.pdf").status, 0);
+  EXPECT_EQ(run("members dept").status, 0);
+  ::close(lock);
+  EXPECT_EQ(run("demo dept --members 9 --force").status, 0);
+  EXPECT_EQ(fs::file_size("dept/DATA01.DAT"), 9u * 510);
 }
 
 TEST(Trainrec, RunTellsOfADirectoryWithoutADepartmentAndStartsNothing) {
@@ -306,6 +331,10 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
       {"dept SMITH", 1, "trainrec members: no member's name holds \"SMITH\"\n"},
       {"nowhere SMITH", 1, "trainrec members: nowhere: no such directory\n"},
       {"dept a b", 2, ""},
+      // As the name is shown, in any case: Ü is byte 0x9A of code page 437.
+      {"dept \xc3\x9c", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept m\xc3\xbcller", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept \"$(printf '\\232')\"", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -319,6 +348,210 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
   fs::current_path("dept");
   EXPECT_EQ(run("members Muller").output, "trainrec members: no member's name holds \"Muller\"\n");
   EXPECT_EQ(run("members mcq").output, header + " 1000  MCQUINN, RUTH         C      listed\n");
+}
+
+// Department files named in another case are told, with the commands that rename
+// them, by every command that reads a department; nothing is written, and the
+// demo is neither offered nor written beside them.
+TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
+  const std::vector<std::string> names = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
+                                          "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
+  struct Spelling {
+    const char* what;
+    std::function<std::string(const std::string&)> spell;  // "" keeps the name
+  };
+  const Spelling spellings[] = {
+      {"lower case",
+       [](const std::string& n) {
+         std::string s = n;
+         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         return s;
+       }},
+      {"mixed case",
+       [](const std::string& n) {  // Data01.Idx, EodcTL.Dat
+         std::string s = n;
+         for (std::size_t i : {1, 2, 3, 7, 8, 9})
+           s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+         return s;
+       }},
+      {"one file only", [](const std::string& n) { return n == "DATA03.DAT" ? "data03.dat" : ""; }},
+  };
+  const std::pair<const char*, const char*> commands[] = {
+      {"check d", ""},
+      {"members d", ""},
+      {"members d SMITH", ""},
+      {"export d -o out.sqlite", "trainrec: nothing written\n"},
+      {"export d --csv out", "trainrec: nothing written\n"},
+      {"run d", "trainrec: the menu is not started\n"},
+      {"demo d", "trainrec: d holds a department already; nothing written\n"},
+      {"demo d --force", "trainrec: d holds a department already; nothing written\n"},
+  };
+  for (const Spelling& s : spellings) {
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo d --members 4").status, 0);
+    std::string told, moves;
+    for (const std::string& name : names) {
+      const std::string spelled = s.spell(name);
+      if (spelled.empty()) continue;
+      fs::rename(fs::path("d") / name, fs::path("d") / spelled);
+      told += "trainrec: d/" + spelled + ": the suite needs the name " + name + "\n";
+      moves += "mv d/" + spelled + " d/" + name + "\n";
+    }
+    const std::string expected = told + "trainrec: to give them the names the suite opens:\n" + moves;
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator("d")) before[e.path().string()] = read(e.path());
+    for (const auto& [words, after] : commands) {
+      SCOPED_TRACE(std::string(s.what) + ": " + words);
+      Result r = run(words);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.output, expected + after);
+      std::map<std::string, std::string> now;
+      for (const auto& e : fs::directory_iterator("d")) now[e.path().string()] = read(e.path());
+      EXPECT_EQ(now, before);
+      EXPECT_FALSE(fs::exists("out.sqlite") || fs::exists("out"));
+    }
+    // The renames given make the department whole again.
+    ASSERT_EQ(command::run(moves).status, 0);
+    EXPECT_EQ(run("check d").status, 0);
+  }
+
+  // A file by the needed name beside one in another case: the two are told, no rename.
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo d --members 4").status, 0);
+  fs::copy_file("d/DATA05.DAT", "d/data05.dat");
+  Result r = run("check d");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
+                      "file has: one of the two is not this department's\n");
+}
+
+// A command line that is wrong says what is wrong, and shows the usage of that
+// command only.
+TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo demo --members 3").status, 0);
+  kit::write_bytes("demo/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
+  const std::string pdf = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
+  const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
+  const std::string exports =
+      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
+      "                       [--private]\n"
+      "       trainrec export --schema\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"member", 2, "trainrec: no command 'member' (did you mean 'members'?)\n"},
+      {"chek demo", 2, "trainrec: no command 'chek' (did you mean 'check'?)\n"},
+      {"exp", 2, "trainrec: no command 'exp' (did you mean 'export'?)\n"},
+      {"frobnicate", 2, "trainrec: no command 'frobnicate' (trainrec --help lists them)\n"},
+      {"member --help", 2, "trainrec: no command 'member' (did you mean 'members'?)\n"},
+      {"--version", 0, "trainrec 1.0\n"},
+      {"export demo", 2,
+       "trainrec export: an output is needed: -o FILE.sqlite, -o - or --csv DIR\n" + exports},
+      {"export demo -o x.csv", 2,
+       "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
+       "file a table into DIR\n" + exports},
+      {"export demo -o", 2, "trainrec export: -o needs a FILE\n" + exports},
+      {"export demo --csv -", 2,
+       "trainrec export: --csv takes a directory, not standard output\n" + exports},
+      {"export demo --schema", 2, "trainrec export: --schema goes alone\n" + exports},
+      {"export demo -x", 2, "trainrec export: no option -x\n" + exports},
+      {"pdf demo extra", 2, "trainrec pdf: 'extra' is one word too many\n" + pdf},
+      {"pdf demo -o", 2, "trainrec pdf: -o needs a FILE, or - for standard output\n" + pdf},
+      {"pdf demo -o a.pdf -o b.pdf", 2, "trainrec pdf: one -o only\n" + pdf},
+      {"pages demo --pages 3-2", 2,
+       "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + pages},
+      {"pages demo --pages 0", 2,
+       "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + pages},
+      {"pages demo --last", 2, "trainrec pages: --last needs N\n" + pages},
+      {"pages demo --pages 2-9", 0,
+       "trainrec pages: pages 2-3 of 3\n---- page 2 ----\nTWO\n---- page 3 ----\nTHREE\n"},
+      {"members smith demo", 2,
+       "trainrec members: smith is no directory but demo is: the directory comes first "
+       "(trainrec members demo smith)\n" + members},
+      {"members smith", 1,
+       "trainrec members: no directory smith, and the current directory holds no department (no "
+       "DATA01.DAT) to find \"smith\" in\n"},
+      {"members nowhere smith", 1, "trainrec members: nowhere: no such directory\n"},
+      {"members demo a b", 2, "trainrec members: 'b' is one word too many\n" + members},
+      {"run demo more", 2, "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
+      {"check -v", 2, "trainrec check: no option -v\nusage: trainrec check [DIR]\n"},
+      {"demo", 2,
+       "trainrec demo: DIR is needed: the directory to write\n"
+       "usage: trainrec demo DIR [--members N] [--force]\n"},
+      {"demo x --members 32768", 2,
+       "trainrec demo: --members takes a number from 0 to 32767\n"
+       "usage: trainrec demo DIR [--members N] [--force]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+  }
+  // Each command's usage stands once: the general usage is theirs, line by line.
+  Result all = run("");
+  EXPECT_EQ(all.status, 2);
+  for (const std::string& usage : {pdf, pages, members, exports})
+    EXPECT_NE(all.output.find(usage.substr(7)), std::string::npos) << usage;
+}
+
+// members warns when the lookup by ID of the reports would not find members it
+// lists; export --damaged tells a table left empty by an empty file.
+TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string warning;  // after "...cannot find "
+  };
+  const std::string all = "any of the members listed here (100, 107, 114, 121): ";
+  const Case cases[] = {
+      {"a sound department", [] {}, ""},
+      {"an entry count of 0", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(0)); },
+       all + "the entry count in EODCTL.DAT is 0"},
+      {"a negative entry count", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(-3)); },
+       all + "the entry count in EODCTL.DAT is -3"},
+      {"an entry count too small", [] { kit::write_bytes("EODCTL.DAT", kit::control_record(2)); },
+       "2 of the members listed here (114, 121): the entry count in EODCTL.DAT is 2 but "
+       "DATA01.IDX holds 4 entries"},
+      {"no control record", [] { kit::write_bytes("EODCTL.DAT", ""); },
+       all + "EODCTL.DAT is missing or holds no record"},
+      {"no index", [] { fs::remove("DATA01.IDX"); }, all + "DATA01.IDX is missing or unreadable"},
+      {"an index reversed",
+       [] {
+         const std::string idx = read("DATA01.IDX");
+         std::string reversed;
+         for (std::size_t e = idx.size() / 13; e > 0; --e) reversed += idx.substr((e - 1) * 13, 13);
+         kit::write_bytes("DATA01.IDX", reversed);
+       },
+       "3 of the members listed here (100, 107, 114): DATA01.IDX does not list them, or is out "
+       "of order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    ASSERT_EQ(run("demo . --members 4").status, 0);
+    c.plant();
+    Result r = command::run(command::trainrec_path() + " members 2>warned >listed", false);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read("warned"), c.warning.empty() ? ""
+                                                : "trainrec members: the reports that ask for an ID "
+                                                  "number cannot find " + c.warning +
+                                                      " (trainrec check tells more)\n");
+    const std::string listed = read("listed");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5) << listed;
+  }
+
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo . --members 4").status, 0);
+  kit::write_bytes("DATA00.DAT", "");
+  Result r = command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read("told"), "trainrec: the table parameters is empty: DATA00.DAT is empty\n");
 }
 
 // What print can tell without asking for a printer: the command line and the
@@ -337,12 +570,12 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
     std::string output;
   };
   const Case cases[] = {
-      {"d e", 2, usage},
-      {"d -d", 2, usage},
-      {"d -d \"\"", 2, usage},
-      {"d -d A -d B", 2, usage},
-      {"d --yes --yes", 2, usage},
-      {"d --copies 2", 2, usage},
+      {"d e", 2, "trainrec print: 'e' is one word too many\n" + usage},
+      {"d -d", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
+      {"d -d \"\"", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
+      {"d -d A -d B", 2, "trainrec print: one printer: -d once\n" + usage},
+      {"d --yes --yes", 2, "trainrec print: --yes once\n" + usage},
+      {"d --copies 2", 2, "trainrec print: no option --copies\n" + usage},
       {"run.pdf --pages 1", 2,
        "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
       {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},

@@ -33,6 +33,9 @@ print_report() {
   e2e_wait_text "$MENU"
 }
 
+# What a killed writer of a run's PDF left beside it goes with the next run's PDF.
+printf 'half' >"$DATA/.PRINTED-2026-01-01-0000.pdf.abc123"
+
 # Two reports: the PDF holds their pages and no earlier one.
 e2e_start runner
 e2e_wait_text "$MENU"
@@ -43,6 +46,7 @@ total=$(pages_of)
 printed=$((total - 1))
 pdf=$(ls "$DATA"/PRINTED-*.pdf 2>/dev/null)
 [ "$(run_pdfs)" = 1 ] || e2e_fail "no PDF of the run: $(ls "$DATA")"
+[ ! -e "$DATA/.PRINTED-2026-01-01-0000.pdf.abc123" ] || e2e_fail "a leftover of a run's PDF stays"
 expected="trainrec: this run printed $printed pages, pages 2-$total of $data/PRINTER.TXT; they are in $data/$(basename "$pdf") (trainrec pages $data --last $printed shows them here)
 trainrec: to print them: trainrec print $data/$(basename "$pdf")"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"

@@ -14,6 +14,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 
 namespace fs = std::filesystem;
 
@@ -297,10 +298,16 @@ std::vector<std::string> check_department(const fs::path& dir) {
 }
 
 int check(const Args& args) {
-  if (args.size() > 1) return usage();
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (i > 0 || (args[i].starts_with("-") && args[i] != "-"))
+      return usage_error("check", not_taken(args[i]));
   const fs::path dir = args.empty() ? "." : args[0];
   if (std::string missing = no_directory(dir); !missing.empty()) {
     std::cout << "trainrec: " << missing << "\n";
+    return 1;
+  }
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed;
     return 1;
   }
   Findings f;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trainrec {
@@ -18,7 +19,12 @@ int pages(const Args& args);    // pages.cpp
 int print(const Args& args);    // print.cpp
 int export_records(const Args& args);  // export.cpp
 
-// Shows the usage of every command on stderr; the exit status of a usage error (2).
-int usage();
+// A usage error of command: what is wrong (when not empty) and the command's
+// usage on stderr; the exit status of a usage error (2).
+int usage_error(std::string_view command, const std::string& what);
+
+// What is wrong with a word of the command line no command takes: "no option
+// --x", or "'x' is one word too many".
+std::string not_taken(const std::string& word);
 
 }  // namespace trainrec

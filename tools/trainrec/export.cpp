@@ -2,18 +2,104 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "tools/export/export.h"
 #include "tools/trainrec/check.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/commands.h"
 #include "tools/trainrec/outputs.h"
 
 namespace fs = std::filesystem;
 
 namespace trainrec {
+
+namespace {
+
+bool same_ending(const std::string& name, std::string_view ending) {
+  return name.size() >= ending.size() &&
+         same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
+}
+
+// The database as one SQLite file at target, or on standard output for "-".
+std::string write_database(sqlite3* db, const fs::path& target, bool force) {
+  sqlite3_int64 size = 0;
+  // The database's own bytes where they lie in memory, else a copy.
+  unsigned char* bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  unsigned char* copy = bytes ? nullptr : sqlite3_serialize(db, "main", &size, 0);
+  if (copy) bytes = copy;
+  if (!bytes) return target.string() + ": cannot make the database file: out of memory";
+  const std::string_view file(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  std::string error;
+  if (is_standard_output(target)) {
+    error = write_standard_output(file);
+  } else {
+    Outputs out;
+    error = out.add(target, file);
+    if (error.empty()) error = out.commit(force);
+  }
+  sqlite3_free(copy);
+  return error;
+}
+
+// Whether dir holds nothing but plain files an export writes.
+bool holds_only_export(const fs::path& dir) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    const auto& tables = exporter::table_names();
+    if (!e.is_regular_file(ec) || e.is_symlink(ec) ||
+        std::find_if(tables.begin(), tables.end(),
+                     [&](const std::string& t) { return t + ".csv" == name; }) == tables.end())
+      return false;
+  }
+  return !ec;
+}
+
+// The tables and views as CSV files in outdir: written into a directory of this
+// command's own beside it, which goes on a signal, and put in place when whole;
+// an earlier export at outdir changes places with it.
+std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom) {
+  const std::string named = outdir.string();
+  struct stat st {};
+  const bool exists = ::lstat(outdir.c_str(), &st) == 0;
+  if (exists && !force) return named + " exists; nothing written (use --force to replace it)";
+  if (exists && S_ISDIR(st.st_mode) && !holds_only_export(outdir))
+    return named + " is a directory that holds more than an export's files; nothing written";
+  Beside staging;
+  if (int error = staging.make(outdir, true))
+    return "cannot write " + named + ": " + std::strerror(error);
+  const fs::path made = fs::path(staging.path()) / "csv";
+  if (std::string error = exporter::write_csv(db, made, false, bom); !error.empty())
+    return named + ": " + error;
+  int error = 0;
+  if (!exists) {
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_NOREPLACE) != 0)
+      error = errno;
+  } else if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_EXCHANGE) != 0) {
+    // A file system that cannot swap them: the old one goes aside first.
+    const fs::path aside = fs::path(staging.path()) / "old";
+    if (::rename(outdir.c_str(), aside.c_str()) != 0) {
+      error = errno;
+    } else if (::rename(made.c_str(), outdir.c_str()) != 0) {
+      error = errno;
+      ::rename(aside.c_str(), outdir.c_str());
+    }
+  }
+  if (error == EEXIST) return named + " exists; nothing written (use --force to replace it)";
+  if (error) return "cannot write " + named + ": " + std::strerror(error);
+  return {};  // staging goes with what it replaced
+}
+
+}  // namespace
 
 int export_records(const Args& args) {
   std::optional<fs::path> dir, sqlite_file, csv_dir;
@@ -32,16 +118,29 @@ int export_records(const Args& args) {
       include_private = true;
     } else if (a == "--bom") {
       bom = true;
-    } else if ((a == "-o" || a == "--csv") && i + 1 < args.size() && !sqlite_file && !csv_dir) {
+    } else if (a == "-o" || a == "--csv") {
+      if (i + 1 >= args.size())
+        return usage_error("export", a + (a == "-o" ? " needs a FILE" : " needs a DIR"));
+      if (sqlite_file || csv_dir)
+        return usage_error("export", "one output: -o FILE or --csv DIR, once");
       (a == "-o" ? sqlite_file : csv_dir) = fs::path(args[++i]);
+    } else if (a == "--schema") {
+      return usage_error("export", "--schema goes alone");
     } else if (!dir && !a.starts_with("-")) {
       dir = fs::path(a);
     } else {
-      return usage();
+      return usage_error("export", not_taken(a));
     }
   }
-  if (!sqlite_file && !csv_dir) return usage();
-  if (bom && !csv_dir) return usage();
+  if (!sqlite_file && !csv_dir)
+    return usage_error("export", "an output is needed: -o FILE.sqlite, -o - or --csv DIR");
+  if (sqlite_file && same_ending(sqlite_file->string(), ".csv"))
+    return usage_error("export", "-o " + sqlite_file->string() +
+                                     " would be an SQLite database, not CSV: --csv DIR writes "
+                                     "one CSV file a table into DIR");
+  if (csv_dir && is_standard_output(*csv_dir))
+    return usage_error("export", "--csv takes a directory, not standard output");
+  if (bom && !csv_dir) return usage_error("export", "--bom goes with --csv DIR");
   if (!dir) dir = ".";
   const fs::path output = sqlite_file ? *sqlite_file : *csv_dir;
 
@@ -51,12 +150,20 @@ int export_records(const Args& args) {
               << (fs::exists(*dir, ec) ? ": not a directory\n" : ": no such directory\n");
     return 1;
   }
-  if (std::string why = output_refusal(*dir, output); !why.empty()) {
+  if (std::string misnamed = misnamed_department_files(*dir); !misnamed.empty()) {
+    std::cerr << misnamed << "trainrec: nothing written\n";
+    return 1;
+  }
+  if (std::string why = is_standard_output(output) && sqlite_file
+                            ? std::string()
+                            : output_refusal(*dir, output, {},
+                                             csv_dir ? Writes::EXPORT_DIRECTORY : Writes::OUTPUT);
+      !why.empty()) {
     std::cerr << "trainrec: " << why << "\n";
     return 1;
   }
   struct stat st {};
-  if (!force && ::lstat(output.c_str(), &st) == 0) {
+  if (!force && !is_standard_output(output) && ::lstat(output.c_str(), &st) == 0) {
     std::cerr << "trainrec: " << output.string()
               << " exists; nothing written (use --force to replace it)\n";
     return 1;
@@ -78,10 +185,21 @@ int export_records(const Args& args) {
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
-  error = sqlite_file ? exporter::write_sqlite(db.handle(), output, force)
-                      : exporter::write_csv(db.handle(), output, force, bom);
+  // A table left empty by an empty file, which nothing above tells.
+  const std::pair<const char*, const char*> tables[] = {
+      {"DATA00.DAT", "parameters"}, {"DATA01.DAT", "members"},   {"DATA01.IDX", "department_index"},
+      {"DATA02.DAT", "activity"},   {"DATA03.DAT", "achievements"},
+      {"DATA05.DAT", "rates"},      {"EODCTL.DAT", "control"}};
+  for (const auto& [file, table] : tables) {
+    struct stat file_st {};
+    if (::stat((*dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
+        file_st.st_size == 0)
+      std::cerr << "trainrec: the table " << table << " is empty: " << file << " is empty\n";
+  }
+  error = sqlite_file ? write_database(db.handle(), output, force)
+                      : write_csv(db.handle(), output, force, bom);
   if (!error.empty()) {
-    std::cerr << "trainrec: " << output.string() << ": " << error << "\n";
+    std::cerr << "trainrec: " << error << "\n";
     return 1;
   }
   sqlite3_stmt* count = nullptr;

@@ -1,62 +1,46 @@
 // trainrec - the department's data files and the suite, from the command line.
 //
-// usage: trainrec demo DIR [--members N] [--force]
-//        trainrec run [DIR]
-//        trainrec check [DIR]
-//        trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]
-//        trainrec pages [DIR|FILE] [--pages A-B | --last N]
-//        trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]
-//        trainrec members [DIR] [TEXT]
-//        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] [--damaged]
-//                        [--private]
-//
-// What each command does is told by HELP below (trainrec COMMAND --help); each
-// command has a source of its own beside this one.
+// Every command is one row of COMMANDS below: its name, the function in a source
+// of its own beside this one, a summary, its usage and its help. The usage stands
+// there only: a command's usage error prints it from the table.
 #include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/trainrec/commands.h"
 
 namespace trainrec {
 
-int usage() {
-  std::cerr << "usage: trainrec demo DIR [--members N] [--force]\n"
-               "       trainrec run [DIR]\n"
-               "       trainrec check [DIR]\n"
-               "       trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
-               "       trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
-               "       trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] "
-               "[--yes]\n"
-               "       trainrec members [DIR] [TEXT]\n"
-               "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] "
-               "[--damaged] [--private]\n"
-               "       trainrec [COMMAND] --help\n";
-  return 2;
-}
-
 namespace {
 
-struct Help {
-  const char* command;
+#ifndef TRAINREC_VERSION
+#define TRAINREC_VERSION "unknown"
+#endif
+
+struct Command {
+  const char* name;
+  int (*run)(const Args&);
   const char* summary;
-  const char* text;
+  const char* usage;  // after "usage: ", a line a way of calling it
+  const char* help;   // what follows the usage in COMMAND --help
 };
 
-const Help HELP[] = {
-    {"demo", "write a made-up department into a directory",
-     "usage: trainrec demo DIR [--members N] [--force]\n"
+const Command COMMANDS[] = {
+    {"demo", demo, "write a made-up department into a directory",
+     "trainrec demo DIR [--members N] [--force]\n",
      "Writes a made-up department into DIR (made when missing): N members (130 unless\n"
      "told) over four shifts with their activity, rates, achievement dates, teams and\n"
      "the parameter record, as the department stands on 03/15/85: the record year's\n"
      "hours run from July 1984 to March 1985. The same N always gives the same bytes.\n"
      "An existing data file is kept unless --force is given; then the department is\n"
      "replaced whole or, when a name holds a directory, a pipe or a file of several\n"
-     "names, not at all.\n"},
-    {"run", "start the report menu on a department",
-     "usage: trainrec run [DIR]\n"
+     "names, not at all. --force takes the suite's lock of DIR: a directory where\n"
+     "a run of the suite goes on is refused. A department file named in another case\n"
+     "(data01.dat) is never written beside, even with --force.\n"},
+    {"run", run, "start the report menu on a department", "trainrec run [DIR]\n",
      "Starts the report menu HRMENU with DIR (the current directory unless told) as\n"
      "the data directory, and waits until the suite ends; a directory without\n"
      "DATA01.DAT is told and the menu not started. HRMENU is taken from the\n"
@@ -67,54 +51,40 @@ const Help HELP[] = {
      "writes none. A PRINTER.TXT cut or replaced during the run counts from its start.\n"
      "The exit status is the suite's. A directory where a run of the suite goes on\n"
      "already is refused with status 1.\n"},
-    {"check", "tell what in a department's files does not fit their layouts",
-     "usage: trainrec check [DIR]\n"
+    {"check", check, "tell what in a department's files does not fit their layouts",
+     "trainrec check [DIR]\n",
      "Reads every data file in DIR (the current directory unless told) and tells in\n"
      "plain words what does not fit its layout; the exit status is 0 only when\n"
      "nothing was found.\n"},
-    {"pdf", "make a PDF of the printed pages",
-     "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n"
+    {"pdf", pdf, "make a PDF of the printed pages",
+     "trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n",
      "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
      "directory unless told), or to the printout FILE, one PDF page for each printed\n"
      "page, and writes it to -o FILE (DIR/PRINTER.pdf, or FILE with .pdf, unless told),\n"
-     "replacing what is there. A printed page longer than a sheet goes on over further\n"
-     "sheets; pages with nothing on them are left out. Its outline has an entry for\n"
-     "each report run, named by the report's title and date; its title names the\n"
-     "directory and the pages. trainrec pages shows the page numbers. Past 32767\n"
-     "pages the PDF is cut into several beside FILE (march-1.pdf, march-2.pdf ...\n"
-     "for march.pdf). FILE is never a department file, a file the suite writes, the\n"
-     "printout, or another name of one of them.\n"
-     "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one)\n"
+     "replacing a plain file there; -o - writes it to standard output. A printed page\n"
+     "longer than a sheet goes on over further sheets; pages with nothing on them are\n"
+     "left out. Its outline has an entry for each report run, named by the report's\n"
+     "title and date; its title names the directory and the pages. trainrec pages\n"
+     "shows the page numbers. Past 32767 pages the PDF is cut into several beside FILE\n"
+     "(march-1.pdf, march-2.pdf ... for march.pdf). FILE is never named as a\n"
+     "department file or a file the suite writes, never the printout or another name\n"
+     "of one of them, and never a device, a pipe, a socket or a directory.\n"
+     "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one);\n"
+     "               a range past the last page ends there\n"
      "  --last N     only the last N pages\n"},
-    {"export", "write the department's records to SQLite or CSV",
-     "usage: trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
-     "                       [--private]\n"
-     "       trainrec export --schema\n"
-     "Writes every record of the department in DIR (the current directory unless\n"
-     "told) into the SQLite database FILE, or as one CSV file a table and view into\n"
-     "the directory OUTDIR. The department's files are only read. The output is made\n"
-     "beside its name and put in place when whole; an existing one is kept unless\n"
-     "--force is given. A department that trainrec check does not pass is refused\n"
-     "with check's first finding, unless --damaged is given: then what can be read\n"
-     "is exported and every record left out is told.\n"
-     "  --private  also the private columns: social security number, birth date,\n"
-     "             driver's licence, height, weight, eyes, hair, race, religion and\n"
-     "             identifying marks (left out unless told, so the file can be sent on)\n"
-     "  --bom      begin every CSV file with a UTF-8 byte-order mark, for spreadsheet\n"
-     "             programs that read UTF-8 only with one\n"
-     "  --schema   print the tables and views, with what every column holds\n"},
-    {"pages", "show the printed pages as text",
-     "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n"
+    {"pages", pages, "show the printed pages as text",
+     "trainrec pages [DIR|FILE] [--pages A-B | --last N]\n",
      "Writes the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, as plain text: each page under a line\n"
      "\"---- page N ----\", numbered as trainrec pdf numbers the pages of its PDF, so\n"
      "that --pages and --last choose the same pages there. Lines end in LF; bytes above\n"
      "127 are the code page 437 characters they stand for, in UTF-8, and control bytes\n"
      "blanks. To a terminal the text goes through the pager (PAGER, else less).\n"
-     "  --pages A-B  only pages A to B (--pages A: one)\n"
+     "  --pages A-B  only pages A to B (--pages A: one); a range past the last page\n"
+     "               ends there\n"
      "  --last N     only the last N pages\n"},
-    {"print", "send the printed pages to a printer",
-     "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n"
+     {"print", print, "send the printed pages to a printer",
+     "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n",
      "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, to a printer as one PDF document, the PDF that\n"
      "trainrec pdf makes of them; or FILE itself when it is a PDF (the PRINTED-*.pdf of\n"
@@ -128,51 +98,137 @@ const Help HELP[] = {
      "  --last N     only the last N pages\n"
      "  -d PRINTER   a printer of CUPS by its name (lpstat -p lists them), or URI\n"
      "  --yes        print more than 20 pages without asking\n"},
-    {"members", "find members' ID numbers by a part of the name",
-     "usage: trainrec members [DIR] [TEXT]\n"
+    {"members", members, "find members' ID numbers by a part of the name",
+     "trainrec members [DIR] [TEXT]\n",
      "Lists the ID number, name, shift and status (listed, or deleted) of every member\n"
-     "of DIR (the current directory unless told) whose name holds TEXT, capitals or\n"
-     "not; without TEXT, of every member. In ID order, as the reports that ask for an\n"
-     "ID number look members up; a deleted member's ID gets \"INVALID ID NO\" there.\n"
-     "A single word that names a directory is DIR. To a terminal the list goes through\n"
-     "the pager (PAGER, else less). The exit status is 1 when no name holds TEXT.\n"},
+     "of DIR (the current directory unless told) whose name holds TEXT, as the name is\n"
+     "shown and in any case (\"muller\" finds M\xc3\x9c" "LLER only as \"m\xc3\xbc" "ller\"); without\n"
+     "TEXT, of every member. In ID order, as the reports that ask for an ID number look\n"
+     "members up; a deleted member's ID gets \"INVALID ID NO\" there. A single word that\n"
+     "names a directory is DIR. To a terminal the list goes through the pager (PAGER,\n"
+     "else less). The exit status is 1 when no name holds TEXT.\n"},
+    {"export", export_records, "write the department's records to SQLite or CSV",
+     "trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
+     "                [--private]\n"
+     "trainrec export --schema\n",
+     "Writes every record of the department in DIR (the current directory unless\n"
+     "told) into the SQLite database FILE (standard output for -), or as one CSV file\n"
+     "a table and view into the directory OUTDIR. The department's files are only\n"
+     "read. The output is made beside its name and put in place when whole; an\n"
+     "existing one is kept unless --force is given. A department that trainrec check\n"
+     "does not pass is refused with check's first finding, unless --damaged is given:\n"
+     "then what can be read is exported and every record left out is told.\n"
+     "  --private  also the private columns: social security number, birth date,\n"
+     "             driver's licence, height, weight, eyes, hair, race, religion and\n"
+     "             identifying marks (left out unless told, so the file can be sent on)\n"
+     "  --bom      begin every CSV file with a UTF-8 byte-order mark, for spreadsheet\n"
+     "             programs that read UTF-8 only with one\n"
+     "  --schema   print the tables and views, with what every column holds\n"},
 };
 
-int help(const std::string& command) {
-  for (const Help& h : HELP) {
-    if (command == h.command) {
-      std::cout << h.text;
-      return 0;
+const Command* find(std::string_view name) {
+  for (const Command& c : COMMANDS)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void print_usage(std::ostream& out, const Command& c) {
+  std::string_view lines = c.usage;
+  for (bool first = true; !lines.empty(); first = false) {
+    const std::size_t end = lines.find('\n') + 1;
+    out << (first ? "usage: " : "       ") << lines.substr(0, end);
+    lines.remove_prefix(end);
+  }
+}
+
+// The edits (a letter put in, left out or changed) that make a into b.
+std::size_t distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
     }
   }
-  if (!command.empty()) return usage();
-  std::cout << "usage: trainrec COMMAND [ARGUMENTS]\n"
-               "The department's data files and the report suite, from the command line.\n\n";
-  for (const Help& h : HELP)
-    std::cout << "  " << h.command << std::string(10 - std::strlen(h.command), ' ') << h.summary
-              << "\n";
-  std::cout << "\ntrainrec COMMAND --help tells more about a command.\n";
+  return row[b.size()];
+}
+
+int no_command(const std::string& word) {
+  const Command* nearest = nullptr;
+  std::size_t best = 3;  // more edits than two is another word
+  for (const Command& c : COMMANDS) {
+    const std::string_view name = c.name;
+    const std::size_t d = name.starts_with(word) && !word.empty() ? 1 : distance(word, name);
+    if (d < best) best = d, nearest = &c;
+  }
+  std::cerr << "trainrec: no command '" << word << "' ("
+            << (nearest ? "did you mean '" + std::string(nearest->name) + "'?"
+                        : std::string("trainrec --help lists them"))
+            << ")\n";
+  return 2;
+}
+
+int help(const std::string& command) {
+  if (command.empty()) {
+    std::cout << "usage: trainrec COMMAND [ARGUMENTS]\n"
+                 "The department's data files and the report suite, from the command line.\n\n";
+    for (const Command& c : COMMANDS)
+      std::cout << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary
+                << "\n";
+    std::cout << "\ntrainrec COMMAND --help tells more about a command; trainrec --version "
+                 "its version.\n";
+    return 0;
+  }
+  const Command* c = find(command);
+  if (!c) return no_command(command);
+  print_usage(std::cout, *c);
+  std::cout << c->help;
   return 0;
 }
+
 }  // namespace
+
+int usage_error(std::string_view command, const std::string& what) {
+  if (!what.empty()) std::cerr << "trainrec " << command << ": " << what << "\n";
+  if (const Command* c = find(command)) print_usage(std::cerr, *c);
+  return 2;
+}
+
+std::string not_taken(const std::string& word) {
+  if (word.starts_with("-") && word != "-") return "no option " + word;
+  return "'" + word + "' is one word too many";
+}
 
 }  // namespace trainrec
 
 int main(int argc, char** argv) {
   using namespace trainrec;
-  if (argc < 2) return usage();
-  std::string command = argv[1];
-  Args args(argv + 2, argv + argc);
-  if (command == "--help" || command == "-h") return help("");
-  if (command == "help") return help(args.empty() ? "" : args[0]);
-  if (std::find(args.begin(), args.end(), "--help") != args.end()) return help(command);
-  if (command == "demo") return demo(args);
-  if (command == "run") return run(args);
-  if (command == "check") return check(args);
-  if (command == "pdf") return pdf(args);
-  if (command == "export") return export_records(args);
-  if (command == "members") return members(args);
-  if (command == "pages") return pages(args);
-  if (command == "print") return print(args);
-  return usage();
+  if (argc < 2) {
+    bool first = true;
+    for (const Command& c : COMMANDS) {
+      for (std::string_view lines = c.usage; !lines.empty(); first = false) {
+        const std::size_t end = lines.find('\n') + 1;
+        std::cerr << (first ? "usage: " : "       ") << lines.substr(0, end);
+        lines.remove_prefix(end);
+      }
+    }
+    std::cerr << "       trainrec COMMAND --help, trainrec --version\n";
+    return 2;
+  }
+  const std::string word = argv[1];
+  const Args args(argv + 2, argv + argc);
+  if (word == "--help" || word == "-h") return help("");
+  if (word == "--version") {
+    std::cout << "trainrec " << TRAINREC_VERSION << "\n";
+    return 0;
+  }
+  if (word == "help") return help(args.empty() ? "" : args[0]);
+  const Command* command = find(word);
+  if (!command) return no_command(word);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) return help(word);
+  return command->run(args);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "records/person.h"
 #include "tools/text/cp437.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/pager.h"
 
 namespace fs = std::filesystem;
@@ -19,16 +21,83 @@ namespace trainrec {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+// A character in small letters, for the letters code page 437 holds.
+char32_t folded(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+      (c >= 0x391 && c <= 0x3A9 && c != 0x3A2))
+    return c + 0x20;
+  return c == 0x178 ? 0xFF : c;  // Y with diaeresis
+}
 
-bool holds(std::string_view name, std::string_view part) {
-  return std::search(name.begin(), name.end(), part.begin(), part.end(),
-                     [](char a, char b) { return lower(a) == lower(b); }) != name.end();
+// The name as shown, in small letters.
+std::u32string shown_folded(std::string_view bytes) {
+  std::u32string out;
+  for (char b : bytes) out += folded(text::cp437_char(static_cast<unsigned char>(b)));
+  return out;
+}
+
+// TEXT as typed, in small letters: UTF-8, or else bytes of code page 437.
+std::u32string typed_folded(std::string_view typed) {
+  std::u32string out;
+  for (std::size_t i = 0; i < typed.size();) {
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3
+                                               : lead >> 3 == 30 ? 4 : 0;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    bool whole = length > 0 && i + length <= typed.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(typed[i + k]);
+      whole = next >> 6 == 2;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!whole) return shown_folded(typed);
+    out += folded(c);
+    i += length;
+  }
+  return out;
 }
 
 std::string right_aligned(std::string text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
+
+// The lookup by ID of the reports: DATA01.IDX searched over the entry count of
+// EODCTL.DAT.
+class Lookup {
+ public:
+  explicit Lookup(const fs::path& dir) {
+    has_index_ = idx_.open((dir / "DATA01.IDX").string(), records::INDEX_LENGTH);
+    has_control_ = eodctl_.open((dir / "EODCTL.DAT").string(), records::CONTROL_LENGTH) &&
+                   eodctl_.count() > 0;
+    if (has_control_) count_ = records::entry_count(eodctl_);
+  }
+  bool finds(float id, std::size_t record) const {
+    return has_index_ && has_control_ && count_ > 0 &&
+           records::find_id(idx_, count_, records::id_key(id)) == record;
+  }
+  // Why some are not found.
+  std::string why() const {
+    if (!has_index_) return "DATA01.IDX is missing or unreadable";
+    if (!has_control_) return "EODCTL.DAT is missing or holds no record";
+    const std::string entries = std::to_string(idx_.count());
+    if (count_ <= 0) {
+      // As stored: 0, a negative number, or no number at all.
+      const float stored = records::read_control(eodctl_)[0];
+      std::ostringstream shown;
+      shown << stored;
+      return "the entry count in EODCTL.DAT is " + shown.str();
+    }
+    if (static_cast<std::size_t>(count_) != idx_.count())
+      return "the entry count in EODCTL.DAT is " + std::to_string(count_) + " but DATA01.IDX holds " +
+             entries + " entries";
+    return "DATA01.IDX does not list them, or is out of order";
+  }
+
+ private:
+  records::RandomFile idx_, eodctl_;
+  bool has_index_ = false, has_control_ = false;
+  int16_t count_ = 0;
+};
 
 int fail(const std::string& message) {
   std::cerr << "trainrec members: " << message << "\n";
@@ -38,28 +107,44 @@ int fail(const std::string& message) {
 }  // namespace
 
 int members(const Args& args) {
-  if (args.size() > 2) return usage();
-  for (const std::string& a : args)
-    if (a.starts_with("-")) return usage();
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (i > 1 || args[i].starts_with("-")) return usage_error("members", not_taken(args[i]));
   // One word is the directory when there is one of that name, else a part of a name.
   std::error_code ec;
-  const bool dir_given = args.size() == 2 || (args.size() == 1 && fs::is_directory(args[0], ec));
+  auto is_dir = [&](const std::string& word) { return fs::is_directory(word, ec); };
+  if (args.size() == 2 && !is_dir(args[0]) && is_dir(args[1]))
+    return usage_error("members", args[0] + " is no directory but " + args[1] +
+                                      " is: the directory comes first (trainrec members " +
+                                      for_shell(args[1]) + " " + for_shell(args[0]) + ")");
+  const bool dir_given = args.size() == 2 || (args.size() == 1 && is_dir(args[0]));
   const fs::path dir = dir_given ? fs::path(args[0]) : fs::path(".");
   const std::string part = args.size() == 2                 ? args[1]
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
+  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
+    return fail("no directory " + args[0] + ", and the current directory holds no department "
+                "(no DATA01.DAT) to find \"" + args[0] + "\" in");
 
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   const fs::path file = dir / "DATA01.DAT";
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {
     if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": no such directory");
     return fail(file.string() + ": missing or unreadable");
   }
+  const std::u32string wanted = typed_folded(part);
   std::vector<records::PersonRecord> found;
+  std::vector<std::size_t> unfound;  // the IDs of listed members the reports cannot find
+  const Lookup lookup(dir);
   records::PersonRecord m;
   for (std::size_t p = 1; !records::read_person(data01, p, m); ++p) {  // true: past the end
     records::unpack_person(m);
-    if (holds(m.name, part)) found.push_back(m);
+    if (shown_folded(m.name).find(wanted) == std::u32string::npos) continue;
+    found.push_back(m);
+    if (!m.deleted() && !lookup.finds(m.id, p)) unfound.push_back(static_cast<std::size_t>(m.id));
   }
   if (found.empty()) {
     if (data01.count() == 0) return fail(file.string() + " holds no member");
@@ -75,8 +160,18 @@ int members(const Args& args) {
     text += right_aligned(std::to_string(static_cast<long>(listed.id)), 5) + "  " +
             text::cp437_to_utf8(listed.name) + "  " + text::cp437_to_utf8(listed.assignment) +
             "  " + (listed.deleted() ? "deleted" : "listed") + "\n";
-  show_text(text);
-  return 0;
+  if (!unfound.empty()) {
+    std::sort(unfound.begin(), unfound.end());
+    std::string ids;
+    for (std::size_t i = 0; i < unfound.size() && i < 10; ++i)
+      ids += (i ? ", " : "") + std::to_string(unfound[i]);
+    if (unfound.size() > 10) ids += ", ...";
+    std::cerr << "trainrec members: the reports that ask for an ID number cannot find "
+              << (unfound.size() == found.size() ? "any" : std::to_string(unfound.size()))
+              << " of the members listed here (" << ids << "): " << lookup.why()
+              << " (trainrec check tells more)\n";
+  }
+  return show_text(text);
 }
 
 }  // namespace trainrec

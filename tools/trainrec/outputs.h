@@ -1,9 +1,12 @@
 // The files trainrec writes: never over a department file, a file the suite
-// writes or the command's own input, and never through a link.
+// writes or the command's own input, never by one of their names in any
+// directory, and never over anything but a plain file of one name.
 #pragma once
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,38 +32,90 @@ inline constexpr auto SUITE_FILES = [] {
   return names;
 }();
 
-// Why a command must not write the file output (a message naming the file), or an
-// empty string when it may. data_dir is the department the command works on;
-// inputs are the command's own input files besides those of data_dir.
+// Whether two names of files are the same to a system that does not tell
+// capitals from small letters.
+bool same_name(std::string_view a, std::string_view b);
+
+// What a command writes at a name.
+enum class Writes {
+  OUTPUT,            // a file the user named or the command names (a PDF, a database)
+  EXPORT_DIRECTORY,  // a directory of CSV files, which may replace an earlier one
+  DEPARTMENT_FILE,   // a department file of trainrec demo, under its own name
+};
+
+// The one check of every file trainrec writes: why the command must not write
+// output (a message naming the file and the reason, ending "; nothing written"),
+// or an empty string when it may. data_dir is the department the command works
+// on, inputs the command's own input files besides those of data_dir.
+//
+// Refused: a name of a department file or of a file the suite writes, in any
+// directory, in any case of letters and with any dots or blanks after it (a
+// network share may take "DATA01.DAT." for DATA01.DAT), except for a department
+// file of demo; anything at the name but a plain file of one name or a link to
+// one (the link is replaced, never followed), or a directory of an earlier
+// export for EXPORT_DIRECTORY; another name of a file of data_dir or an input.
 std::string output_refusal(const std::filesystem::path& data_dir,
                            const std::filesystem::path& output,
-                           const std::vector<std::filesystem::path>& inputs = {});
+                           const std::vector<std::filesystem::path>& inputs = {},
+                           Writes writes = Writes::OUTPUT);
 
-// Why a file that a command writes by its own fixed name (the department files
-// of demo) must not be replaced, or an empty string when it may: it may be
-// absent, a link (the link is replaced, what it leads to is left alone) or a
-// plain file of one name. A second name means the file is also something else,
-// such as the same file in another department.
-std::string replacement_refusal(const std::filesystem::path& file);
+// "-" as an output: standard output.
+inline bool is_standard_output(const std::filesystem::path& output) { return output == "-"; }
+
+// Writes bytes whole to standard output, refusing a terminal (a PDF or a
+// database is no text); the message, or an empty string.
+std::string write_standard_output(std::string_view bytes);
+
+// What a command of trainrec left beside a name it writes (.NAME.XXXXXX, a file
+// or a directory) is removed by the next one that writes in dir, once its writer
+// is gone (no process holds the lock a writer takes on it) or it is older than a
+// day. of(NAME) tells the names whose leftovers these are.
+void remove_leftovers(const std::filesystem::path& dir,
+                      const std::function<bool(std::string_view name)>& of);
+// The leftovers of target's own name.
+void remove_leftovers(const std::filesystem::path& target);
+
+// A file or directory made beside a name, locked while its writer lives, and
+// removed when the writer is stopped by a signal it can catch (SIGTERM, SIGINT,
+// SIGHUP) or lets it go unfinished. At most a few are held at once.
+class Beside {
+ public:
+  Beside() = default;
+  Beside(const Beside&) = delete;
+  Beside& operator=(const Beside&) = delete;
+  ~Beside();
+  // Makes a file (directory false) or directory beside target; the system's
+  // error number, or 0. fd() is the file open for writing, or the directory.
+  int make(const std::filesystem::path& target, bool directory);
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+  // The file was renamed away from path(): nothing to remove.
+  void renamed();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int slot_ = -1;
+};
 
 // Files written beside their names (.NAME.XXXXXX) and renamed into place only
 // once every one is written, so that a full disk leaves each name whole or as it
 // was, and a link standing at a name is replaced, not followed. What is not
-// renamed is removed. Each call gives "cannot write NAME: the system's reason"
-// when it fails, or an empty string.
+// renamed is removed, on a signal too. Each call gives "cannot write NAME: the
+// system's reason" when it fails, or an empty string.
 class Outputs {
  public:
   Outputs() = default;
   Outputs(const Outputs&) = delete;
   Outputs& operator=(const Outputs&) = delete;
-  ~Outputs();
   std::string add(const std::filesystem::path& target, std::string_view bytes);
-  std::string commit();
+  // replace false: a name taken meanwhile is kept, and told as existing.
+  std::string commit(bool replace = true);
 
  private:
   struct Pending {
     std::filesystem::path target;
-    std::string temporary;
+    std::unique_ptr<Beside> made;
   };
   std::vector<Pending> pending_;
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace trainrec {
@@ -26,12 +27,12 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-void show_text(std::string_view text) {
+int show_text(std::string_view text) {
   const char* chosen = std::getenv("PAGER");
   const std::string pager = chosen ? chosen : "less";
   if (!::isatty(STDOUT_FILENO) || pager.empty() || pager == "cat") {
     write_all(STDOUT_FILENO, text);
-    return;
+    return 0;
   }
   // less quits at once on a text shorter than the screen and leaves it there.
   if (!std::getenv("LESS")) ::setenv("LESS", "FRX", 1);
@@ -39,7 +40,7 @@ void show_text(std::string_view text) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) {
     write_all(STDOUT_FILENO, text);
-    return;
+    return 0;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -55,7 +56,7 @@ void show_text(std::string_view text) {
   if (error != 0) {
     ::close(pipe_ends[1]);
     write_all(STDOUT_FILENO, text);
-    return;
+    return 0;
   }
   // A pager left before the end closes the pipe: the rest is not wanted. Keys
   // such as Ctrl+C are the pager's while it runs, so they do not end this
@@ -75,6 +76,19 @@ void show_text(std::string_view text) {
   sigaction(SIGPIPE, &old_pipe, nullptr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  // The shell's status for a program it cannot find (127) or run (126): the
+  // pager never started, and the text goes to the terminal itself.
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 126)) {
+    std::cerr << "trainrec: the pager \"" << pager << "\" cannot be started; the text follows\n";
+    write_all(STDOUT_FILENO, text);
+    return 0;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  std::cerr << "trainrec: the pager \"" << pager << "\" "
+            << (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "failed with status " + std::to_string(WEXITSTATUS(status)))
+            << "; the text may not all have been shown\n";
+  return 1;
 }
 
 }  // namespace trainrec

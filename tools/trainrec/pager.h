@@ -7,8 +7,10 @@
 namespace trainrec {
 
 // Writes text to standard output; when that is a terminal, through the pager of
-// PAGER (less when unset; "cat" or an empty PAGER for none). Returns after the
-// pager has ended.
-void show_text(std::string_view text);
+// PAGER (less when unset; "cat" or an empty PAGER for none), or straight to the
+// terminal when the pager cannot be started. Returns after the pager has ended:
+// 0, or 1 when the pager failed (ended with a status of its own or by a signal),
+// which a line on stderr tells.
+int show_text(std::string_view text);
 
 }  // namespace trainrec

@@ -13,8 +13,6 @@ namespace trainrec {
 
 namespace {
 
-const char* const USAGE = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
-
 int fail(const std::string& message) {
   std::cerr << "trainrec pages: " << message << "\n";
   return 1;
@@ -28,12 +26,11 @@ int pages(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (PageOption o = take_page_option(args, i, chosen, "trainrec pages"); o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return 2;
+      if (o == PageOption::WRONG) return usage_error("pages", "");
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
-      std::cerr << USAGE;
-      return 2;
+      return usage_error("pages", not_taken(a));
     }
   }
   const std::filesystem::path input = printout_path(where.value_or(""));
@@ -47,6 +44,7 @@ int pages(const Args& args) {
   const SheetRange range =
       choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
   if (!range.error.empty()) return fail(range.error);
+  if (!range.note.empty()) std::cerr << "trainrec pages: " << range.note << "\n";
 
   std::string text;
   for (long s = range.first; s < range.first + range.count; ++s) {
@@ -54,8 +52,7 @@ int pages(const Args& args) {
     for (const std::string& line : sheets[static_cast<std::size_t>(s - 1)])
       text += text::cp437_to_utf8(line) + "\n";
   }
-  show_text(text);
-  return 0;
+  return show_text(text);
 }
 
 }  // namespace trainrec

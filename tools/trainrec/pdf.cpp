@@ -19,13 +19,6 @@ namespace trainrec {
 
 namespace {
 
-const char* const USAGE = "usage: trainrec pdf [DIR|FILE] [-o FILE] [--pages A-B | --last N]\n";
-
-int pdf_usage() {
-  std::cerr << USAGE;
-  return 2;
-}
-
 int fail(const std::string& message) {
   std::cerr << "trainrec pdf: " << message << "\n";
   return 1;
@@ -62,19 +55,23 @@ int pdf(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf"); o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return 2;
-    } else if (a == "-o" && i + 1 < args.size() && !output) {
+      if (o == PageOption::WRONG) return usage_error("pdf", "");
+    } else if (a == "-o") {
+      if (i + 1 >= args.size()) return usage_error("pdf", "-o needs a FILE, or - for standard output");
+      if (output) return usage_error("pdf", "one -o only");
       output = args[++i];
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
-      return pdf_usage();
+      return usage_error("pdf", not_taken(a));
     }
   }
   const fs::path input = printout_path(where.value_or(""));
   const fs::path target = output.value_or(pdf_beside(input));
-  if (std::string refusal = output_refusal(input.parent_path(), target, {input}); !refusal.empty())
-    return fail(refusal);
+  if (!is_standard_output(target))
+    if (std::string refusal = output_refusal(input.parent_path(), target, {input});
+        !refusal.empty())
+      return fail(refusal);
 
   std::string printed;
   if (std::string error = read_printout(input, printed); !error.empty())
@@ -87,12 +84,34 @@ int pdf(const Args& args) {
 
   const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
   if (!range.error.empty()) return fail(range.error);
+  if (!range.note.empty()) std::cerr << "trainrec pdf: " << range.note << "\n";
   const long first = range.first, count = range.count;
 
+  if (is_standard_output(target)) {
+    if (static_cast<std::size_t>(count) > pdf::MOST_PAGES)
+      return fail("-: " + plural(static_cast<std::size_t>(count), "page") +
+                  " do not go into one PDF (at most " + std::to_string(pdf::MOST_PAGES) +
+                  "); nothing written (name a file, or choose --pages or --last)");
+    about.title = printout_title(input, first, first + count - 1);
+    std::string document, error;
+    if (!pdf::render(sheets, static_cast<std::size_t>(first - 1),
+                     static_cast<std::size_t>(count), about, document, error))
+      return fail(error);
+    if (error = write_standard_output(document); !error.empty()) return fail(error);
+    std::cerr << "trainrec: " << plural(static_cast<std::size_t>(count), "page")
+              << " written to standard output\n";
+    return 0;
+  }
   const std::vector<fs::path> names = part_names(target, static_cast<std::size_t>(count));
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return fail(refusal);
+  // What an earlier PDF of these names left beside them, parts included.
+  remove_leftovers(target.parent_path(), [&](std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const fs::path& n) { return n.filename() == name; }) ||
+           name == target.filename().string();
+  });
   Outputs out;
   std::size_t next = static_cast<std::size_t>(first - 1);
   const std::size_t end = next + static_cast<std::size_t>(count);

@@ -24,9 +24,6 @@ namespace trainrec {
 
 namespace {
 
-const char* const USAGE =
-    "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n";
-
 // Up to this many pages go to paper without a second thought.
 constexpr long PAGES_WITHOUT_ASKING = 20;
 // Seconds a printer may keep silent in the middle of a job before it is taken
@@ -37,11 +34,6 @@ constexpr int CONNECT_MSEC = 30000;
 constexpr int BUSY_WAITS = 120;
 constexpr useconds_t BUSY_WAIT_USEC = 500000;
 const char* const STOPPED = "the printer stopped answering";
-
-int print_usage() {
-  std::cerr << USAGE;
-  return 2;
-}
 
 int fail(const std::string& message) {
   std::cerr << "trainrec print: " << message << "\n";
@@ -88,6 +80,7 @@ std::string printout_document(const fs::path& input, std::string printed, const 
   if (sheets.empty()) return input.string() + " holds no printed page";
   const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
   if (!range.error.empty()) return range.error;
+  if (!range.note.empty()) std::cerr << "trainrec print: " << range.note << "\n";
   if (range.count > static_cast<long>(pdf::MOST_PAGES))
     return pages_text(range.count) + " are more than one PDF holds (" +
            std::to_string(pdf::MOST_PAGES) + "): print them in parts with --pages";
@@ -240,14 +233,18 @@ int print(const Args& args) {
     if (PageOption o = take_page_option(args, i, chosen, "trainrec print");
         o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return 2;
-    } else if (a == "-d" && i + 1 < args.size() && !printer_wanted && !args[i + 1].empty()) {
+    } else if (a == "-d") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return usage_error("print", "-d needs a PRINTER or a printer's URI");
+      if (printer_wanted) return usage_error("print", "one printer: -d once");
       printer_wanted = args[++i];
-    } else if (a == "--yes" && !yes) {
+    } else if (a == "--yes") {
+      if (yes) return usage_error("print", "--yes once");
       yes = true;
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
     } else {
-      return print_usage();
+      return usage_error("print", not_taken(a));
     }
   }
 

@@ -198,8 +198,15 @@ std::optional<long> whole_number(std::string_view text) {
 PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i,
                             PageChoice& choice, std::string_view command) {
   const std::string& a = args[i];
-  if ((a != "--pages" && a != "--last") || i + 1 >= args.size() || choice.from || choice.last)
-    return PageOption::NOT_ONE;
+  if (a != "--pages" && a != "--last") return PageOption::NOT_ONE;
+  if (choice.from || choice.last) {
+    std::cerr << command << ": --pages or --last, once\n";
+    return PageOption::WRONG;
+  }
+  if (i + 1 >= args.size()) {
+    std::cerr << command << ": " << a << (a == "--last" ? " needs N" : " needs A-B") << "\n";
+    return PageOption::WRONG;
+  }
   const std::string& value = args[++i];
   if (a == "--last") {
     choice.last = whole_number(value);
@@ -211,27 +218,37 @@ PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i
   choice.from = whole_number(std::string_view(value).substr(0, dash));
   choice.to = dash == std::string::npos ? choice.from
                                         : whole_number(std::string_view(value).substr(dash + 1));
-  if (choice.from && choice.to) return PageOption::TAKEN;
-  std::cerr << command << ": --pages takes A-B, two page numbers from 1 (or one)\n";
-  return PageOption::WRONG;
+  if (!choice.from || !choice.to) {
+    std::cerr << command << ": --pages takes A-B, two page numbers from 1 (or one)\n";
+    return PageOption::WRONG;
+  }
+  if (*choice.to < *choice.from) {
+    std::cerr << command << ": --pages " << value << " runs backwards: A-B from A up to B\n";
+    return PageOption::WRONG;
+  }
+  return PageOption::TAKEN;
 }
 
 SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name) {
   const auto& [from, to, last] = choice;
   auto pages = [](long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); };
-  SheetRange range{1, total, {}};
+  SheetRange range{1, total, {}, {}};
   if (from) {
-    if (*from < 1 || *to < *from || *to > total)
+    if (*from > total) {
       range.error = "pages " + std::to_string(*from) + "-" + std::to_string(*to) +
                     " are not within the " + pages(total) + " of " + name;
+    } else if (*to > total) {
+      range.note = (*from == total ? "page " + std::to_string(total)
+                                   : "pages " + std::to_string(*from) + "-" + std::to_string(total)) +
+                   " of " + std::to_string(total);
+    }
     range.first = *from;
-    range.count = *to - *from + 1;
+    range.count = std::min(*to, total) - *from + 1;
   } else if (last) {
-    if (*last < 1 || *last > total)
-      range.error = "the last " + std::to_string(*last) + " pages are not within the " +
-                    pages(total) + " of " + name;
-    range.first = total - *last + 1;
-    range.count = *last;
+    if (*last > total) range.note = "pages 1-" + std::to_string(total) + " of " +
+                                    std::to_string(total);
+    range.count = std::min(*last, total);
+    range.first = total - range.count + 1;
   }
   return range;
 }

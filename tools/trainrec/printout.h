@@ -51,9 +51,11 @@ struct PageChoice {
 // The sheets that --pages A-B (from and to) or --last N choose of total sheets:
 // first (from 1) and count; or, in error, why they cannot be chosen from the
 // printout named name.
+// A range that runs past the last sheet ends there, with a note saying so
+// ("pages 340-343 of 343").
 struct SheetRange {
   long first = 1, count = 0;
-  std::string error;
+  std::string error, note;
 };
 SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name);
 

@@ -17,6 +17,7 @@
 #include "platform/suite_lock.h"
 #include "tools/pdf.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/outputs.h"
 #include "tools/trainrec/printout.h"
 
@@ -39,17 +40,6 @@ std::string find_menu() {
       return menu.string();
   }
   return {};
-}
-
-// A path as it may be typed to a shell.
-std::string for_shell(const std::string& path) {
-  if (path.find_first_not_of(
-          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
-      std::string::npos)
-    return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // Starts HRMENU and waits until the suite has ended; the suite's exit status.
@@ -84,8 +74,17 @@ int run_suite(const std::string& menu) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-  // The suite leaves the terminal as it found it, unless it was killed.
-  if (tty && error == 0 && WIFSIGNALED(status)) tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+  // The suite leaves the terminal as it found it, unless it was killed: then its
+  // modes are put back here, and the screen left as the suite's programs leave it
+  // (the normal screen again, the keypad in normal mode, the cursor shown, plain
+  // characters).
+  if (tty && error == 0 && WIFSIGNALED(status)) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal);
+    if (::isatty(STDOUT_FILENO)) {
+      static const char LEAVE[] = "\033[0m\033[?1049l\033[?1l\033>\033[?25h";
+      [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, LEAVE, sizeof LEAVE - 1);
+    }
+  }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   if (error != 0) {
@@ -172,6 +171,9 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   const fs::path name = run_pdf_name(started);
   const fs::path target = data / name;
   const pdf::About about{printout_title(printer, first, last), report_runs(text_sheets(part))};
+  remove_leftovers(".", [](std::string_view of) {
+    return of.starts_with("PRINTED-") && of.ends_with(".pdf");
+  });
   std::string document, error = output_refusal(".", name);
   if (error.empty() && pdf::render(sheets, 0, sheets.size(), about, document, error))
     error = write_in_place(name, document);
@@ -187,11 +189,17 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
 }  // namespace
 
 int run(const Args& args) {
-  if (args.size() > 1) return usage();
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (i > 0 || (args[i].starts_with("-") && args[i] != "-"))
+      return usage_error("run", not_taken(args[i]));
   std::string dir = args.empty() ? "." : args[0];
   // Every report reads DATA01.DAT; without it the menu could only lead to
   // messages, and a warning here would be wiped by the menu's first screen.
   std::error_code ec;
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed << "trainrec: the menu is not started\n";
+    return 1;
+  }
   if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
     std::cerr << "trainrec: " << dir << " holds no department (no DATA01.DAT); the menu is not "
               << "started. trainrec demo " << for_shell(dir) << " writes a made-up one\n";

@@ -1,0 +1,18 @@
+// A department's files as the suite's programs open them: by their exact names.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace trainrec {
+
+// A path as it may be typed to a shell.
+std::string for_shell(const std::string& path);
+
+// Files of dir whose names differ from a department file's only in case of
+// letters (data01.dat, Data01.Dat), which the suite does not open: a line for
+// each on what the suite needs, then the mv commands that rename them. Empty
+// when there is none (or the file system takes both names for one file).
+std::string misnamed_department_files(const std::filesystem::path& dir);
+
+}  // namespace trainrec
