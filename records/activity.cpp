@@ -139,7 +139,7 @@ void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slo
   const std::size_t from = 7 + 42 * static_cast<std::size_t>(first_slot - 1);
   const std::size_t to = 7 + 42 * static_cast<std::size_t>(last_slot);
   for (std::size_t i = 0; i < 6; ++i) {
-    const std::string_view rec = data02.record(group + 4 * (i / 2) + i % 2);
+    const std::string_view rec = data02.record(group + LEVEL_RECORDS[i].offset);
     if (rec.empty()) return;
     if (i == 0) __builtin_prefetch(rec.data());
     for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(rec.data() + at);

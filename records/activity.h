@@ -112,9 +112,38 @@ void add_month_cells_plain(std::string_view rec, int position, int first_slot, i
 // The first DATA02.DAT record of the member at DATA01.DAT record p.
 inline std::size_t group_start(std::size_t p) { return 12 * (p - 1) + 1; }
 
+// The offset from a group's first record of the record of level L (1..3) that
+// holds category c (1..28): level L's categories 1-14 are at 4(L - 1), its
+// categories 15-28 at the record after. The other six records of a group carry
+// no level a report reads.
+inline constexpr std::size_t level_record_offset(int level, int category) {
+  return 4 * static_cast<std::size_t>(level - 1) + (category > 14 ? 1 : 0);
+}
+
 // The record of level L (1..3) of a group holding category c (1..28).
 inline std::size_t level_record(std::size_t group, int level, int category) {
-  return group + 4 * (level - 1) + (category > 14 ? 1 : 0);
+  return group + level_record_offset(level, category);
 }
+
+// The category position of category c (1..28) within its level's record: c, or
+// c - 14 in the second record of a level.
+inline constexpr int category_position(int category) {
+  return category > 14 ? category - 14 : category;
+}
+
+// One of the six records of a group that carry levels, in file order.
+struct LevelRecord {
+  int level;           // 1..3
+  int first_category;  // 1 or 15: the record holds it and the thirteen after it
+  std::size_t offset;  // from the group's first record
+};
+inline constexpr std::array<LevelRecord, 6> LEVEL_RECORDS = [] {
+  std::array<LevelRecord, 6> records{};
+  for (int i = 0; i < 6; ++i) {
+    const int level = i / 2 + 1, first = i % 2 == 0 ? 1 : 15;
+    records[i] = {level, first, level_record_offset(level, first)};
+  }
+  return records;
+}();
 
 }  // namespace records

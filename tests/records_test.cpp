@@ -503,6 +503,27 @@ TEST(Activity, ValuesSlotsAndEnd) {
   EXPECT_EQ(level_record(group_start(3), 2, 15), 30u);
 }
 
+// Each of the six records a group carries levels in holds the level and the
+// fourteen categories it is named for, as the kit writes a member's group.
+TEST(Activity, LevelRecordsHoldTheirLevels) {
+  kit::Activity a;
+  for (int level = 1; level <= 3; ++level)
+    for (int category : {1, 14, 15, 28}) a.set(level, category, 1, 100 * level + category);
+  const std::vector<std::string> group = kit::activity_records(42, a);
+  std::vector<std::size_t> offsets;
+  for (const LevelRecord& l : LEVEL_RECORDS) {
+    offsets.push_back(l.offset);
+    const std::string_view rec = group[l.offset];
+    const int first = l.first_category, last = first + 13;
+    EXPECT_EQ(value_hours(rec.data() + 7 + 3 * (category_position(first) - 1)) * 10,
+              100 * l.level + first);
+    EXPECT_EQ(value_hours(rec.data() + 7 + 3 * (category_position(last) - 1)) * 10,
+              100 * l.level + last);
+    EXPECT_EQ(level_record(1, l.level, first), 1 + l.offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 1, 4, 5, 8, 9}));
+}
+
 // The year of a record read four values at a time and its plain twin give the
 // same hours; the fast one refuses any record with a field other than three
 // digits, wherever the field stands and however the record is aligned. Reading a

@@ -95,10 +95,10 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
   bool zeros_add_nothing = true;
   if (rates)
     for (float rate : rates->rates) zeros_add_nothing = zeros_add_nothing && std::isfinite(rate);
-  for (std::size_t offset : LEVEL_RECORD_OFFSETS) {
+  for (const records::LevelRecord& level : records::LEVEL_RECORDS) {
     // The values are read where DATA02.DAT is mapped; a record cut while they are
     // read is missing as one beyond the end.
-    const std::string_view rec = data02.record(group + offset);
+    const std::string_view rec = data02.record(group + level.offset);
     const char* values = rec.size() >= 511 ? rec.data() + 7 : nullptr;  // value 1, bytes 8-10
     // The year: every value, its dollars at the rate of its own month (k / 14 is
     // the slot of value k + 1); eight fields at a time where they are all "000".

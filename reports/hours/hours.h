@@ -40,10 +40,6 @@ std::string month_range(std::string_view month, std::string_view last_day, std::
 // A count printed as a plain number: one blank, the digits, one blank.
 std::string plain_number(float value);
 
-// The records of a member's group of twelve that carry LEVEL I, II and III, by
-// their offset from the group's first record: categories 1-14 and 15-28 of each.
-inline constexpr std::array<std::size_t, 6> LEVEL_RECORD_OFFSETS = {0, 1, 4, 5, 8, 9};
-
 // A member's sums: hours and dollars of the chosen month and of the record year.
 struct MemberHours {
   float month_hours = 0;
