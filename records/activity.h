@@ -94,6 +94,12 @@ inline float amount_in_cents(float hours, float rate) {
   return std::floor(hours * rate * 100.0f + 0.5f) / 100.0f;
 }
 
+// The dollars of one stored value (tenths of hours) at an hourly rate, rounded
+// half up to the cent: the whole part of (rate x tenths x 100 / 10 + 0.5), / 100.
+inline float value_dollars(float rate, float tenths) {
+  return std::floor(rate * tenths * 100.0f / 10.0f + 0.5f) / 100.0f;
+}
+
 // The seven cells of a level line added up over month slots first_slot to
 // last_slot in slot order, read from the bytes of its DATA02.DAT record (rec holds
 // at least its 511 bytes): the hours of value_number(slot, position) on, as

@@ -503,6 +503,18 @@ TEST(Activity, ValuesSlotsAndEnd) {
   EXPECT_EQ(level_record(group_start(3), 2, 15), 30u);
 }
 
+// A value's dollars are its tenths priced and rounded half up to the cent, each
+// value on its own; the hours of a cell are priced as hours.
+TEST(Activity, ValueDollarsRoundHalfUpToTheCent) {
+  struct Case {
+    float rate, tenths, dollars;
+  };
+  for (Case c : {Case{12.50f, 3, 3.75f}, Case{10.33f, 15, 15.50f}, Case{12.25f, 1, 1.23f},
+                 Case{0.05f, 1, 0.01f}, Case{0.04f, 1, 0.0f}, Case{7.77f, 0, 0.0f},
+                 Case{50.0f, 999, 4995.0f}})
+    EXPECT_EQ(value_dollars(c.rate, c.tenths), c.dollars) << c.rate << " x " << c.tenths;
+}
+
 // Each of the six records a group carries levels in holds the level and the
 // fourteen categories it is named for, as the kit writes a member's group.
 TEST(Activity, LevelRecordsHoldTheirLevels) {

@@ -1,5 +1,6 @@
 #include "reports/hours/hours.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -106,7 +107,7 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
       const Value v = value_at(values + 3 * k);
       if (zeros_add_nothing && v.tenths == 0.0f) return;
       sums.year_hours += v.hours;
-      if (rates) sums.year_dollars += value_dollars(rates->rates[k / 14], v.tenths);
+      if (rates) sums.year_dollars += records::value_dollars(rates->rates[k / 14], v.tenths);
     };
     for (int block = 0; values && block < records::VALUES_PER_RECORD; block += 8) {
       if (zeros_add_nothing && eight_zeros(values + 3 * block)) continue;
@@ -119,7 +120,7 @@ MemberHours member_hours(framework::Console& con, const records::RandomFile& dat
       const Value v = value_at(values + 3 * k);
       if (zeros_add_nothing && v.tenths == 0.0f) continue;
       sums.month_hours += v.hours;
-      if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v.tenths);
+      if (rates) sums.month_dollars += records::value_dollars(rates->rates[slot - 1], v.tenths);
     }
     if (values == nullptr || data02.faulted())
       leave_after_message(con, work_files,

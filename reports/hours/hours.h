@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -47,12 +46,6 @@ struct MemberHours {
   float year_hours = 0;
   float year_dollars = 0;
 };
-
-// The dollars of one stored value (tenths of hours) at an hourly rate, rounded
-// half up to the cent: the whole part of (rate x tenths x 100 / 10 + 0.5), / 100.
-inline float value_dollars(float rate, float tenths) {
-  return std::floor(rate * tenths * 100.0f / 10.0f + 0.5f) / 100.0f;
-}
 
 // The hours of the member at DATA01.DAT record p for month slot `slot` and for the
 // whole record year, record by record, value by value. With rates, the dollars

@@ -15,7 +15,6 @@
 #include "records/files.h"
 #include "records/params.h"
 #include "records/person.h"
-#include "reports/hours/hours.h"
 #include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;
@@ -392,7 +391,7 @@ bool export_activity(Export& x) {
                            .category = l.first_category + j - 1,
                            .hours = digits >= 0 ? HOURS[digits] : single_decimal(tenths / 10.0f),
                            .priced = x.have_rates[p],
-                           .dollars = single_decimal(hours::value_dollars(rate, tenths))});
+                           .dollars = single_decimal(records::value_dollars(rate, tenths))});
           if (batch.size() == BATCH) {
             for (const ActivityRow& a : batch) bind_activity(rows, a, codes);
             if (!rows.run()) return x.failed("activity");
