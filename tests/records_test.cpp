@@ -258,6 +258,27 @@ TEST(Person, NumberFieldsReadAsNumberText) {
   }
 }
 
+// Only a "D" in the status byte marks a deleted member, read from the record's
+// bytes as from the record read and unpacked.
+TEST(Person, StatusDMarksADeletedMember) {
+  struct Case {
+    std::string status;
+    bool deleted;
+  };
+  kit::ScratchDir dir;
+  for (const Case& c : {Case{"D", true}, Case{"", false}, Case{"d", false}, Case{"A", false}}) {
+    const std::string r = kit::person_record(member(7, "SEVEN", c.status));
+    EXPECT_EQ(deleted_member(r), c.deleted) << "'" << c.status << "'";
+    kit::write_file("DATA01.DAT", {r});
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    PersonRecord p;
+    ASSERT_FALSE(read_person(data01, 1, p));
+    unpack_person(p);
+    EXPECT_EQ(p.deleted(), c.deleted) << "'" << c.status << "'";
+  }
+  EXPECT_FALSE(deleted_member(std::string(STATUS_BYTE - 1, 'D')));  // too short to hold it
+}
+
 TEST(Index, KeysAndEntryCount) {
   EXPECT_EQ(id_key(7), "    7");
   EXPECT_EQ(id_key(123), "  123");

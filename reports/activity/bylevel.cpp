@@ -70,8 +70,8 @@ GroupFound next_member_group(ByLevel& r) {
       records::PersonRecord missing;
       records::read_needed_person(r.con, files.data01, p, missing);  // shows why and leaves
       if (missing.deleted()) continue;
-    } else if (person[495] == 'D') {
-      continue;  // the status byte 496: a deleted member
+    } else if (records::deleted_member(person)) {
+      continue;
     }
 
     for (std::size_t i = 0; i < 6; ++i)
