@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "records/handoff.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 
 using namespace frame;
@@ -57,4 +58,16 @@ TEST(PageFrame, PrintUntilNoAsksWhereTheReportSays) {
     EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) N");
     EXPECT_EQ(rig.screen.text_at(5, 1, 5), closing == Closing::OVER_WAIT ? "RUN 3" : "     ");
   }
+}
+
+// A number printed on its own: the sign place, the digits as trim_number gives
+// them and one blank after.
+TEST(Pieces, PlainNumber) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  for (const Case& c : {Case{7, " 7 "}, Case{0, " 0 "}, Case{-3, "-3 "}, Case{1234, " 1234 "},
+                        Case{40.5f, " 40.5 "}})
+    EXPECT_EQ(plain_number(c.value), c.text) << c.value;
 }

@@ -46,10 +46,6 @@ std::string month_range(std::string_view month, std::string_view last_day, std::
   return m + "-01-" + y + " TO " + m + "-" + std::string(last_day) + "-" + y;
 }
 
-std::string plain_number(float value) {
-  return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
-}
-
 namespace {
 
 // A value field: its tenths as read_activity takes them, and its hours.

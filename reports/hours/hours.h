@@ -36,9 +36,6 @@ std::string last_day(int slot, float year);
 // The date line of a heading: "02-01-88 TO 02-29-88".
 std::string month_range(std::string_view month, std::string_view last_day, std::string_view year);
 
-// A count printed as a plain number: one blank, the digits, one blank.
-std::string plain_number(float value);
-
 // A member's sums: hours and dollars of the chosen month and of the record year.
 struct MemberHours {
   float month_hours = 0;

@@ -15,6 +15,7 @@
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -116,7 +117,7 @@ void print_detail_heading(Rpt14& r) {
 void print_shift_total(Rpt14& r) {
   framework::Printout& out = r.out;
   out.end_line();
-  out.at(8, "SHIFT TOTAL -").text(hours::plain_number(r.shift_count));
+  out.at(8, "SHIFT TOTAL -").text(frame::plain_number(r.shift_count));
   out.at(42, r.shift_month, "####.#").at(57, r.shift_year, "#####.#").end_line();
   std::string record = r.shift;
   record.resize(5, ' ');
@@ -181,7 +182,7 @@ void print_summary_heading(Rpt14& r) {
   framework::Printout& out = r.out;
   out.form_feed();
   r.page += 1;
-  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(hours::plain_number(r.page));
+  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(frame::plain_number(r.page));
   out.end_line();
   out.at(34, range(r)).end_line();
   out.end_line();

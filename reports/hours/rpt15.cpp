@@ -14,6 +14,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -189,7 +190,7 @@ void print_detail(Rpt15& r, Listing listing, const Summary& s) {
 void print_totals(Rpt15& r, Listing listing) {
   framework::Printout& out = r.out;
   out.end_line();
-  out.at(8, "TOTAL ACTIVE -").text(hours::plain_number(r.count));
+  out.at(8, "TOTAL ACTIVE -").text(frame::plain_number(r.count));
   if (listing == Listing::SUMMARY)
     out.at(48, r.hours_total, "####.#").at(57, r.dollars_total, "########.##");
   else
