@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "reports/frame/pieces.h"
+
 namespace hours {
 
-const framework::Form FORM_D = {
-    .fields = 1,
-    .texts = {{1, 1, "FORM-D"}, {1, 71, "F1 = MENU"}, {7, 31, "SELECT MONTH  __"}},
-};
-
 int enter_month(framework::Console& con) {
-  framework::paint_form(con, FORM_D);
+  const framework::Form form_d = frame::month_form();
+  framework::paint_form(con, form_d);
   float month = 0;
   const bool entered = framework::run_fields(
-      con, FORM_D, {[&] {
+      con, form_d, {[&] {
         float current = 1;
         month = framework::enter_number(con, 7, 45, 2, 1, 12, current);
         if (con.exit_code == framework::EXIT_NEGATIVE) {

@@ -21,8 +21,6 @@
 
 namespace hours {
 
-extern const framework::Form FORM_D;
-
 // Paints FORM-D and takes the month at row 7, column 45 (Enter alone chooses 1).
 // Backspace at the start asks again; a month made negative with "-" is refused
 // and asked again; another function key than F1 chooses the current month, 1.
