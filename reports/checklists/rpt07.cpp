@@ -5,6 +5,7 @@
 #include "records/handoff.h"
 #include "reports/checklists/checklist.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/programs.h"
 
@@ -12,12 +13,9 @@ namespace programs {
 
 namespace {
 
-struct Rpt07 {
-  explicit Rpt07(framework::Console& console) : con(console) {}
-  framework::Console& con;
-  framework::Printout out{con};
+struct Rpt07 : frame::ReportRun {
+  using ReportRun::ReportRun;
   checklists::MemberFiles files;
-  records::ReportDate date;
   frame::PageFrame frame;
   checklists::ListPrinter list{out, frame, [this] { heading(); }};
 
