@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/keys.h"
+#include "platform/programs.h"
 #include "platform/real.h"
 #include "platform/signals.h"
 // Last: term.h defines macros named like common words.
