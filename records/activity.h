@@ -14,19 +14,6 @@ namespace records {
 inline constexpr std::size_t ACTIVITY_LENGTH = 515;
 inline constexpr int VALUES_PER_RECORD = 168;
 
-// One DATA02.DAT record as read: its four pieces (bytes 1-133, 134-265, 266-397,
-// 398-511) and the numbers cut from them.
-struct ActivityRecord {
-  std::array<std::string, 4> pieces;
-  float id = 0;                                   // bytes 1-5
-  float code = 0;                                 // bytes 6-7, used by no report
-  std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
-};
-
-// Reads record n; true (past_end) when there is no such record, and the record is
-// left as it was.
-bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec);
-
 // Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
 inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
   std::array<float, 1000> hours{};
@@ -35,7 +22,7 @@ inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
 }();
 
 // The tenths of a three-character value field of three digits, 0..999, or -1 for
-// any other field (read_activity then takes its number text).
+// any other field (whose tenths are then its number text).
 inline int digit_tenths(const char* field) {
   const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
   const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
@@ -44,8 +31,8 @@ inline int digit_tenths(const char* field) {
   return -1;
 }
 
-// Hours of a three-character value field, taken as read_activity takes it: the
-// number text of the stored tenths, divided by 10.
+// Hours of a three-character value field (value k of a record at bytes 8 + 3(k - 1)
+// on): the number text of the stored tenths, divided by 10.
 inline float value_hours(const char* field) {
   const int tenths = digit_tenths(field);
   if (tenths >= 0) return HOURS_OF_TENTHS[tenths];

@@ -2,6 +2,7 @@
 // end test, the lookup by ID, the walk over listed members and the hand-off file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,32 @@ RandomFile open_file(const std::string& name, std::size_t length) {
   RandomFile f;
   EXPECT_TRUE(f.open(name, length)) << name;
   return f;
+}
+
+// One DATA02.DAT record cut as its layout has it: its four pieces (bytes 1-133,
+// 134-265, 266-397, 398-511) and the numbers in them.
+struct ActivityRecord {
+  std::array<std::string, 4> pieces;
+  float id = 0;                                   // bytes 1-5
+  float code = 0;                                 // bytes 6-7, used by no report
+  std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
+};
+
+// Reads record n; true (past_end) when there is no such record, and the record is
+// left as it was.
+bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec) {
+  const std::string_view r = data02.record(n);
+  if (r.size() < 511) return true;
+  rec.pieces = {std::string(r.substr(0, 133)), std::string(r.substr(133, 132)),
+                std::string(r.substr(265, 132)), std::string(r.substr(397, 114))};
+  rec.id = number_text(r.substr(0, 5));
+  rec.code = number_text(r.substr(5, 2));
+  for (int k = 0; k < VALUES_PER_RECORD; ++k) {
+    const char* field = r.data() + 7 + 3 * k;
+    const int tenths = digit_tenths(field);
+    rec.values[k] = tenths >= 0 ? static_cast<float>(tenths) : number_text({field, 3});
+  }
+  return false;
 }
 
 }  // namespace

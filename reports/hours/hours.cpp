@@ -46,7 +46,8 @@ std::string month_range(std::string_view month, std::string_view last_day, std::
 
 namespace {
 
-// A value field: its tenths as read_activity takes them, and its hours.
+// A value field: its tenths (the number text of a field that is not three
+// digits) and its hours.
 struct Value {
   float tenths;
   float hours;
