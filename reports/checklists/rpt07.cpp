@@ -30,7 +30,7 @@ struct Rpt07 : frame::ReportRun {
     frame.lines = 6;
   }
 
-  // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
+  // The wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not issued.
   void print_list() {
     frame::show_please_wait(con);
@@ -45,15 +45,15 @@ struct Rpt07 : frame::ReportRun {
 }  // namespace
 
 void rpt07(framework::Console& con) {
-  // 1-2. Start-up: the files, and the date handed over by the menu.
+  // 1. Start-up: the files, and the date handed over by the menu.
   framework::setup_function_keys(con);
   Rpt07 r(con);
   checklists::open_member_files(con, r.files);
   r.date = records::read_report_date();
-  // 3-8. The list, and a complete further copy for every "Y"; the question is
+  // 2. The list, and a complete further copy for every "Y"; the question is
   // written over "PLEASE WAIT".
   frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { r.print_list(); });
-  // 9. "N": the last page ejected, and back to the menu.
+  // 3. "N": the last page ejected, and back to the menu.
   frame::leave_to_menu(con, r.out);
 }
 

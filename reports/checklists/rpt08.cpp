@@ -55,7 +55,7 @@ struct Rpt08 {
     frame.lines = 8;
   }
 
-  // Step 2: FORM-A with the two names, and the choice. Other keys than Enter and
+  // FORM-A with the two names, and the choice. Other keys than Enter and
   // F1 ask the field again; F1 ejects the page and leaves.
   void enter_choice() {
     framework::paint_form(con, FORM_A);
@@ -67,7 +67,7 @@ struct Rpt08 {
     if (con.exit_code == framework::EXIT_F1) frame::leave_to_menu(con, out);
   }
 
-  // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
+  // The wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not done, and prints as it stands.
   void print_list() {
     frame::show_please_wait(con);
@@ -101,8 +101,8 @@ void rpt08(framework::Console& con) {
   }
   checklists::open_member_files(con, r.files);
   r.date = records::read_report_date();
-  // 2-7. A choice and its list, again and again; the list's last page stays in
-  // the printer until the next list's first heading or F1.
+  // 2. A choice and its list, again and again; the list's last page stays in the
+  //    printer until the next list's first heading or F1.
   for (;;) {
     r.enter_choice();
     r.print_list();

@@ -127,10 +127,9 @@ std::string date(Dice& dice, int first, int last) {
   return two(dice.between(1, 12)) + two(dice.between(1, 28)) + two(dice.between(first, last));
 }
 
-// The department is shown as it stands on the report date the README suggests,
-// 03/15/85: its members' lives, appointments and past dates lie before it, its
-// expiration dates in the months around it, and its record year (July 1984 to
-// June 1985) holds hours up to its month, March, month slot 9.
+// The department is shown as it stands on its report date, 03/15/85: its members' lives,
+// appointments and past dates lie before it, its expiration dates in the months around it, and its
+// record year (July 1984 to June 1985) holds hours up to its month, March, month slot 9.
 using Day = std::chrono::sys_days;
 constexpr int REPORT_YEAR = 1985, REPORT_MONTH = 3, REPORT_DAY_OF_MONTH = 15;
 constexpr int REPORT_SLOT = REPORT_MONTH + 6;
