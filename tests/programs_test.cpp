@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,12 +44,14 @@ TEST(ProgramTable, TheBuildMakesEveryProgramAndNoOther) {
 TEST(ProgramTable, TheReadmeListsEveryReport) {
   std::ifstream readme(std::string(SOURCE_ROOT) + "/README.md");
   ASSERT_TRUE(readme) << SOURCE_ROOT;
-  const std::regex row(R"(^\| ([0-9]+(, [0-9]+)*) \|)");
   std::set<int> listed;
   for (std::string line; std::getline(readme, line);) {
-    std::smatch m;
-    if (!std::regex_search(line, m, row)) continue;
-    std::istringstream numbers(m[1]);
+    if (!line.starts_with("| ")) continue;
+    const std::string first = line.substr(2, line.find(" |", 2) - 2);  // the first cell
+    if (first.empty() || first[0] < '0' || first[0] > '9' ||
+        first.find_first_not_of("0123456789, ") != std::string::npos)
+      continue;
+    std::istringstream numbers(first);
     for (std::string n; std::getline(numbers, n, ',');) listed.insert(std::stoi(n));
   }
   EXPECT_EQ(listed, report_numbers());
