@@ -80,26 +80,23 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The programs by their names in programs::PROGRAMS, and the keys of a run.
   struct Bench {
     const char* name;
-    Program program;
     std::string_view keys;
   } benches[] = {
-      {"RPT21", programs::rpt21, "7\rN\x01"},
-      {"RPT25", programs::rpt25, "N"},
-      {"RPT19", programs::rpt19, "7\rYN\x01"},
-      {"RPT23", programs::rpt23, "YN\x01"},
-      {"RPT20", programs::rpt20, "7\rYN\x01"},
-      {"RPT24", programs::rpt24, "YN\x01"},
+      {"RPT21", "7\rN\x01"}, {"RPT25", "N"},         {"RPT19", "7\rYN\x01"},
+      {"RPT23", "YN\x01"},   {"RPT20", "7\rYN\x01"}, {"RPT24", "YN\x01"},
   };
   const std::string_view only = argc > 3 ? argv[3] : "";
   for (const Bench& b : benches) {
     if (!only.empty() && only != b.name) continue;
     std::vector<double> times;
     std::size_t printed = 0;
-    run_once(b.program, b.keys, printed);  // once more first, to warm the page cache
+    const Program program = programs::find_program(b.name)->run;
+    run_once(program, b.keys, printed);  // once more first, to warm the page cache
     for (int i = 0; i < runs; ++i) {
-      double ms = run_once(b.program, b.keys, printed);
+      double ms = run_once(program, b.keys, printed);
       if (ms < 0) return 1;
       times.push_back(ms);
     }

@@ -16,12 +16,10 @@ namespace framework {
 inline constexpr char FORM_FEED = '\f';
 inline constexpr std::string_view DIGIT_MASK = "##########";
 inline constexpr std::string_view FRACTION_MASK = "############.######";
-inline const std::string BLANKS(80, ' ');
 inline const std::string ZEROS(40, '0');
 
 // Characters the function keys deliver, and Ctrl+W.
 inline constexpr char KEY_F1 = 1;
-inline constexpr char KEY_F2 = 2;
 inline constexpr char KEY_ENTER = 13;
 inline constexpr char KEY_BACKSPACE = 8;
 

@@ -97,8 +97,13 @@ void read_every_way(const File& file) {
       records::IndexEntry e;
       records::read_index(f, n, e);
     } else if (file.length == records::ACTIVITY_LENGTH) {
-      records::ActivityRecord a;
-      records::read_activity(f, n, a);
+      const std::string_view rec = f.record(n);
+      records::RecordHours hours;
+      if (rec.size() >= 511) {
+        records::slot_hours(rec, 1, 12, hours);
+        records::SevenCells cells;
+        records::add_month_cells(rec, 8, 1, 12, nullptr, cells);
+      }
     } else if (file.length == records::ACHIEVE_LENGTH) {
       records::AchieveRecord a;
       records::read_achieve(f, n, a);

@@ -174,12 +174,12 @@ void hrmenu(Console& con) {
       continue;
     }
 
-    // 7. Start the report.
-    if (menu.report >= 16 && menu.report <= 18) {
+    // 7. Start the report; a number of no program (16 to 18) is refused.
+    std::string program = program_of(menu.report);
+    if (find_program(program) == nullptr) {
       menu.message = "INVALID SELECTION";
       continue;
     }
-    std::string program = program_of(menu.report);
     if (!framework::start_program(con, program)) menu.message = "PROGRAM " + program + " NOT FOUND";
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/programs.h"
 #include "platform/real.h"
 
 namespace platform {

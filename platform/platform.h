@@ -104,7 +104,4 @@ class Starter {
   virtual bool start(std::string_view name) = 0;
 };
 
-// The names that may be started: HRMENU, MAINSEL, SORTER, RPT01-RPT15, RPT19-RPT26.
-bool is_suite_program(std::string_view name);
-
 }  // namespace platform

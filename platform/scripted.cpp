@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/programs.h"
+
 namespace platform {
 
 ScriptedScreen::ScriptedScreen() {
@@ -87,14 +89,6 @@ bool ScriptedStarter::start(std::string_view name) {
   if (std::find(missing.begin(), missing.end(), name) != missing.end()) return false;
   started.emplace_back(name);
   return true;
-}
-
-bool is_suite_program(std::string_view name) {
-  if (name == "HRMENU" || name == "MAINSEL" || name == "SORTER") return true;
-  if (name.size() != 5 || name.substr(0, 3) != "RPT") return false;
-  if (name[3] < '0' || name[3] > '9' || name[4] < '0' || name[4] > '9') return false;
-  int n = (name[3] - '0') * 10 + (name[4] - '0');
-  return (n >= 1 && n <= 15) || (n >= 19 && n <= 26);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The activity file: a record's four pieces and its 168 values.
+// The activity file: the values of a record, the records of a group and their read-ahead.
 #include "records/activity.h"
 
 #include <cmath>
@@ -11,31 +11,6 @@
 #endif
 
 namespace records {
-
-namespace {
-
-// A value field of three characters; plain digits, the usual case, are read here.
-float value_text(const char* p) {
-  const int tenths = digit_tenths(p);
-  if (tenths >= 0) return static_cast<float>(tenths);
-  return number_text(std::string_view(p, 3));
-}
-
-}  // namespace
-
-bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec) {
-  std::string_view r = data02.record(n);
-  if (r.size() < 511) return true;
-  rec.pieces[0].assign(r.substr(0, 133));
-  rec.pieces[1].assign(r.substr(133, 132));
-  rec.pieces[2].assign(r.substr(265, 132));
-  rec.pieces[3].assign(r.substr(397, 114));
-  rec.id = number_text(r.substr(0, 5));
-  rec.code = number_text(r.substr(5, 2));
-  const char* values = r.data() + 7;
-  for (int k = 0; k < VALUES_PER_RECORD; ++k) rec.values[k] = value_text(values + 3 * k);
-  return data02.faulted();  // cut while it was read: the bytes are not the record
-}
 
 int month_slot(int month) { return month <= 6 ? month + 6 : month - 6; }
 
@@ -139,7 +114,7 @@ void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slo
   const std::size_t from = 7 + 42 * static_cast<std::size_t>(first_slot - 1);
   const std::size_t to = 7 + 42 * static_cast<std::size_t>(last_slot);
   for (std::size_t i = 0; i < 6; ++i) {
-    const std::string_view rec = data02.record(group + 4 * (i / 2) + i % 2);
+    const std::string_view rec = data02.record(group + LEVEL_RECORDS[i].offset);
     if (rec.empty()) return;
     if (i == 0) __builtin_prefetch(rec.data());
     for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(rec.data() + at);

@@ -14,19 +14,6 @@ namespace records {
 inline constexpr std::size_t ACTIVITY_LENGTH = 515;
 inline constexpr int VALUES_PER_RECORD = 168;
 
-// One DATA02.DAT record as read: its four pieces (bytes 1-133, 134-265, 266-397,
-// 398-511) and the numbers cut from them.
-struct ActivityRecord {
-  std::array<std::string, 4> pieces;
-  float id = 0;                                   // bytes 1-5
-  float code = 0;                                 // bytes 6-7, used by no report
-  std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
-};
-
-// Reads record n; true (past_end) when there is no such record, and the record is
-// left as it was.
-bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec);
-
 // Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
 inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
   std::array<float, 1000> hours{};
@@ -35,7 +22,7 @@ inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
 }();
 
 // The tenths of a three-character value field of three digits, 0..999, or -1 for
-// any other field (read_activity then takes its number text).
+// any other field (whose tenths are then its number text).
 inline int digit_tenths(const char* field) {
   const unsigned d0 = static_cast<unsigned char>(field[0]) - '0';
   const unsigned d1 = static_cast<unsigned char>(field[1]) - '0';
@@ -44,8 +31,8 @@ inline int digit_tenths(const char* field) {
   return -1;
 }
 
-// Hours of a three-character value field, taken as read_activity takes it: the
-// number text of the stored tenths, divided by 10.
+// Hours of a three-character value field (value k of a record at bytes 8 + 3(k - 1)
+// on): the number text of the stored tenths, divided by 10.
 inline float value_hours(const char* field) {
   const int tenths = digit_tenths(field);
   if (tenths >= 0) return HOURS_OF_TENTHS[tenths];
@@ -94,6 +81,12 @@ inline float amount_in_cents(float hours, float rate) {
   return std::floor(hours * rate * 100.0f + 0.5f) / 100.0f;
 }
 
+// The dollars of one stored value (tenths of hours) at an hourly rate, rounded
+// half up to the cent: the whole part of (rate x tenths x 100 / 10 + 0.5), / 100.
+inline float value_dollars(float rate, float tenths) {
+  return std::floor(rate * tenths * 100.0f / 10.0f + 0.5f) / 100.0f;
+}
+
 // The seven cells of a level line added up over month slots first_slot to
 // last_slot in slot order, read from the bytes of its DATA02.DAT record (rec holds
 // at least its 511 bytes): the hours of value_number(slot, position) on, as
@@ -112,9 +105,38 @@ void add_month_cells_plain(std::string_view rec, int position, int first_slot, i
 // The first DATA02.DAT record of the member at DATA01.DAT record p.
 inline std::size_t group_start(std::size_t p) { return 12 * (p - 1) + 1; }
 
+// The offset from a group's first record of the record of level L (1..3) that
+// holds category c (1..28): level L's categories 1-14 are at 4(L - 1), its
+// categories 15-28 at the record after. The other six records of a group carry
+// no level a report reads.
+inline constexpr std::size_t level_record_offset(int level, int category) {
+  return 4 * static_cast<std::size_t>(level - 1) + (category > 14 ? 1 : 0);
+}
+
 // The record of level L (1..3) of a group holding category c (1..28).
 inline std::size_t level_record(std::size_t group, int level, int category) {
-  return group + 4 * (level - 1) + (category > 14 ? 1 : 0);
+  return group + level_record_offset(level, category);
 }
+
+// The category position of category c (1..28) within its level's record: c, or
+// c - 14 in the second record of a level.
+inline constexpr int category_position(int category) {
+  return category > 14 ? category - 14 : category;
+}
+
+// One of the six records of a group that carry levels, in file order.
+struct LevelRecord {
+  int level;           // 1..3
+  int first_category;  // 1 or 15: the record holds it and the thirteen after it
+  std::size_t offset;  // from the group's first record
+};
+inline constexpr std::array<LevelRecord, 6> LEVEL_RECORDS = [] {
+  std::array<LevelRecord, 6> records{};
+  for (int i = 0; i < 6; ++i) {
+    const int level = i / 2 + 1, first = i % 2 == 0 ? 1 : 15;
+    records[i] = {level, first, level_record_offset(level, first)};
+  }
+  return records;
+}();
 
 }  // namespace records

@@ -16,6 +16,11 @@ inline constexpr std::size_t PERSON_LENGTH = 510;
 inline constexpr std::size_t INDEX_LENGTH = 13;
 inline constexpr std::size_t CONTROL_LENGTH = 75;
 
+// The status of a member (byte 496 of its record): "D" marks a deleted member,
+// anything else a listed one.
+inline constexpr std::size_t STATUS_BYTE = 496;
+inline bool deleted_status(std::string_view status) { return status == "D"; }
+
 // One DATA01.DAT record: its three pieces as read and every field cut from them.
 // Texts keep their full stored width; numeric texts are numbers.
 struct PersonRecord {
@@ -70,8 +75,15 @@ struct PersonRecord {
   std::string ems_number;              // 497-505, 9
   std::string seniority;               // 506-508, 3
 
-  bool deleted() const { return status == "D"; }
+  bool deleted() const { return deleted_status(status); }
 };
+
+// Whether the bytes of a DATA01.DAT record are a deleted member's: its status
+// byte 496 is "D". A walk that only passes deleted members over tests the bytes
+// where they stand.
+inline bool deleted_member(std::string_view rec) {
+  return rec.size() >= STATUS_BYTE && deleted_status(rec.substr(STATUS_BYTE - 1, 1));
+}
 
 // Reads record n of DATA01.DAT into its three pieces; true (past_end) when there
 // is no such record, and the pieces are left as they were.

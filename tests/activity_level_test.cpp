@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "members.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -25,12 +26,8 @@ const std::array<std::string, 28> CODES = {"FIRE", "EMS ", "HAZM", "RESC", "DRIV
                                            "TRCH", "VEHX", "ELEV", "AIRC", "WILD", "BOAT", "DIVE",
                                            "SCBA", "ROPE", "INCM", "SAFE", "PREV", "INSP", "TRNG"};
 
-kit::Member member(int id, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = "MEMBER " + std::to_string(id);
-  m.status = std::move(status);
-  return m;
+test_members::Member member(int id, std::string status = "") {
+  return test_members::member(id, "MEMBER " + std::to_string(id), std::move(status));
 }
 
 // A department of the given members (in DATA01.DAT record order), each with its

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -29,13 +30,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Program = void (*)(framework::Console&);
-
 // One program of a run; a run goes on to the next step while each step starts the
 // program the next one names (a report, SORTER, the report again).
 struct Step {
-  std::string name;
-  Program program;
+  std::string name;  // of programs::PROGRAMS
   std::string keys;
 };
 
@@ -59,56 +57,64 @@ const std::vector<std::string> MEMBER_FILES = {"DATA01.DAT", "DATA01.IDX"};
 
 // A report of two phases: the extraction with its keys, SORTER, the printing. The
 // extraction asks for no key, but a message it shows waits for one.
-std::vector<Step> sorted(const std::string& name, Program program, const std::string& first,
+std::vector<Step> sorted(const std::string& name, const std::string& first,
                          const std::string& second) {
-  return {{name, program, first + " "}, {"SORTER", programs::sorter, " "}, {name, program, second}};
+  return {{name, first + " "}, {"SORTER", " "}, {name, second}};
 }
 
 const ProgramRow PROGRAMS[] = {
-    {"HRMENU", {}, {{"HRMENU", programs::hrmenu, "21031585Y{F1}"}}, "RPT21"},
-    {"RPT01", MEMBER_FILES, {{"RPT01", programs::rpt01, "N"}}, "HRMENU"},
-    {"RPT02", {"DATA01.DAT"}, sorted("RPT02", programs::rpt02, "", "N"), "HRMENU"},
-    {"RPT03", MEMBER_FILES, {{"RPT03", programs::rpt03, "N"}}, "HRMENU"},
-    {"RPT04", {"DATA01.DAT", "DATA05.DAT"}, sorted("RPT04", programs::rpt04, "", "N"), "HRMENU"},
-    {"RPT05", MEMBER_FILES, sorted("RPT05", programs::rpt05, "", "N"), "HRMENU"},
-    {"RPT06", MEMBER_FILES, sorted("RPT06", programs::rpt06, "", "N"), "HRMENU"},
-    {"RPT07", MEMBER_FILES, {{"RPT07", programs::rpt07, "N"}}, "HRMENU"},
-    {"RPT08",
-     {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX"},
-     {{"RPT08", programs::rpt08, "1{F1}"}},
-     "HRMENU"},
-    {"RPT09", {"DATA01.DAT"}, sorted("RPT09", programs::rpt09, "010185123185Y", "N{F1}"), "HRMENU"},
-    {"RPT10", {"DATA01.DAT"}, sorted("RPT10", programs::rpt10, "010185123185Y", "N{F1}"), "HRMENU"},
-    {"RPT11", MEMBER_FILES, {{"RPT11", programs::rpt11, "N"}}, "HRMENU"},
+    {"HRMENU", {}, {{"HRMENU", "21031585Y{F1}"}}, "RPT21"},
+    {"RPT01", MEMBER_FILES, {{"RPT01", "N"}}, "HRMENU"},
+    {"RPT02", {"DATA01.DAT"}, sorted("RPT02", "", "N"), "HRMENU"},
+    {"RPT03", MEMBER_FILES, {{"RPT03", "N"}}, "HRMENU"},
+    {"RPT04", {"DATA01.DAT", "DATA05.DAT"}, sorted("RPT04", "", "N"), "HRMENU"},
+    {"RPT05", MEMBER_FILES, sorted("RPT05", "", "N"), "HRMENU"},
+    {"RPT06", MEMBER_FILES, sorted("RPT06", "", "N"), "HRMENU"},
+    {"RPT07", MEMBER_FILES, {{"RPT07", "N"}}, "HRMENU"},
+    {"RPT08", {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX"}, {{"RPT08", "1{F1}"}}, "HRMENU"},
+    {"RPT09", {"DATA01.DAT"}, sorted("RPT09", "010185123185Y", "N{F1}"), "HRMENU"},
+    {"RPT10", {"DATA01.DAT"}, sorted("RPT10", "010185123185Y", "N{F1}"), "HRMENU"},
+    {"RPT11", MEMBER_FILES, {{"RPT11", "N"}}, "HRMENU"},
     {"RPT12",
      {"DATA01.DAT", "DATA01.IDX", "DATA03.DAT", "DATA04.DAT", "EODCTL.DAT", "DATA00.DAT"},
-     {{"RPT12", programs::rpt12, "YN{F1}"}},
+     {{"RPT12", "YN{F1}"}},
      "HRMENU"},
-    {"RPT13",
-     {"DATA01.DAT", "DATA03.DAT", "DATA04.DAT"},
-     sorted("RPT13", programs::rpt13, "", "N"),
-     "HRMENU"},
+    {"RPT13", {"DATA01.DAT", "DATA03.DAT", "DATA04.DAT"}, sorted("RPT13", "", "N"), "HRMENU"},
     {"RPT14",
      {"DATA01.DAT", "DATA02.DAT"},
-     sorted("RPT14", programs::rpt14, "", "09N"),
+     sorted("RPT14", "", "09N"),
      "HRMENU",
      "09-01-84 TO 09-30-84"},
     {"RPT15",
      {"DATA01.DAT", "DATA02.DAT", "DATA05.DAT"},
-     {{"RPT15", programs::rpt15, "02N"}},
+     {{"RPT15", "02N"}},
      "HRMENU",
      "02-01-85 TO 02-28-85"},
-    {"RPT19", ACTIVITY_FILES, {{"RPT19", programs::rpt19, "03YN{F1}"}}, "HRMENU"},
-    {"RPT20", RATE_FILES, {{"RPT20", programs::rpt20, "03YN{F1}"}}, "HRMENU"},
-    {"RPT21", ACTIVITY_FILES, {{"RPT21", programs::rpt21, "03N{F1}"}}, "HRMENU"},
-    {"RPT22", RATE_FILES, {{"RPT22", programs::rpt22, "03N{F1}"}}, "HRMENU"},
-    {"RPT23", ACTIVITY_FILES, {{"RPT23", programs::rpt23, "YN{F1}"}}, "HRMENU"},
-    {"RPT24", RATE_FILES, {{"RPT24", programs::rpt24, "YN{F1}"}}, "HRMENU"},
-    {"RPT25", ACTIVITY_FILES, {{"RPT25", programs::rpt25, "N"}}, "HRMENU"},
-    {"RPT26", RATE_FILES, {{"RPT26", programs::rpt26, "N"}}, "HRMENU"},
+    {"RPT19", ACTIVITY_FILES, {{"RPT19", "03YN{F1}"}}, "HRMENU"},
+    {"RPT20", RATE_FILES, {{"RPT20", "03YN{F1}"}}, "HRMENU"},
+    {"RPT21", ACTIVITY_FILES, {{"RPT21", "03N{F1}"}}, "HRMENU"},
+    {"RPT22", RATE_FILES, {{"RPT22", "03N{F1}"}}, "HRMENU"},
+    {"RPT23", ACTIVITY_FILES, {{"RPT23", "YN{F1}"}}, "HRMENU"},
+    {"RPT24", RATE_FILES, {{"RPT24", "YN{F1}"}}, "HRMENU"},
+    {"RPT25", ACTIVITY_FILES, {{"RPT25", "N"}}, "HRMENU"},
+    {"RPT26", RATE_FILES, {{"RPT26", "N"}}, "HRMENU"},
 };
 
 void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.name; }
+
+// Every program of the suite is a row, but MAINSEL, which reads no file, and
+// SORTER, which runs as a step of the reports that sort; every step is a program.
+TEST(BadFilesTable, HoldsEveryProgram) {
+  for (const programs::Program& p : programs::PROGRAMS) {
+    if (p.name == "MAINSEL" || p.name == "SORTER") continue;
+    EXPECT_TRUE(std::ranges::any_of(PROGRAMS, [&](const ProgramRow& r) {
+      return r.name == p.name;
+    })) << p.name;
+  }
+  for (const ProgramRow& row : PROGRAMS)
+    for (const Step& step : row.steps)
+      EXPECT_NE(programs::find_program(step.name), nullptr) << row.name << ": " << step.name;
+}
 
 // The ways a file can be bad, each made in place of the named file.
 struct BadKind {
@@ -202,7 +208,7 @@ Outcome run_steps(const ProgramRow& row) {
     const Step& step = row.steps[i];
     HookedRig rig;
     try {
-      o.started = rig.run(step.program, step.keys);
+      o.started = rig.run(programs::find_program(step.name)->run, step.keys);
     } catch (const platform::KeysExhausted&) {
       o.keys_ran_out = true;
     }

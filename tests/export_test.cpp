@@ -2,6 +2,8 @@
 // department to SQLite and CSV (the CSV loaded back with the sqlite3 command gives
 // the same rows), the tables against what the reports print from the same files,
 // and the refusals that keep a department and an existing output as they were.
+#include "tools/export/export.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,10 +17,10 @@
 
 #include "command.h"
 #include "harness.h"
+#include "members.h"
 #include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
-#include "tools/export/export.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
@@ -98,12 +100,9 @@ TEST(Export, FieldCases) {
   kit::ScratchDir dir;
   kit::Department d;
   for (int id : {10, 20, 30}) {
-    kit::Member m;
-    m.id = id;
-    m.name = "MEMBER " + std::to_string(id);
+    kit::Member m = test_members::member(id, "MEMBER " + std::to_string(id)).seniority("  7");
     m.cert_level = "FF II";
     m.cert_expires = "041085";
-    m.seniority = "  7";
     d.members.push_back(m);
     d.rates.push_back({});
     d.activity.emplace_back().set(1, 1, 9, 25);  // 2.5 hours in March

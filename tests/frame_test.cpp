@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "records/handoff.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "tools/kit/kit.h"
 
@@ -142,4 +143,16 @@ TEST(WayOut, TheWorkFilesGoFirst) {
   EXPECT_FALSE(dir.exists("WORKDETL.DAT"));
   EXPECT_TRUE(dir.exists("TEMPDETL.DAT"));
   EXPECT_EQ(rig.printer.bytes(), "\f\r\n");
+}
+
+// A number printed on its own: the sign place, the digits as trim_number gives
+// them and one blank after.
+TEST(Pieces, PlainNumber) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  for (const Case& c : {Case{7, " 7 "}, Case{0, " 0 "}, Case{-3, "-3 "}, Case{1234, " 1234 "},
+                        Case{40.5f, " 40.5 "}})
+    EXPECT_EQ(plain_number(c.value), c.text) << c.value;
 }

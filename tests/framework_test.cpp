@@ -10,6 +10,7 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "harness.h"
+#include "platform/programs.h"
 
 using framework::edit_mask;
 

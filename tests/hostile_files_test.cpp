@@ -21,6 +21,7 @@
 #include "framework/printout.h"
 #include "harness.h"
 #include "hooked_rig.h"
+#include "members.h"
 #include "outside/sort.h"
 #include "records/files.h"
 #include "records/handoff.h"
@@ -265,12 +266,8 @@ TEST(Printout, AValueThatIsNoNumberPrintsAsStars) {
 TEST(Printout, ControlBytesInAMemberRecordAndTheHandOffFileNeverReachThePrinter) {
   kit::ScratchDir dir;
   kit::Department d;
-  kit::Member m;
-  m.id = 7;
-  m.name = "EVIL\x1b[2J\fNAME";
-  m.street = "1 MAIN\r\nST";
-  m.city = "CITY\x07";
-  d.members = {m};
+  d.members = {
+      test_members::member(7, "EVIL\x1b[2J\fNAME").address("1 MAIN\r\nST", "CITY\x07", 0, "")};
   kit::write_department(".", d);
   kit::write_bytes("HDRREC.DAT", "\"\x1b\x1b\",\"\f\",\"85\"\r\n");
   Rig rig;
@@ -295,10 +292,7 @@ TEST(DamageNote, TheClosingQuestionTellsWhatEndedOrShortenedTheRun) {
   kit::ScratchDir dir;
   kit::Department d;
   for (int id = 1; id <= 3; ++id) {
-    kit::Member m;
-    m.id = id;
-    m.name = "MEMBER " + std::to_string(id);
-    d.members.push_back(m);
+    d.members.push_back(test_members::member(id, "MEMBER " + std::to_string(id)));
   }
   kit::write_department(".", d);
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
@@ -342,11 +336,7 @@ TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
   auto department = [] {
     kit::Department d;
     for (int id = 1; id <= 3; ++id) {
-      kit::Member m;
-      m.id = id;
-      m.name = "MEMBER " + std::to_string(id);
-      m.assignment = "A";
-      d.members.push_back(m);
+      d.members.push_back(test_members::member(id, "MEMBER " + std::to_string(id)).shift("A"));
     }
     kit::write_department(".", d);
     kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");

@@ -18,10 +18,9 @@ namespace hours_test {
 
 inline kit::Member member(int id, std::string name, std::string rank, std::string shift = "",
                           std::string status = "") {
-  kit::Member m = test_members::member(id, std::move(name), std::move(status));
-  m.rank = std::move(rank);
-  m.assignment = std::move(shift);
-  return m;
+  return test_members::member(id, std::move(name), std::move(status))
+      .rank(std::move(rank))
+      .shift(std::move(shift));
 }
 
 inline std::array<std::string, 12> same_rate(const std::string& rate) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "members.h"
 #include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
@@ -36,12 +37,8 @@ std::string file_bytes(const std::string& name) {
 // and two blanks, DAVIS's is right-aligned; CLARK has no telephone; DAVIS's social
 // security number is blank.
 kit::Department department() {
-  auto member = [](int id, std::string name, std::string seniority) {
-    kit::Member m;
-    m.id = id;
-    m.name = std::move(name);
-    m.seniority = std::move(seniority);
-    return m;
+  auto member = [](int id, std::string name, std::string seniority) -> kit::Member {
+    return test_members::member(id, std::move(name)).seniority(std::move(seniority));
   };
   kit::Department d;
   kit::Member davis = member(40, "DAVIS, ANN", "  9");
@@ -113,12 +110,10 @@ void write_fixture() {
 kit::Department numbered(int n) {
   kit::Department d;
   for (int i = 1; i <= n; ++i) {
-    kit::Member m;
-    m.id = i;
-    m.name = "MEMBER " + std::to_string(i);
-    m.ems_level = "EMT";
     std::string s = std::to_string(i);
-    m.seniority = std::string(3 - s.size(), ' ') + s;
+    kit::Member m = test_members::member(i, "MEMBER " + std::to_string(i))
+                        .seniority(std::string(3 - s.size(), ' ') + s);
+    m.ems_level = "EMT";
     d.members.push_back(m);
   }
   return d;
@@ -286,11 +281,7 @@ TEST(SeniorityList, OrderIsThatOfTheStoredText) {
     kit::Department d;
     const char* names[] = {"TWO", "NINE", "TEN"};
     for (int i = 0; i < 3; ++i) {
-      kit::Member m;
-      m.id = i + 1;
-      m.name = names[i];
-      m.seniority = c.seniority[i];
-      d.members.push_back(m);
+      d.members.push_back(test_members::member(i + 1, names[i]).seniority(c.seniority[i]));
     }
     write_department(d);
     std::vector<std::string> lines = lines_of(printed(programs::rpt04));

@@ -17,6 +17,7 @@
 
 #include "command.h"
 #include "harness.h"
+#include "members.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -550,11 +551,7 @@ TEST(Pdf, APrintoutPastWhatOnePdfHoldsGoesIntoSeveral) {
 TEST(Pdf, BytesAboveAsciiReachThePrinterAsTheyAreAndThePdfAsCodePage437) {
   kit::ScratchDir dir;
   kit::Department d;
-  kit::Member m;
-  m.id = 7;
-  m.name = "M\x9aLLER, J\xe1RG \x9b";
-  m.city = "K\x94LN";
-  d.members = {m};
+  d.members = {test_members::member(7, "M\x9aLLER, J\xe1RG \x9b").address("", "K\x94LN", 0, "")};
   kit::write_department(".", d);
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
   Rig rig;

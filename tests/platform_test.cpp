@@ -16,8 +16,10 @@
 #include <random>
 
 #include "platform/keys.h"
+#include "platform/programs.h"
 #include "platform/real.h"
 #include "platform/signals.h"
+#include "tools/kit/kit.h"
 // Last: term.h defines macros named like common words.
 #include <term.h>
 
@@ -223,22 +225,11 @@ TEST(SuiteProgram, OnlyTheSuiteNamesMayBeStarted) {
 // A fresh directory made current for one test.
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/platform_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   static std::string contents(const char* name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::filesystem::path old_, dir_;
+  kit::ScratchDir dir;
 };
 
 using FilePrinterTest = InTempDir;
@@ -333,7 +324,7 @@ TEST_F(FilePrinterTest, TheFileIsNotHandedToTheNextProgram) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
     auto target = std::filesystem::read_symlink(entry.path(), ec);
-    if (ec || target != dir_ / "PRINTER.TXT") continue;
+    if (ec || target != dir.path() / "PRINTER.TXT") continue;
     ++found;
     int fd = std::stoi(entry.path().filename().string());
     EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);

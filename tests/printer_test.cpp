@@ -14,6 +14,7 @@
 
 #include "framework/console.h"
 #include "framework/printout.h"
+#include "members.h"
 #include "platform/real.h"
 #include "platform/scripted.h"
 #include "platform/signals.h"
@@ -160,10 +161,7 @@ void expect_printer_message(const char* what) {
 
 void write_one_member() {
   kit::Department d;
-  kit::Member m;
-  m.id = 7;
-  m.name = "ONE, MEMBER";
-  d.members = {m};
+  d.members = {test_members::member(7, "ONE, MEMBER")};
   kit::write_department(".", d);
 }
 

@@ -2,6 +2,7 @@
 // end test, the lookup by ID, the walk over listed members and the hand-off file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,32 @@ RandomFile open_file(const std::string& name, std::size_t length) {
   RandomFile f;
   EXPECT_TRUE(f.open(name, length)) << name;
   return f;
+}
+
+// One DATA02.DAT record cut as its layout has it: its four pieces (bytes 1-133,
+// 134-265, 266-397, 398-511) and the numbers in them.
+struct ActivityRecord {
+  std::array<std::string, 4> pieces;
+  float id = 0;                                   // bytes 1-5
+  float code = 0;                                 // bytes 6-7, used by no report
+  std::array<float, VALUES_PER_RECORD> values{};  // value k at index k - 1, hours x 10
+};
+
+// Reads record n; true (past_end) when there is no such record, and the record is
+// left as it was.
+bool read_activity(const RandomFile& data02, std::size_t n, ActivityRecord& rec) {
+  const std::string_view r = data02.record(n);
+  if (r.size() < 511) return true;
+  rec.pieces = {std::string(r.substr(0, 133)), std::string(r.substr(133, 132)),
+                std::string(r.substr(265, 132)), std::string(r.substr(397, 114))};
+  rec.id = number_text(r.substr(0, 5));
+  rec.code = number_text(r.substr(5, 2));
+  for (int k = 0; k < VALUES_PER_RECORD; ++k) {
+    const char* field = r.data() + 7 + 3 * k;
+    const int tenths = digit_tenths(field);
+    rec.values[k] = tenths >= 0 ? static_cast<float>(tenths) : number_text({field, 3});
+  }
+  return false;
 }
 
 }  // namespace
@@ -256,6 +283,27 @@ TEST(Person, NumberFieldsReadAsNumberText) {
     EXPECT_EQ(p.dates[0], number_text(six)) << "'" << text << "'";
     EXPECT_EQ(p.teams[0], number_text(text.substr(0, 2))) << "'" << text << "'";
   }
+}
+
+// Only a "D" in the status byte marks a deleted member, read from the record's
+// bytes as from the record read and unpacked.
+TEST(Person, StatusDMarksADeletedMember) {
+  struct Case {
+    std::string status;
+    bool deleted;
+  };
+  kit::ScratchDir dir;
+  for (const Case& c : {Case{"D", true}, Case{"", false}, Case{"d", false}, Case{"A", false}}) {
+    const std::string r = kit::person_record(member(7, "SEVEN", c.status));
+    EXPECT_EQ(deleted_member(r), c.deleted) << "'" << c.status << "'";
+    kit::write_file("DATA01.DAT", {r});
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    PersonRecord p;
+    ASSERT_FALSE(read_person(data01, 1, p));
+    unpack_person(p);
+    EXPECT_EQ(p.deleted(), c.deleted) << "'" << c.status << "'";
+  }
+  EXPECT_FALSE(deleted_member(std::string(STATUS_BYTE - 1, 'D')));  // too short to hold it
 }
 
 TEST(Index, KeysAndEntryCount) {
@@ -501,6 +549,39 @@ TEST(Activity, ValuesSlotsAndEnd) {
   for (Slot s : {Slot{7, 1}, Slot{12, 6}, Slot{1, 7}, Slot{6, 12}})
     EXPECT_EQ(month_slot(s.month), s.slot) << s.month;
   EXPECT_EQ(level_record(group_start(3), 2, 15), 30u);
+}
+
+// A value's dollars are its tenths priced and rounded half up to the cent, each
+// value on its own; the hours of a cell are priced as hours.
+TEST(Activity, ValueDollarsRoundHalfUpToTheCent) {
+  struct Case {
+    float rate, tenths, dollars;
+  };
+  for (Case c : {Case{12.50f, 3, 3.75f}, Case{10.33f, 15, 15.50f}, Case{12.25f, 1, 1.23f},
+                 Case{0.05f, 1, 0.01f}, Case{0.04f, 1, 0.0f}, Case{7.77f, 0, 0.0f},
+                 Case{50.0f, 999, 4995.0f}})
+    EXPECT_EQ(value_dollars(c.rate, c.tenths), c.dollars) << c.rate << " x " << c.tenths;
+}
+
+// Each of the six records a group carries levels in holds the level and the
+// fourteen categories it is named for, as the kit writes a member's group.
+TEST(Activity, LevelRecordsHoldTheirLevels) {
+  kit::Activity a;
+  for (int level = 1; level <= 3; ++level)
+    for (int category : {1, 14, 15, 28}) a.set(level, category, 1, 100 * level + category);
+  const std::vector<std::string> group = kit::activity_records(42, a);
+  std::vector<std::size_t> offsets;
+  for (const LevelRecord& l : LEVEL_RECORDS) {
+    offsets.push_back(l.offset);
+    const std::string_view rec = group[l.offset];
+    const int first = l.first_category, last = first + 13;
+    EXPECT_EQ(value_hours(rec.data() + 7 + 3 * (category_position(first) - 1)) * 10,
+              100 * l.level + first);
+    EXPECT_EQ(value_hours(rec.data() + 7 + 3 * (category_position(last) - 1)) * 10,
+              100 * l.level + last);
+    EXPECT_EQ(level_record(1, l.level, first), 1 + l.offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 1, 4, 5, 8, 9}));
 }
 
 // The year of a record read four values at a time and its plain twin give the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "members.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -10,21 +11,7 @@ namespace {
 
 const std::string HDRREC = "\"03\",\"15\",\"85\"\r\n";
 
-kit::Member member(int id, std::string name, std::string street, std::string city, long zip,
-                   long area, long exchange, long line, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.street = std::move(street);
-  m.city = std::move(city);
-  m.state = "IL";
-  m.zip = zip;
-  m.area_code = area;
-  m.exchange = exchange;
-  m.line_number = line;
-  m.status = std::move(status);
-  return m;
-}
+using test_members::member;
 
 void write_members(const std::vector<kit::Member>& members) {
   kit::Department d;
@@ -47,8 +34,9 @@ std::string page_top(int n) {
 std::vector<kit::Member> numbered_members(int n) {
   std::vector<kit::Member> members;
   for (int i = 1; i <= n; ++i)
-    members.push_back(
-        member(i, "MEMBER " + std::to_string(i), "STREET", "CITY", 60000 + i, 312, 555, 1000 + i));
+    members.push_back(member(i, "MEMBER " + std::to_string(i))
+                          .address("STREET", "CITY", 60000 + i)
+                          .phone(312, 555, 1000 + i));
   return members;
 }
 
@@ -58,10 +46,10 @@ TEST(Rpt01, PrintsEveryListedMember) {
   kit::ScratchDir dir;
   // Record order differs from ID order; the index puts them in ID order.
   write_members({
-      member(40, "DAVIS, ANN", "7 MAIN ST", "OAKTON", 60452, 0, 0, 0),
-      member(10, "ADAMS, JOHN", "12 ELM ST", "SPRINGFIELD", 62704, 217, 555, 1234),
-      member(20, "BROWN, BOB", "1 GONE RD", "NOWHERE", 11111, 312, 555, 9999, "D"),
-      member(30, "CLARK, MARY", "400 OAK AVE", "CENTER", 0, 0, 555, 42),
+      member(40, "DAVIS, ANN").address("7 MAIN ST", "OAKTON", 60452).phone(0, 0, 0),
+      member(10, "ADAMS, JOHN").address("12 ELM ST", "SPRINGFIELD", 62704).phone(217, 555, 1234),
+      member(20, "BROWN, BOB", "D").address("1 GONE RD", "NOWHERE", 11111).phone(312, 555, 9999),
+      member(30, "CLARK, MARY").address("400 OAK AVE", "CENTER", 0).phone(0, 555, 42),
   });
   Rig rig;
   rig.type("N");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "members.h"
 #include "printed_text.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
@@ -21,16 +22,14 @@ const std::array<std::string, 15> TEAM_NAMES = {
 
 // Every field as wide as it is kept, every date given.
 kit::Member full_member() {
-  kit::Member m;
-  m.id = 12345;
-  m.name = "MACKENZIE-BRADFORD J";
-  m.street = "12345 NORTHWEST CHESTNUT BLVD.";
-  m.city = "SOUTH SPRINGFIELD";
-  m.state = "IL";
-  m.zip = 62704;
-  m.area_code = 217;
-  m.exchange = 555;
-  m.line_number = 1234;
+  kit::Member m = test_members::member(12345, "MACKENZIE-BRADFORD J")
+                      .address("12345 NORTHWEST CHESTNUT BLVD.", "SOUTH SPRINGFIELD", 62704)
+                      .phone(217, 555, 1234)
+                      .rank("CAPT")
+                      .shift("SHFTA")
+                      .appointed("031570")
+                      .teams({1, 15, 3, 7, 9, 12})
+                      .seniority("042");
   m.ssn1 = 123;
   m.ssn2 = 45;
   m.ssn3 = 6789;
@@ -44,18 +43,14 @@ kit::Member full_member() {
   m.race = "WHT";
   m.religion = "PROT";
   m.id_marks = "TATTOO ANCHOR RIGHT AR";
-  m.rank = "CAPT";
-  m.assignment = "SHFTA";
   m.superior = "BATT CHIEF OLS";
   m.service_date = "090168";
-  m.appointed_date = "031570";
   m.cert_level = "FO III";
   m.cert_expires = "123186";
   m.ems_level = "EMT";
   m.ems_expires = "063087";
   m.manual_issued = "Y";
   m.manual_date = "010280";
-  m.teams = {1, 15, 3, 7, 9, 12};
   m.mcs1_done = "Y";
   m.mcs2_done = "N";
   m.past_departments = "US AIR FORCE CRASH RESCUE 1966-1970, OAK PARK FD 71";
@@ -68,7 +63,6 @@ kit::Member full_member() {
   m.goals = "PROMOTION TO LIEUTENANT AND FIRE OFFICER III BY";
   m.preferred = "ENGINE COMPANY OR THE RESCUE SQUAD.";
   m.ems_number = "E12345678";
-  m.seniority = "042";
   return m;
 }
 
@@ -80,14 +74,9 @@ std::array<std::string, 35> every_level() {
   return dates;
 }
 
-kit::Member member(int id, std::string name, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.rank = "FF";
-  m.assignment = "B";
-  m.status = std::move(status);
-  return m;
+// A firefighter of shift B.
+test_members::Member member(int id, std::string name, std::string status = "") {
+  return test_members::member(id, std::move(name), std::move(status)).rank("FF").shift("B");
 }
 
 kit::Department department(std::vector<kit::Member> members) {

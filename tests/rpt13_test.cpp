@@ -9,6 +9,7 @@
 #include <map>
 
 #include "harness.h"
+#include "members.h"
 #include "outside/sort.h"
 #include "printed_text.h"
 #include "records/files.h"
@@ -18,14 +19,11 @@
 
 namespace {
 
-kit::Member member(int id, std::string name, std::array<int, 6> teams, std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.assignment = m.name.substr(0, 1);
-  m.teams = teams;
-  m.status = std::move(status);
-  return m;
+// A member on the shift of the first letter of the name.
+test_members::Member member(int id, std::string name, std::array<int, 6> teams,
+                            std::string status = "") {
+  const std::string shift = name.substr(0, 1);
+  return test_members::member(id, std::move(name), std::move(status)).shift(shift).teams(teams);
 }
 
 // Levels 21-35 certify for teams 1-15.

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "harness.h"
+#include "members.h"
 #include "outside/sort.h"
 #include "records/files.h"
 #include "records/sortreq.h"
@@ -60,24 +61,17 @@ std::string printed(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-kit::Member member(int id, std::string name, std::string shift, std::string seniority,
-                   std::string status = "") {
-  kit::Member m;
-  m.id = id;
-  m.name = std::move(name);
-  m.assignment = std::move(shift);
-  m.seniority = std::move(seniority);
-  m.status = std::move(status);
-  m.street = std::to_string(id) + " ELM ST";
-  m.city = "OAKTON";
-  m.state = "IL";
-  m.zip = 60000 + id;
-  m.area_code = 217;
-  m.exchange = 555;
-  m.line_number = id;
-  m.rank = "FF";
-  m.appointed_date = "0101" + std::to_string(60 + id % 30);
-  return m;
+// A firefighter of the shift, living at a street number and ZIP, and with a
+// telephone number and an appointment year, of the ID.
+test_members::Member member(int id, std::string name, std::string shift, std::string seniority,
+                            std::string status = "") {
+  return test_members::member(id, std::move(name), std::move(status))
+      .shift(std::move(shift))
+      .seniority(std::move(seniority))
+      .address(std::to_string(id) + " ELM ST", "OAKTON", 60000 + id)
+      .phone(217, 555, id)
+      .rank("FF")
+      .appointed("0101" + std::to_string(60 + id % 30));
 }
 
 // Seven members in record order, IDs out of order: shifts A, B and a blank one;

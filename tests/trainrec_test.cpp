@@ -13,6 +13,7 @@
 #include <map>
 
 #include "command.h"
+#include "members.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
@@ -296,12 +297,8 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
   kit::ScratchDir dir;
   kit::Department d;
   auto add = [&](int id, std::string name, std::string shift, std::string status = "") {
-    kit::Member m;
-    m.id = id;
-    m.name = std::move(name);
-    m.assignment = std::move(shift);
-    m.status = std::move(status);
-    d.members.push_back(m);
+    d.members.push_back(
+        test_members::member(id, std::move(name), std::move(status)).shift(std::move(shift)));
   };
   // Record order is not ID order; a name with a code page 437 letter and a control byte.
   add(300, "QUINN, GEORGE Z.", "A");

@@ -100,10 +100,6 @@ void print_body(framework::Printout& out, const ActivityFiles& files, LevelLine 
 // The first category of group g (1..4): 1, 8, 15, 22.
 inline int first_category(int group) { return 7 * (group - 1) + 1; }
 
-// The category position of category c (1..28) within its record: c, or c - 14 in
-// the second record of a level.
-inline int category_position(int category) { return category > 14 ? category - 14 : category; }
-
 // The level name at column 4, the line left open.
 void print_level_name(framework::Printout& out, int level);
 

@@ -125,7 +125,7 @@ void print_page(ByIndividual& r) {
     const std::string_view rec =
         member_activity(r, records::level_record(group_start, level, first));
     records::SevenCells cells;
-    records::add_month_cells(rec, category_position(first), r.first_slot, r.last_slot,
+    records::add_month_cells(rec, records::category_position(first), r.first_slot, r.last_slot,
                              r.with_rates() ? r.rates.rates.data() : nullptr, cells);
     for (float h : cells.hours) r.totals[level - 1] += h;
     for (float a : cells.amounts) r.amount_totals[level - 1] += a;

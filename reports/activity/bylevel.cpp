@@ -23,9 +23,8 @@ using LevelTable = std::array<std::array<float, 28>, 3>;
 struct GroupWalk {
   std::size_t group = 1;   // first record of the group to check next
   std::size_t person = 0;  // DATA01.DAT record of the member of the group found
-  // The bytes of the group's records: 2(L-1) for level L, categories 1-14, and
-  // 2(L-1)+1 for categories 15-28. Empty for a record beyond the end of the file,
-  // which holds zeros.
+  // The bytes of the group's records, as records::LEVEL_RECORDS orders them.
+  // Empty for a record beyond the end of the file, which holds zeros.
   std::array<std::string_view, 6> levels;
 };
 
@@ -71,13 +70,12 @@ GroupFound next_member_group(ByLevel& r) {
       records::PersonRecord missing;
       records::read_needed_person(r.con, files.data01, p, missing);  // shows why and leaves
       if (missing.deleted()) continue;
-    } else if (person[495] == 'D') {
-      continue;  // the status byte 496: a deleted member
+    } else if (records::deleted_member(person)) {
+      continue;
     }
 
-    // The group's records g, g+1, g+4, g+5, g+8, g+9.
     for (std::size_t i = 0; i < 6; ++i)
-      walk.levels[i] = files.data02.record(walk.group + 4 * (i / 2) + i % 2);
+      walk.levels[i] = files.data02.record(walk.group + records::LEVEL_RECORDS[i].offset);
     if (files.data02.count() < walk.group + 11)
       records::note_damage(
           r.con, "DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
@@ -98,17 +96,18 @@ void add_group(ByLevel& r) {
     const std::string_view rec = r.walk.levels[i];
     if (rec.empty()) continue;
     records::slot_hours(rec, r.first_slot, r.last_slot, month_hours);
-    const std::size_t first = i % 2 == 0 ? 0 : 14;
+    const records::LevelRecord& level = records::LEVEL_RECORDS[i];
+    const std::size_t first = level.first_category - 1;
     // The fourteen sums laid out whole, so they stay in registers across the
     // months (RPT25 in-process on 10,000 members: 10.6 -> 9.7 ms).
     std::array<float, 14> sums;
-    std::memcpy(sums.data(), &r.hours[i / 2][first], sizeof sums);
+    std::memcpy(sums.data(), &r.hours[level.level - 1][first], sizeof sums);
     for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
 #pragma GCC unroll 14
       for (int j = 0; j < 14; ++j) sums[j] += month_hours[14 * (slot - 1) + j];
-    std::memcpy(&r.hours[i / 2][first], sums.data(), sizeof sums);
+    std::memcpy(&r.hours[level.level - 1][first], sums.data(), sizeof sums);
     if (!r.with_rates()) continue;
-    float* amounts = &r.amounts[i / 2][first];
+    float* amounts = &r.amounts[level.level - 1][first];
     for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
       for (int j = 0; j < 14; ++j)
         amounts[j] +=

@@ -4,23 +4,14 @@
 // Its entry screen shows the title. "N" to the closing question starts again with
 // another month.
 #include "reports/activity/bylevel.h"
+#include "reports/frame/pieces.h"
 #include "reports/programs.h"
 
-namespace {
-
-const framework::Form FORM_D = {
-    .fields = 1,
-    .texts = {{1, 1, "FORM-D"},
-              {1, 71, "F1 = MENU"},
-              {7, 31, "SELECT MONTH  __"},
-              {1, 22, "MONTHLY ACTIVITY BY LEVEL AND CATEGORY"}},
-};
-
-}  // namespace
-
 void programs::rpt22(framework::Console& con) {
+  const framework::Form form_d =
+      frame::month_form({{1, 22, "MONTHLY ACTIVITY BY LEVEL AND CATEGORY"}});
   activity::run_by_level(con, {.title = "MONTHLY ACTIVITY BY LEVEL AND CATEGORY",
                                .period = activity::Period::MONTHLY,
-                               .month_form = &FORM_D,
+                               .month_form = &form_d,
                                .amount_mask = "#,###.##"});
 }

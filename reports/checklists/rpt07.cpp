@@ -5,6 +5,7 @@
 #include "records/handoff.h"
 #include "reports/checklists/checklist.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/programs.h"
 
@@ -12,12 +13,9 @@ namespace programs {
 
 namespace {
 
-struct Rpt07 {
-  explicit Rpt07(framework::Console& console) : con(console) {}
-  framework::Console& con;
-  framework::Printout out{con};
+struct Rpt07 : frame::ReportRun {
+  using ReportRun::ReportRun;
   checklists::MemberFiles files;
-  records::ReportDate date;
   frame::PageFrame frame;
   checklists::ListPrinter list{out, frame, [this] { heading(); }};
 
@@ -32,7 +30,7 @@ struct Rpt07 {
     frame.lines = 6;
   }
 
-  // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
+  // The wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not issued.
   void print_list() {
     frame::show_please_wait(con);
@@ -47,15 +45,15 @@ struct Rpt07 {
 }  // namespace
 
 void rpt07(framework::Console& con) {
-  // 1-2. Start-up: the files, and the date handed over by the menu.
+  // 1. Start-up: the files, and the date handed over by the menu.
   framework::setup_function_keys(con);
   Rpt07 r(con);
   checklists::open_member_files(con, r.files);
   r.date = records::read_report_date();
-  // 3-8. The list, and a complete further copy for every "Y"; the question is
+  // 2. The list, and a complete further copy for every "Y"; the question is
   // written over "PLEASE WAIT".
   frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { r.print_list(); });
-  // 9. "N": the last page ejected, and back to the menu.
+  // 3. "N": the last page ejected, and back to the menu.
   frame::leave_to_menu(con, r.out);
 }
 

@@ -55,11 +55,11 @@ struct Rpt08 {
     frame.lines = 8;
   }
 
-  // Step 2: FORM-A with the two names, and the choice in the field loop. Other
-  // keys than Enter and F1 ask the field again; Backspace at its start also steps
-  // the loop back, so the field is asked once more after the choice. F1 ejects the
-  // page and leaves. Damage the last list met is told on row 24, as there is no
-  // closing question to tell it.
+  // FORM-A with the two names, and the choice in the field loop. Other keys than
+  // Enter and F1 ask the field again; Backspace at its start also steps the loop
+  // back, so the field is asked once more after the choice. F1 ejects the page and
+  // leaves. Damage the last list met is told on row 24, as there is no closing
+  // question to tell it.
   void enter_choice() {
     framework::paint_form(con, FORM_A);
     framework::show_at(con, 10, 41, first);
@@ -76,7 +76,7 @@ struct Rpt08 {
     });
   }
 
-  // Steps 3 to 6: the wait, and the list over the whole index. A flag that is
+  // The wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not done, and prints as it stands.
   void print_list() {
     frame::show_please_wait(con);
@@ -110,8 +110,8 @@ void rpt08(framework::Console& con) {
   }
   checklists::open_member_files(con, r.files);
   r.date = records::read_report_date();
-  // 2-7. A choice and its list, again and again; the list's last page stays in
-  // the printer until the next list's first heading or F1.
+  // 2. A choice and its list, again and again; the list's last page stays in the
+  //    printer until the next list's first heading or F1.
   for (;;) {
     r.enter_choice();
     r.print_list();

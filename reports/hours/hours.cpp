@@ -1,20 +1,19 @@
 #include "reports/hours/hours.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "reports/frame/pieces.h"
+
 namespace hours {
 
-const framework::Form FORM_D = {
-    .fields = 1,
-    .texts = {{1, 1, "FORM-D"}, {1, 71, "F1 = MENU"}, {7, 31, "SELECT MONTH  __"}},
-};
-
 int enter_month(framework::Console& con) {
-  framework::paint_form(con, FORM_D);
+  const framework::Form form_d = frame::month_form();
+  framework::paint_form(con, form_d);
   float month = 0;
   const bool entered = framework::run_fields(
-      con, FORM_D, {[&] {
+      con, form_d, {[&] {
         float current = 1;
         month = framework::enter_number(con, 7, 45, 2, 1, 12, current);
         if (con.exit_code == framework::EXIT_NEGATIVE) {
@@ -45,13 +44,10 @@ std::string month_range(std::string_view month, std::string_view last_day, std::
   return m + "-01-" + y + " TO " + m + "-" + std::string(last_day) + "-" + y;
 }
 
-std::string plain_number(float value) {
-  return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
-}
-
 namespace {
 
-// A value field: its tenths as read_activity takes them, and its hours.
+// A value field: its tenths (the number text of a field that is not three
+// digits) and its hours.
 struct Value {
   float tenths;
   float hours;
@@ -95,10 +91,10 @@ MemberHours member_hours(framework::Printout& out, const records::RandomFile& da
   bool zeros_add_nothing = true;
   if (rates)
     for (float rate : rates->rates) zeros_add_nothing = zeros_add_nothing && std::isfinite(rate);
-  for (std::size_t offset : LEVEL_RECORD_OFFSETS) {
+  for (const records::LevelRecord& level : records::LEVEL_RECORDS) {
     // The values are read where DATA02.DAT is mapped; a record cut while they are
     // read is missing as one beyond the end.
-    const std::string_view rec = data02.record(group + offset);
+    const std::string_view rec = data02.record(group + level.offset);
     const char* values = rec.size() >= 511 ? rec.data() + 7 : nullptr;  // value 1, bytes 8-10
     // The year: every value, its dollars at the rate of its own month (k / 14 is
     // the slot of value k + 1); eight fields at a time where they are all "000".
@@ -106,7 +102,7 @@ MemberHours member_hours(framework::Printout& out, const records::RandomFile& da
       const Value v = value_at(values + 3 * k);
       if (zeros_add_nothing && v.tenths == 0.0f) return;
       sums.year_hours += v.hours;
-      if (rates) sums.year_dollars += value_dollars(rates->rates[k / 14], v.tenths);
+      if (rates) sums.year_dollars += records::value_dollars(rates->rates[k / 14], v.tenths);
     };
     for (int block = 0; values && block < records::VALUES_PER_RECORD; block += 8) {
       if (zeros_add_nothing && eight_zeros(values + 3 * block)) continue;
@@ -119,7 +115,7 @@ MemberHours member_hours(framework::Printout& out, const records::RandomFile& da
       const Value v = value_at(values + 3 * k);
       if (zeros_add_nothing && v.tenths == 0.0f) continue;
       sums.month_hours += v.hours;
-      if (rates) sums.month_dollars += value_dollars(rates->rates[slot - 1], v.tenths);
+      if (rates) sums.month_dollars += records::value_dollars(rates->rates[slot - 1], v.tenths);
     }
     if (values == nullptr || data02.faulted())
       frame::leave_for_menu(

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -23,8 +22,6 @@
 
 namespace hours {
 
-extern const framework::Form FORM_D;
-
 // Paints FORM-D and takes the month at row 7, column 45 (Enter alone chooses 1).
 // Backspace at the start asks again; a month made negative with "-" is refused
 // and asked again; another function key than F1 chooses the current month, 1.
@@ -38,13 +35,6 @@ std::string last_day(int slot, float year);
 // The date line of a heading: "02-01-88 TO 02-29-88".
 std::string month_range(std::string_view month, std::string_view last_day, std::string_view year);
 
-// A count printed as a plain number: one blank, the digits, one blank.
-std::string plain_number(float value);
-
-// The records of a member's group of twelve that carry LEVEL I, II and III, by
-// their offset from the group's first record: categories 1-14 and 15-28 of each.
-inline constexpr std::array<std::size_t, 6> LEVEL_RECORD_OFFSETS = {0, 1, 4, 5, 8, 9};
-
 // A member's sums: hours and dollars of the chosen month and of the record year.
 struct MemberHours {
   float month_hours = 0;
@@ -52,12 +42,6 @@ struct MemberHours {
   float year_hours = 0;
   float year_dollars = 0;
 };
-
-// The dollars of one stored value (tenths of hours) at an hourly rate, rounded
-// half up to the cent: the whole part of (rate x tenths x 100 / 10 + 0.5), / 100.
-inline float value_dollars(float rate, float tenths) {
-  return std::floor(rate * tenths * 100.0f / 10.0f + 0.5f) / 100.0f;
-}
 
 // The hours of the member at DATA01.DAT record p for month slot `slot` and for the
 // whole record year, record by record, value by value. With rates, the dollars

@@ -15,6 +15,7 @@
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -72,8 +73,8 @@ struct Rpt14 {
   records::hand_to_sorter(r.con, records::WorkFile::DATA01_RDX, PROGRAM, REQUEST_KIND, KEY_LENGTH);
 }
 
-// Phase 2, steps 3-6: the files, the report date, and the year of the headings:
-// the chosen month is placed in the record year (July to June) that holds the
+// The second phase's files, the report date, and the year of the headings: the
+// chosen month is placed in the record year (July to June) that holds the
 // report date.
 void prepare(Rpt14& r) {
   records::open_data_file(r.con, r.data01, "DATA01.DAT", records::PERSON_LENGTH);
@@ -116,7 +117,7 @@ void print_detail_heading(Rpt14& r) {
 void print_shift_total(Rpt14& r) {
   framework::Printout& out = r.out;
   out.end_line();
-  out.at(8, "SHIFT TOTAL -").text(hours::plain_number(r.shift_count));
+  out.at(8, "SHIFT TOTAL -").text(frame::plain_number(r.shift_count));
   out.at(42, r.shift_month, "####.#").at(57, r.shift_year, "#####.#").end_line();
   std::string record = r.shift;
   record.resize(5, ' ');
@@ -151,7 +152,7 @@ void print_detail(Rpt14& r, const records::PersonRecord& person, std::size_t p) 
   r.shift_count += 1;
 }
 
-// Steps 2-5: the shifts' pages in key order; deleted members are passed over.
+// The shifts' pages in key order; deleted members are passed over.
 void print_shifts(Rpt14& r) {
   records::PersonRecord person;
   const std::size_t count = r.keys.count();
@@ -182,7 +183,7 @@ void print_shifts(Rpt14& r) {
 void print_summary_heading(Rpt14& r) {
   framework::Printout& out = r.out;
   frame::begin_page(out, frame::PageStart::FORM_FEED, r.page);
-  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(hours::plain_number(r.page));
+  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(frame::plain_number(r.page));
   out.end_line();
   out.at(34, range(r)).end_line();
   out.end_line();
@@ -191,7 +192,7 @@ void print_summary_heading(Rpt14& r) {
   r.lines = 5;
 }
 
-// Step 6: a line a shift from TEMPDETL.DAT, and the grand total. The month's hours
+// The summary: a line a shift from TEMPDETL.DAT, and the grand total. The month's hours
 // of a shift take "####.#" as on its total line, so a shift of more than 999.9
 // hours shows them; its hours of the year "#####.#" as there.
 void print_summary(Rpt14& r) {
@@ -242,15 +243,17 @@ void rpt14(framework::Console& con) {
   if (!records::sorted_records_ready(con, PROGRAM, REQUEST_KIND, records::WorkFile::DATA01_RDX,
                                      KEY_LENGTH))
     write_keys(r);
-  // Phase 2. The month; F1 goes back to the menu at once, HDRREC.DAT left where
-  // it is.
+  // 3. The month; F1 goes back to the menu at once, HDRREC.DAT left where it
+  // is.
   r.month = hours::enter_month(con);
   if (r.month == 0) framework::start_menu(con);
+  // 4. The wait, the files, the report date and the year of the headings.
   frame::show_please_wait(con);
   prepare(r);
-  // 7. The report, again on "Y" on a cleared screen.
+  // 5. The report, again on "Y" on a cleared screen.
   frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_report(r); });
-  // "N": the paper to the top of a new page, the work files go, back to the menu.
+  // 6. "N": the paper to the top of a new page, the work files go, back to the
+  // menu.
   r.keys.close();
   frame::leave_for_menu(con, r.out, {.work_files = WORK_FILES});
 }

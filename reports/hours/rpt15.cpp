@@ -15,6 +15,7 @@
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -76,7 +77,7 @@ struct Rpt15 {
   float page = 0, lines = 0, count = 0, hours_total = 0, dollars_total = 0;
 };
 
-// Steps 4-5: the month's texts, the data files, and the work file made anew.
+// The month's texts and the data files.
 void prepare(Rpt15& r) {
   r.slot = records::month_slot(r.month);
   r.month_text = framework::zero_pad(static_cast<float>(r.month), 2);
@@ -86,7 +87,7 @@ void prepare(Rpt15& r) {
   records::open_data_file(r.con, r.data05, "DATA05.DAT", records::RATES_LENGTH);
 }
 
-// Step 6: a summary record for every current member in DATA01.DAT record order.
+// A summary record for every current member in DATA01.DAT record order.
 // A member without a rate record or with activity records missing ends the
 // report with a message: the listings would otherwise look complete.
 void extract(Rpt15& r) {
@@ -192,7 +193,7 @@ void print_detail(Rpt15& r, Listing listing, const Summary& s) {
 void print_totals(Rpt15& r, Listing listing) {
   framework::Printout& out = r.out;
   out.end_line();
-  out.at(8, "TOTAL ACTIVE -").text(hours::plain_number(r.count));
+  out.at(8, "TOTAL ACTIVE -").text(frame::plain_number(r.count));
   if (listing == Listing::SUMMARY)
     out.at(48, r.hours_total, "####.#").at(57, r.dollars_total, "########.##");
   else
@@ -234,16 +235,16 @@ void rpt15(framework::Console& con) {
   // 2. The month; F1 goes back to the menu without printing anything.
   r.month = hours::enter_month(con);
   if (r.month == 0) framework::start_menu(con);
-  // 3-5. The wait, the month's texts, the files.
+  // 3. The wait, the month's texts, the files.
   frame::show_please_wait(con);
   prepare(r);
-  // 6. One summary record a member.
+  // 4. One summary record a member, in the work file made anew.
   extract(r);
-  // 7. The four listings, again from the same records on "Y", the question written
+  // 5. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
   frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_listings(r); });
-  // 8. "N": the work file goes, and back to the menu; the printing ended with a
-  // form feed.
+  // 6. "N": the work file goes, and back to the menu (the printing ended with a
+  // form feed).
   r.workdetl.close();
   frame::leave_for_menu(con, r.out, {.eject = frame::Eject::PAGE_BEGUN, .work_files = WORK_FILES});
 }

@@ -18,6 +18,7 @@
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
@@ -146,13 +147,10 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
   records::hand_to_sorter(con, WorkFile::WORKDETL_RDX, PROGRAM, REQUEST_KIND, ENTRY_LENGTH);
 }
 
-struct Rpt13 {
-  explicit Rpt13(framework::Console& console) : con(console), out(console) {}
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt13 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile lines, entries;
   records::TeamsRecord teams;
-  records::ReportDate date;
   frame::PageFrame frame;  // page number, line count, member count
 };
 

@@ -21,10 +21,6 @@ void LineList::counted() {
 
 void LineList::end() { frame::print_total_line(out, frame, total_column); }
 
-std::string plain_number(float value) {
-  return (value < 0 ? "-" : " ") + framework::trim_number(value) + " ";
-}
-
 void print_in_id_order(LineList& list,
                        const std::function<bool(const records::PersonRecord&)>& member_line) {
   framework::Console& con = list.con;

@@ -43,10 +43,6 @@ struct LineList {
   void end();
 };
 
-// A number as the number printer writes it on its own: the sign place (a blank,
-// or "-"), the digits and a blank. 7 gives " 7 ".
-std::string plain_number(float value);
-
 // A list in ID order: opens DATA01.DAT and DATA01.IDX, reads the date, and prints
 // until "N", then leaves for the menu. Each run walks the members in ID order,
 // deleted members left out; an index entry naming a record beyond the end of

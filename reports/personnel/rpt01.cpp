@@ -8,6 +8,7 @@
 #include "records/handoff.h"
 #include "records/person.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
@@ -16,13 +17,9 @@ namespace programs {
 
 namespace {
 
-struct Rpt01 {
-  explicit Rpt01(framework::Console& console) : con(console), out(console) {}
-
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt01 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile data01, idx;
-  records::ReportDate date;
   frame::PageFrame frame;
   records::PersonRecord person;
 

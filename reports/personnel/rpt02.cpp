@@ -12,6 +12,7 @@
 #include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
@@ -25,13 +26,9 @@ namespace {
 constexpr personnel::SortedList LIST = {
     .program = "RPT02", .kind = '1', .file = records::WorkFile::DATA01_RDX, .length = 33};
 
-struct Rpt02 {
-  explicit Rpt02(framework::Console& console) : con(console), out(console) {}
-
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt02 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile data01, keys;
-  records::ReportDate date;
   records::PersonRecord person;
   // 17 members a page: the counter is 5 after the heading, 56 after 17 entries.
   personnel::ShiftPages<float> pages{

@@ -12,6 +12,7 @@
 #include "records/person.h"
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
+#include "reports/frame/pieces.h"
 #include "reports/frame/run.h"
 #include "reports/personnel/linelist.h"
 #include "reports/programs.h"
@@ -79,9 +80,9 @@ struct Rpt04 {
   void print_member() {
     framework::Printout& out = list.out;
     out.at(1, person.name).at(22, framework::date_text(person.appointed_date));
-    out.at(31, linelist::plain_number(list.frame.entries + 1)).at(37, person.assignment);
+    out.at(31, frame::plain_number(list.frame.entries + 1)).at(37, person.assignment);
     out.at(44, person.rank).at(50, framework::date_text(person.birth_date));
-    out.at(60, linelist::plain_number(age_at(list.date, person.birth_date)));
+    out.at(60, frame::plain_number(age_at(list.date, person.birth_date)));
     out.at(64, rates.time_lost.substr(0, 16)).end_line();
   }
 

@@ -13,6 +13,7 @@
 #include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
@@ -26,13 +27,9 @@ namespace {
 constexpr personnel::SortedList LIST = {
     .program = "RPT05", .kind = '2', .file = records::WorkFile::WORKDETL_DAT, .length = 40};
 
-struct Rpt05 {
-  explicit Rpt05(framework::Console& console) : con(console), out(console) {}
-
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt05 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile work;
-  records::ReportDate date;
   // 50 members a page: the counter is 5 after the heading. The page number and
   // line counter are 16-bit integers.
   personnel::ShiftPages<int16_t> pages{

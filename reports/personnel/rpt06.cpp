@@ -12,6 +12,7 @@
 #include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
@@ -65,13 +66,9 @@ WorkRecord unpack_work_record(std::string_view r) {
           .rank = std::string(r.substr(45, 4))};
 }
 
-struct Rpt06 {
-  explicit Rpt06(framework::Console& console) : con(console), out(console) {}
-
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt06 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile work;
-  records::ReportDate date;
   // 51 members a page: the counter is 4 after the heading.
   personnel::ShiftPages<float> pages{
       out, {.heading_lines = 4, .entry_lines = 1}, [this] { heading(); }};

@@ -16,7 +16,6 @@
 #include "records/files.h"
 #include "records/params.h"
 #include "records/person.h"
-#include "reports/hours/hours.h"
 #include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;
@@ -403,11 +402,9 @@ bool export_activity(Export& x) {
   const std::size_t members = x.data01.file.count();
   for (std::size_t p = 1; p <= members; ++p) {
     const std::size_t group = records::group_start(p);
-    for (std::size_t offset : hours::LEVEL_RECORD_OFFSETS) {
-      const std::string_view r = x.data02.file.record(group + offset);
+    for (const records::LevelRecord& l : records::LEVEL_RECORDS) {
+      const std::string_view r = x.data02.file.record(group + l.offset);
       if (r.empty()) break;
-      const int level = static_cast<int>(offset / 4) + 1;
-      const int first_category = offset % 4 == 0 ? 1 : 15;
       const float id = records::number_text(r.substr(0, 5));
       for (int slot = 1; slot <= 12; ++slot) {
         const float rate = x.have_rates[p] ? x.rates[p].rates[slot - 1] : 0.0f;
@@ -420,11 +417,11 @@ bool export_activity(Export& x) {
           batch.push_back({.record = static_cast<sqlite3_int64>(p),
                            .id = id,
                            .slot = slot,
-                           .level = level,
-                           .category = first_category + j - 1,
+                           .level = l.level,
+                           .category = l.first_category + j - 1,
                            .hours = digits >= 0 ? HOURS[digits] : single_decimal(tenths / 10.0f),
                            .priced = x.have_rates[p],
-                           .dollars = single_decimal(hours::value_dollars(rate, tenths))});
+                           .dollars = single_decimal(records::value_dollars(rate, tenths))});
           if (batch.size() == BATCH) {
             for (const ActivityRow& a : batch) bind_activity(rows, a, codes);
             if (!rows.run()) return x.failed("activity");

@@ -124,7 +124,7 @@ Members check_members(Findings& f, const Checked& data01) {
     auto field = [&](int from, int width) { return r.substr(from - 1, width); };
     check_number(f, "DATA01.DAT", p, "ID", field(1, 5));
     m.ids[p] = records::number_text(field(1, 5));
-    if (m.ids[p] < 1 && field(496, 1) != "D")
+    if (m.ids[p] < 1 && !records::deleted_member(r))
       f.add("DATA01.DAT ID", "DATA01.DAT record " + std::to_string(p) + ": the ID " +
                                  in_quotes(field(1, 5)) + " is not 1 to 99999");
     check_number(f, "DATA01.DAT", p, "ZIP code", field(75, 5));
