@@ -258,3 +258,16 @@ TEST(Rpt23, EntryScreenAndAnInvalidIdAskedAgain) {
             std::string(30, ' ') + "LIST ALL PERSONNEL (Y/N) _");
   EXPECT_EQ(activity_fixture::trimmed(screen.row(9)), std::string(30, ' ') + "ENTER ID NO  _____");
 }
+
+// After a run of all members, "N" shows the entry screen again; a function key in
+// its list-all field goes on to the ID number, as on a first screen, rather than
+// taking the "Y" before and printing everyone again after the ID number.
+TEST(AnnualByIndividual, AFunctionKeyAfterAListAllRunAsksForTheIdNumber) {
+  for (auto program : {programs::rpt23, programs::rpt24}) {
+    Scene answered;
+    EXPECT_EQ(answered.run(program, "YNN45{ENTER}N{F1}"), "HRMENU");
+    Scene scene;
+    EXPECT_EQ(scene.run(program, "YN{F2}45{ENTER}N{F1}"), "HRMENU");
+    EXPECT_EQ(scene.printed(), answered.printed());
+  }
+}

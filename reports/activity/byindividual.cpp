@@ -80,6 +80,9 @@ void enter_id(ByIndividual& r) {
 void choose_members(ByIndividual& r) {
   framework::Console& con = r.con;
   const framework::Form& form = r.monthly() ? FORM_C : FORM_E;
+  // Each entry screen answers anew: a function key in the list-all field must not
+  // take the "Y" of the run before.
+  r.list_all.clear();
   framework::paint_form(con, form);
   std::vector<framework::FieldHandler> fields;
   if (r.monthly()) fields.push_back([&] { enter_month(con, r.month); });
