@@ -37,22 +37,27 @@ int pages(const Args& args) {
     }
   }
   const std::filesystem::path input = printout_path(where.value_or(""));
-  std::string printed;
-  if (std::string error = read_printout(input, printed); !error.empty())
+  PrintoutFile file;
+  if (std::string error = file.open(input); !error.empty())
     return fail(input.string() + ": " + error);
-  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
-  const std::vector<TextSheet> sheets = text_sheets(printed);
-  printed = std::string();
-  if (sheets.empty()) return fail(input.string() + " holds no printed page");
-  const SheetRange range =
-      choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
+  if (file.size() == 0) return fail(input.string() + " is empty: nothing has been printed");
+  PrintoutScan scan;
+  if (std::string error = scan_printout(file, 0, sheets_wanted(chosen), scan); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (scan.sheets == 0) return fail(input.string() + " holds no printed page");
+  const SheetRange range = choose_sheets(chosen, static_cast<long>(scan.sheets), input.string());
   if (!range.error.empty()) return fail(range.error);
 
+  const auto count = static_cast<std::size_t>(range.count);
+  SheetReader<TextLayout> reader(file, 0, scan, static_cast<std::size_t>(range.first - 1), count);
+  std::vector<TextSheet> sheets;
+  if (std::string error = reader.next(count, sheets); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (sheets.size() != count) return fail(input.string() + " changed while it was read");
   std::string text;
-  for (long s = range.first; s < range.first + range.count; ++s) {
-    text += "---- page " + std::to_string(s) + " ----\n";
-    for (const std::string& line : sheets[static_cast<std::size_t>(s - 1)])
-      text += text::cp437_to_utf8(line) + "\n";
+  for (std::size_t s = 0; s < count; ++s) {
+    text += "---- page " + std::to_string(range.first + static_cast<long>(s)) + " ----\n";
+    for (const std::string& line : sheets[s]) text += text::cp437_to_utf8(line) + "\n";
   }
   show_text(text);
   return 0;

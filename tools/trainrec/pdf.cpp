@@ -1,7 +1,6 @@
 // trainrec pdf: the printed pages of PRINTER.TXT as a PDF.
 #include "tools/pdf.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -41,18 +40,6 @@ fs::path pdf_beside(const fs::path& printout) {
   return fs::path(printout).replace_extension(".pdf");
 }
 
-// The file for count pages: target itself, or, past what one PDF holds,
-// NAME-1.pdf, NAME-2.pdf and so on beside it.
-std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
-  if (count <= pdf::MOST_PAGES) return {target};
-  std::vector<fs::path> names;
-  const std::size_t parts = (count + pdf::MOST_PAGES - 1) / pdf::MOST_PAGES;
-  for (std::size_t n = 1; n <= parts; ++n)
-    names.push_back(target.parent_path() / (target.stem().string() + "-" + std::to_string(n) +
-                                            target.extension().string()));
-  return names;
-}
-
 }  // namespace
 
 int pdf(const Args& args) {
@@ -76,37 +63,35 @@ int pdf(const Args& args) {
   if (std::string refusal = output_refusal(input.parent_path(), target, {input}); !refusal.empty())
     return fail(refusal);
 
-  std::string printed;
-  if (std::string error = read_printout(input, printed); !error.empty())
+  PrintoutFile file;
+  if (std::string error = file.open(input); !error.empty())
     return fail(input.string() + ": " + error);
-  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
-  const std::vector<pdf::Sheet> sheets = pdf::lay_out(printed);
-  pdf::About about{{}, report_runs(text_sheets(printed))};
-  printed = std::string();
-  if (sheets.empty()) return fail(input.string() + " holds no printed page");
+  if (file.size() == 0) return fail(input.string() + " is empty: nothing has been printed");
+  PrintoutScan scan;
+  if (std::string error = scan_printout(file, 0, sheets_wanted(chosen), scan); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (scan.sheets == 0) return fail(input.string() + " holds no printed page");
 
-  const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
+  const SheetRange range = choose_sheets(chosen, static_cast<long>(scan.sheets), input.string());
   if (!range.error.empty()) return fail(range.error);
-  const long first = range.first, count = range.count;
+  const auto first = static_cast<std::size_t>(range.first - 1);
+  const auto count = static_cast<std::size_t>(range.count);
 
-  const std::vector<fs::path> names = part_names(target, static_cast<std::size_t>(count));
+  const std::vector<fs::path> names = part_names(target, count);
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return fail(refusal);
   Outputs out;
-  std::size_t next = static_cast<std::size_t>(first - 1);
-  const std::size_t end = next + static_cast<std::size_t>(count);
-  for (const fs::path& name : names) {
-    const std::size_t pages = std::min(pdf::MOST_PAGES, end - next);
-    about.title = printout_title(input, static_cast<long>(next + 1), static_cast<long>(next + pages));
-    std::string document, error;
-    if (!pdf::render(sheets, next, pages, about, document, error)) return fail(error);
-    if (error = out.add(name, document); !error.empty()) return fail(error);
-    next += pages;
-  }
+  std::size_t next = 0;
+  if (std::string error = pdf_parts(file, 0, scan, first, count, input, range.first,
+                                    [&](const std::string& document) {
+                                      return out.add(names[next++], document);
+                                    });
+      !error.empty())
+    return fail(error);
   if (std::string error = out.commit(); !error.empty()) return fail(error);
 
-  std::cout << "trainrec: " << plural(static_cast<std::size_t>(count), "page") << " written to ";
+  std::cout << "trainrec: " << plural(count, "page") << " written to ";
   for (std::size_t n = 0; n < names.size(); ++n)
     std::cout << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << names[n].string();
   if (names.size() > 1) std::cout << " (a PDF holds at most " << pdf::MOST_PAGES << " pages)";
