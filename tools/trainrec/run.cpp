@@ -199,7 +199,7 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   std::cerr << "; they are in ";
   for (std::size_t n = 0; n < names.size(); ++n)
     std::cerr << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << (data / names[n]).string();
-  if (names.size() > 1) std::cerr << " (a PDF holds at most " << pdf::MOST_PAGES << " pages)";
+  if (names.size() > 1) std::cerr << ", as a PDF holds at most " << pdf::MOST_PAGES << " pages";
   std::cerr << " (trainrec pages " << for_shell(data) << " --last " << count
             << " shows them here)\n";
 }
