@@ -237,3 +237,35 @@ TEST(PrintoutPasses, TheLastPageOfAGigabyteHoldsLittleMemory) {
   EXPECT_NE(info.output.find("Printed page " + std::to_string(pages) + " of "), std::string::npos)
       << info.output;
 }
+
+// The runs of a printout and their parts, sheet by sheet: a part named in the
+// title (the lists by shift), a part named again that begins a run again, and
+// report 20 told from report 19 by the amounts under its hours.
+TEST(PrintoutPasses, RunsAndTheirParts) {
+  const std::string seniority = "   SENIORITY LIST - SHIFT ";
+  const std::string date = "   DATE 03-15-85  PAGE   ";
+  const std::string monthly = "  MONTHLY ACTIVITY BY INDIVIDUAL   DATE 03-15-85  PAGE   ";
+  const std::vector<TextSheet> sheets = {
+      {seniority + "A    " + date + "1", "NAME"},
+      {seniority + "A    " + date + "2", "NAME"},
+      {seniority + "B    " + date + "1", "NAME"},
+      {seniority + "A    " + date + "1", "NAME"},
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+       "", "", "   LEVEL II  0.0"},
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+       "             0.00", "", "   LEVEL II  0.0"},
+      {monthly + "2", "", "  FOR MONTH OF JULY", " BAKER, ANN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+       "             0.00", "", "   LEVEL II  0.0"},
+  };
+  EXPECT_EQ(shown(trainrec::report_runs(sheets)),
+            "0 0 SENIORITY LIST  03-15-85\n"
+            "1 0 SHIFT A\n"
+            "1 2 SHIFT B\n"
+            "0 3 SENIORITY LIST  03-15-85\n"
+            "1 3 SHIFT A\n"
+            "0 4 MONTHLY ACTIVITY BY INDIVIDUAL  03-15-85\n"
+            "1 4 ADAMS, JOHN\n"
+            "0 5 MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES  03-15-85\n"
+            "1 5 ADAMS, JOHN\n"
+            "1 6 BAKER, ANN\n");
+}
