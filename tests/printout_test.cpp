@@ -6,11 +6,13 @@
 #include "tools/trainrec/printout.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,23 +185,45 @@ TEST(PrintoutPasses, APassFindsTheSheetsAndOutlineOfTheWhole) {
 
 namespace {
 
-// Runs trainrec with args in the current directory; its exit status and its peak
-// resident memory in kB, from the child's own accounting.
+// The peak of a process's resident memory so far, in kB (VmHWM); 0 once it has
+// ended.
+long peak_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Runs trainrec with args in the current directory, its output to out.txt; its
+// exit status and the peak of its resident memory in kB, as the process itself
+// counts it (not what it shared with this one before it started), read while it
+// runs. The address sanitizer's store of freed memory is kept small, so that the
+// figure is the program's own.
 std::pair<int, long> trainrec_peak(const std::vector<std::string>& args) {
   const std::string path = command::trainrec_path();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=8";
   pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::freopen("out.txt", "w", stdout);
+    if (!std::freopen("out.txt", "w", stdout)) _exit(127);
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execv(path.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+  long peak = 0;
+  // The child's memory is its own once it has started trainrec: its path in
+  // /proc/PID/exe says so.
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() == path)
+      peak = std::max(peak, peak_kb(pid));
+    usleep(1000);
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, peak};
 }
 
 }  // namespace
@@ -219,18 +243,20 @@ TEST(PrintoutPasses, TheLastPageOfAGigabyteHoldsLittleMemory) {
     ASSERT_TRUE(out.good());
   }
   const std::size_t pages = 256 * pages_in_block;
-  constexpr long MOST_KB = 200 * 1024;  // the printout itself is 1 GB
+  constexpr long MOST_KB = 100 * 1024;  // the printout itself is 1 GB
 
   auto [status, peak] = trainrec_peak({"pages", "--last", "1"});
   EXPECT_EQ(status, 0);
-  EXPECT_LT(peak, MOST_KB);
+  EXPECT_GT(peak, 0);  // it was seen running
+  EXPECT_LT(peak, MOST_KB) << "kB";
   EXPECT_EQ(command::read("out.txt"), "---- page " + std::to_string(pages) +
                                           " ----\n\n     TRAINING LOG          03-15-85  PAGE    1\n\n" +
                                           std::string(40, '-') + "\n" + std::string(1000, 'X') + "\n");
 
   std::tie(status, peak) = trainrec_peak({"pdf", "--last", "1", "-o", "last.pdf"});
   EXPECT_EQ(status, 0);
-  EXPECT_LT(peak, MOST_KB);
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, MOST_KB) << "kB";
   EXPECT_EQ(command::read("out.txt"), "trainrec: 1 page written to last.pdf\n");
   command::Result info = command::run("pdfinfo last.pdf");
   EXPECT_NE(info.output.find("\nPages:           1\n"), std::string::npos) << info.output;
@@ -239,8 +265,9 @@ TEST(PrintoutPasses, TheLastPageOfAGigabyteHoldsLittleMemory) {
 }
 
 // The runs of a printout and their parts, sheet by sheet: a part named in the
-// title (the lists by shift), a part named again that begins a run again, and
-// report 20 told from report 19 by the amounts under its hours.
+// title (the lists by shift), a part named again that begins a run again,
+// report 20 told from report 19 by the amounts under its hours, and a member
+// without a name.
 TEST(PrintoutPasses, RunsAndTheirParts) {
   const std::string seniority = "   SENIORITY LIST - SHIFT ";
   const std::string date = "   DATE 03-15-85  PAGE   ";
@@ -250,11 +277,14 @@ TEST(PrintoutPasses, RunsAndTheirParts) {
       {seniority + "A    " + date + "2", "NAME"},
       {seniority + "B    " + date + "1", "NAME"},
       {seniority + "A    " + date + "1", "NAME"},
-      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
        "", "", "   LEVEL II  0.0"},
-      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
        "             0.00", "", "   LEVEL II  0.0"},
-      {monthly + "2", "", "  FOR MONTH OF JULY", " BAKER, ANN", "  FIRE", "  1", "", "   LEVEL I   0.0",
+      {monthly + "2", "", "  FOR MONTH OF JULY", " BAKER, ANN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
+       "             0.00", "", "   LEVEL II  0.0"},
+      // A member without a name: no part, the codes are not taken for one.
+      {monthly + "3", "", "  FOR MONTH OF JULY", "", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
        "             0.00", "", "   LEVEL II  0.0"},
   };
   EXPECT_EQ(shown(trainrec::report_runs(sheets)),

@@ -186,10 +186,15 @@ std::string part_named(const std::string& title, const std::vector<std::string>&
       if (starts(line, "ID NO.") && line.size() > 19) return trimmed(line.substr(19, 20));
     return {};
   }
+  // The member's name stands above the categories' codes, which stand above their
+  // numbers (" 1        2 ..."); a blank name leaves the codes in its place.
+  auto member = [&](std::size_t at) {
+    if (head.size() <= at || (head.size() > at + 1 && starts(head[at + 1], "1 "))) return std::string();
+    return trimmed(head[at]);
+  };
   if (title == "MONTHLY ACTIVITY BY INDIVIDUAL")
-    return head.size() > 2 && starts(head[1], "FOR MONTH OF") ? trimmed(head[2]) : std::string();
-  if (title == "ANNUAL ACTIVITY BY INDIVIDUAL")
-    return head.size() > 1 && !starts(head[1], "FIRE") ? trimmed(head[1]) : std::string();
+    return head.size() > 1 && starts(head[1], "FOR MONTH OF") ? member(2) : std::string();
+  if (title == "ANNUAL ACTIVITY BY INDIVIDUAL") return member(1);
   if (title == "SPECIAL TEAM ASSIGNMENTS") {
     for (const std::string& line : head)
       if (starts(line, "TEAM ")) return first_item(line);
@@ -389,8 +394,8 @@ class SheetCounter {
   }
   // Past the bytes before the next form feed or carriage return alone, taken as
   // the walk takes them: of a line only whether it shows something counts, and
-  // its text when it is read for a head. A 1 GB printout of report 19's pages:
-  // pages --last 1 3.6 -> 0.9 s.
+  // its text when it is read for a head. The pass over 1 GB of report 19's pages:
+  // 2.75 s taking each byte, 0.9 s so.
   std::size_t skip(std::string_view bytes, std::size_t i)
     requires SKIPS
   {
