@@ -627,10 +627,10 @@ TEST(Pdf, TheOutlineNamesThePartsOfEachRun) {
     const char* keys;
     bool sorts;
   };
-  const Run runs[] = {{programs::rpt02, "N", true},       {programs::rpt08, "12{F1}", false},
-                      {programs::rpt12, "YN{F1}", false}, {programs::rpt13, "N", true},
-                      {programs::rpt20, "07YN{F1}", false},
-                      {programs::rpt19, "07N100{ENTER}N{F1}", false}};
+  const Run runs[] = {
+      {programs::rpt02, "N", true},         {programs::rpt08, "12{F1}", false},
+      {programs::rpt12, "YN{F1}", false},   {programs::rpt13, "N", true},
+      {programs::rpt20, "07YN{F1}", false}, {programs::rpt19, "07N100{ENTER}N{F1}", false}};
   std::string printout;
   for (const Run& run : runs) {
     kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
@@ -649,42 +649,43 @@ TEST(Pdf, TheOutlineNamesThePartsOfEachRun) {
   }
   kit::write_bytes("PRINTER.TXT", printout);
   ASSERT_EQ(command::trainrec("pdf").status, 0);
-  EXPECT_EQ(read_outline("PRINTER.pdf"), (Outline{
-                                              {1, "NAME AND ADDRESS LIST  03-15-85"},
-                                              {1, "  SHIFT - A"},
-                                              {2, "  SHIFT - B"},
-                                              {3, "  SHIFT - C"},
-                                              {4, "CHECK LIST - MCS EVALUATION  03-15-85"},
-                                              {4, "  THE MCS EVALUATION FOR ENG IS NOT A 'Y':"},
-                                              {5, "  THE MCS EVALUATION FOR TRK IS NOT A 'Y':"},
-                                              {6, "M A S T E R  R E C O R D  03-15-85"},
-                                              {6, "  DAVIS, THOMAS G."},
-                                              {7, "  HAYES, ROBERT X."},
-                                              {8, "  DAVIS, PAUL G."},
-                                              {9, "  FISHER, DANIEL K."},
-                                              {10, "  FISHER, MARY H."},
-                                              {11, "  OLSEN, JAMES J."},
-                                              {12, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
-                                              {12, "  TEAM 5 - TRENCH RESCUE"},
-                                              {13, "  TEAM 6 - ARSON SQUAD"},
-                                              {14, "  TEAM 10 - WILDLAND"},
-                                              {15, "  TEAM 11 - WATER RESCUE"},
-                                              {16, "MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES  03-15-85"},
-                                              {16, "  DAVIS, THOMAS G."},
-                                              {17, "  HAYES, ROBERT X."},
-                                              {18, "  DAVIS, PAUL G."},
-                                              {19, "  FISHER, DANIEL K."},
-                                              {20, "  FISHER, MARY H."},
-                                              {21, "  OLSEN, JAMES J."},
-                                              {22, "MONTHLY ACTIVITY BY INDIVIDUAL  03-15-85"},
-                                              {22, "  DAVIS, THOMAS G."},
-                                          }));
+  EXPECT_EQ(read_outline("PRINTER.pdf"),
+            (Outline{
+                {1, "NAME AND ADDRESS LIST  03-15-85"},
+                {1, "  SHIFT - A"},
+                {2, "  SHIFT - B"},
+                {3, "  SHIFT - C"},
+                {4, "CHECK LIST - MCS EVALUATION  03-15-85"},
+                {4, "  THE MCS EVALUATION FOR ENG IS NOT A 'Y':"},
+                {5, "  THE MCS EVALUATION FOR TRK IS NOT A 'Y':"},
+                {6, "M A S T E R  R E C O R D  03-15-85"},
+                {6, "  DAVIS, THOMAS G."},
+                {7, "  HAYES, ROBERT X."},
+                {8, "  DAVIS, PAUL G."},
+                {9, "  FISHER, DANIEL K."},
+                {10, "  FISHER, MARY H."},
+                {11, "  OLSEN, JAMES J."},
+                {12, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
+                {12, "  TEAM 5 - TRENCH RESCUE"},
+                {13, "  TEAM 6 - ARSON SQUAD"},
+                {14, "  TEAM 10 - WILDLAND"},
+                {15, "  TEAM 11 - WATER RESCUE"},
+                {16, "MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES  03-15-85"},
+                {16, "  DAVIS, THOMAS G."},
+                {17, "  HAYES, ROBERT X."},
+                {18, "  DAVIS, PAUL G."},
+                {19, "  FISHER, DANIEL K."},
+                {20, "  FISHER, MARY H."},
+                {21, "  OLSEN, JAMES J."},
+                {22, "MONTHLY ACTIVITY BY INDIVIDUAL  03-15-85"},
+                {22, "  DAVIS, THOMAS G."},
+            }));
   // Part of it: the run and the member its first page is in lead to that page.
   ASSERT_EQ(command::trainrec("pdf -o part.pdf --pages 10-13").status, 0);
   EXPECT_EQ(read_outline("part.pdf"), (Outline{{1, "M A S T E R  R E C O R D  03-15-85"},
-                                                {1, "  FISHER, MARY H."},
-                                                {2, "  OLSEN, JAMES J."},
-                                                {3, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
-                                                {3, "  TEAM 5 - TRENCH RESCUE"},
-                                                {4, "  TEAM 6 - ARSON SQUAD"}}));
+                                               {1, "  FISHER, MARY H."},
+                                               {2, "  OLSEN, JAMES J."},
+                                               {3, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
+                                               {3, "  TEAM 5 - TRENCH RESCUE"},
+                                               {4, "  TEAM 6 - ARSON SQUAD"}}));
 }

@@ -41,15 +41,16 @@ std::vector<std::string> printouts() {
       "A\x01"
       "B\x1b\x7f C\tD\r\nM\x9aLLER\r____\r\n\f\r\n  \r\n\f\r\n",
       long_page + "\f\r\n" + blank_first + "\f\r\nLAST\r\n",
-      "\r\n" + title + "1\r\n SHIFT - A\r\nADAMS\r\n\f\r\n\r\n" + title + "2\r\n SHIFT - A\r\n\f\r\n" +
-          title + "1\r\n SHIFT - B\r\n\f\r\n" + title + "1\r\n SHIFT - A\r\n\f\r\n",
+      "\r\n" + title + "1\r\n SHIFT - A\r\nADAMS\r\n\f\r\n\r\n" + title +
+          "2\r\n SHIFT - A\r\n\f\r\n" + title + "1\r\n SHIFT - B\r\n\f\r\n" + title +
+          "1\r\n SHIFT - A\r\n\f\r\n",
   };
 }
 
 // Bytes put together at random from pieces that matter to the walk, for the
 // cases no one thought of.
 std::string random_printout(std::uint64_t& state) {
-  const char* const pieces[] = {"A",  " ",    "\r",   "\n",    "\f",   "\r\n",
+  const char* const pieces[] = {"A",    " ",    "\r",       "\n",     "\f",        "\r\n",
                                 "\x01", "\x9a", "        ", "\f\r\n", "PAGE    1", "X  PAGE  2"};
   std::string bytes;
   for (int n = 0; n < 300; ++n) {
@@ -165,7 +166,8 @@ TEST(PrintoutPasses, APassFindsTheSheetsAndOutlineOfTheWhole) {
       for (std::size_t e = 0; e < outline.size(); ++e) {
         const pdf::Bookmark& b = outline[e];
         bool before_first_still_open = b.sheet < first;
-        for (std::size_t later = e + 1; later < outline.size() && outline[later].sheet < first; ++later)
+        for (std::size_t later = e + 1; later < outline.size() && outline[later].sheet < first;
+             ++later)
           if (outline[later].level <= b.level) before_first_still_open = false;
         if ((b.sheet >= first && b.sheet < end) || before_first_still_open) kept.push_back(b);
       }
@@ -177,8 +179,10 @@ TEST(PrintoutPasses, APassFindsTheSheetsAndOutlineOfTheWhole) {
       std::vector<TextSheet> got_text;
       ASSERT_EQ(reader.next(end - first, got), "");
       ASSERT_EQ(text_reader.next(end - first, got_text), "");
-      EXPECT_EQ(shown(got), shown(std::vector<pdf::Sheet>(sheets.begin() + first, sheets.begin() + end)));
-      EXPECT_EQ(shown(got_text), shown(std::vector<TextSheet>(texts.begin() + first, texts.begin() + end)));
+      EXPECT_EQ(shown(got),
+                shown(std::vector<pdf::Sheet>(sheets.begin() + first, sheets.begin() + end)));
+      EXPECT_EQ(shown(got_text),
+                shown(std::vector<TextSheet>(texts.begin() + first, texts.begin() + end)));
     }
   }
 }
@@ -202,7 +206,8 @@ long peak_kb(pid_t pid) {
 std::pair<int, long> trainrec_peak(const std::vector<std::string>& args) {
   const std::string path = command::trainrec_path();
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=8";
+  const std::string options =
+      std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=8";
   pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -239,7 +244,8 @@ TEST(PrintoutPasses, TheLastPageOfAGigabyteHoldsLittleMemory) {
   const std::size_t pages_in_block = block.size() / page.size();
   {
     std::ofstream out("PRINTER.TXT", std::ios::binary);
-    for (int n = 0; n < 256; ++n) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (int n = 0; n < 256; ++n)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
     ASSERT_TRUE(out.good());
   }
   const std::size_t pages = 256 * pages_in_block;
@@ -249,9 +255,10 @@ TEST(PrintoutPasses, TheLastPageOfAGigabyteHoldsLittleMemory) {
   EXPECT_EQ(status, 0);
   EXPECT_GT(peak, 0);  // it was seen running
   EXPECT_LT(peak, MOST_KB) << "kB";
-  EXPECT_EQ(command::read("out.txt"), "---- page " + std::to_string(pages) +
-                                          " ----\n\n     TRAINING LOG          03-15-85  PAGE    1\n\n" +
-                                          std::string(40, '-') + "\n" + std::string(1000, 'X') + "\n");
+  EXPECT_EQ(command::read("out.txt"),
+            "---- page " + std::to_string(pages) +
+                " ----\n\n     TRAINING LOG          03-15-85  PAGE    1\n\n" +
+                std::string(40, '-') + "\n" + std::string(1000, 'X') + "\n");
 
   std::tie(status, peak) = trainrec_peak({"pdf", "--last", "1", "-o", "last.pdf"});
   EXPECT_EQ(status, 0);
@@ -277,15 +284,15 @@ TEST(PrintoutPasses, RunsAndTheirParts) {
       {seniority + "A    " + date + "2", "NAME"},
       {seniority + "B    " + date + "1", "NAME"},
       {seniority + "A    " + date + "1", "NAME"},
-      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
-       "", "", "   LEVEL II  0.0"},
-      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
-       "             0.00", "", "   LEVEL II  0.0"},
-      {monthly + "2", "", "  FOR MONTH OF JULY", " BAKER, ANN", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
-       "             0.00", "", "   LEVEL II  0.0"},
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "",
+       "   LEVEL I   0.0", "", "", "   LEVEL II  0.0"},
+      {monthly + "1", "", "  FOR MONTH OF JULY", " ADAMS, JOHN", "  FIRE", "  1        2", "",
+       "   LEVEL I   0.0", "             0.00", "", "   LEVEL II  0.0"},
+      {monthly + "2", "", "  FOR MONTH OF JULY", " BAKER, ANN", "  FIRE", "  1        2", "",
+       "   LEVEL I   0.0", "             0.00", "", "   LEVEL II  0.0"},
       // A member without a name: no part, the codes are not taken for one.
-      {monthly + "3", "", "  FOR MONTH OF JULY", "", "  FIRE", "  1        2", "", "   LEVEL I   0.0",
-       "             0.00", "", "   LEVEL II  0.0"},
+      {monthly + "3", "", "  FOR MONTH OF JULY", "", "  FIRE", "  1        2", "",
+       "   LEVEL I   0.0", "             0.00", "", "   LEVEL II  0.0"},
   };
   EXPECT_EQ(shown(trainrec::report_runs(sheets)),
             "0 0 SENIORITY LIST  03-15-85\n"

@@ -163,10 +163,10 @@ class PageLines {
 
  private:
   std::size_t sheet_, first_, end_;
-  std::vector<Line> lines_;    // from line kept_from_ of the page
-  std::size_t line_ = 0;       // of the page, from 0: the line begun
+  std::vector<Line> lines_;  // from line kept_from_ of the page
+  std::size_t line_ = 0;     // of the page, from 0: the line begun
   std::size_t kept_from_ = 0;
-  std::size_t ink_end_ = 0;    // past the last line that shows something
+  std::size_t ink_end_ = 0;  // past the last line that shows something
 };
 
 // Sheets as a walk lays them out (walk_printout): the PDF's lines, kept for the

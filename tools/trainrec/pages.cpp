@@ -27,7 +27,8 @@ int pages(const Args& args) {
   PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages"); o != PageOption::NOT_ONE) {
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages");
+        o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return 2;
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
@@ -37,19 +38,13 @@ int pages(const Args& args) {
     }
   }
   const std::filesystem::path input = printout_path(where.value_or(""));
-  PrintoutFile file;
-  if (std::string error = file.open(input); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (file.size() == 0) return fail(input.string() + " is empty: nothing has been printed");
-  PrintoutScan scan;
-  if (std::string error = scan_printout(file, 0, sheets_wanted(chosen), scan); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (scan.sheets == 0) return fail(input.string() + " holds no printed page");
-  const SheetRange range = choose_sheets(chosen, static_cast<long>(scan.sheets), input.string());
-  if (!range.error.empty()) return fail(range.error);
+  ChosenPages found;
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  const SheetRange& range = found.range;
 
   const auto count = static_cast<std::size_t>(range.count);
-  SheetReader<TextLayout> reader(file, 0, scan, static_cast<std::size_t>(range.first - 1), count);
+  SheetReader<TextLayout> reader(found.file, 0, found.scan,
+                                 static_cast<std::size_t>(range.first - 1), count);
   std::vector<TextSheet> sheets;
   if (std::string error = reader.next(count, sheets); !error.empty())
     return fail(input.string() + ": " + error);

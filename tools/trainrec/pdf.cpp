@@ -48,7 +48,8 @@ int pdf(const Args& args) {
   PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf"); o != PageOption::NOT_ONE) {
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf");
+        o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return 2;
     } else if (a == "-o" && i + 1 < args.size() && !output) {
       output = args[++i];
@@ -63,17 +64,9 @@ int pdf(const Args& args) {
   if (std::string refusal = output_refusal(input.parent_path(), target, {input}); !refusal.empty())
     return fail(refusal);
 
-  PrintoutFile file;
-  if (std::string error = file.open(input); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (file.size() == 0) return fail(input.string() + " is empty: nothing has been printed");
-  PrintoutScan scan;
-  if (std::string error = scan_printout(file, 0, sheets_wanted(chosen), scan); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (scan.sheets == 0) return fail(input.string() + " holds no printed page");
-
-  const SheetRange range = choose_sheets(chosen, static_cast<long>(scan.sheets), input.string());
-  if (!range.error.empty()) return fail(range.error);
+  ChosenPages found;
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  const SheetRange& range = found.range;
   const auto first = static_cast<std::size_t>(range.first - 1);
   const auto count = static_cast<std::size_t>(range.count);
 
@@ -83,10 +76,9 @@ int pdf(const Args& args) {
       return fail(refusal);
   Outputs out;
   std::size_t next = 0;
-  if (std::string error = pdf_parts(file, 0, scan, first, count, input, range.first,
-                                    [&](const std::string& document) {
-                                      return out.add(names[next++], document);
-                                    });
+  if (std::string error =
+          pdf_parts(found.file, 0, found.scan, first, count, input, range.first,
+                    [&](const std::string& document) { return out.add(names[next++], document); });
       !error.empty())
     return fail(error);
   if (std::string error = out.commit(); !error.empty()) return fail(error);

@@ -44,7 +44,8 @@ std::string PrintoutFile::read(std::uint64_t offset, std::string& buffer,
                                std::string_view& got) const {
   got = {};
   if (offset >= size_) return {};
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
+  const std::size_t want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
   for (;;) {
     ssize_t n = ::pread(fd_, buffer.data(), want, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -60,8 +61,7 @@ void TextLine::put(std::string_view bytes) {
     const std::size_t from = text_.size();
     text_.append(bytes);
     unsigned char* p = reinterpret_cast<unsigned char*>(text_.data()) + from;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      p[i] = p[i] < 0x20 || p[i] == 0x7f ? ' ' : p[i];
+    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = p[i] < 0x20 || p[i] == 0x7f ? ' ' : p[i];
     column_ = text_.size();
     return;
   }
@@ -189,7 +189,8 @@ std::string part_named(const std::string& title, const std::vector<std::string>&
   // The member's name stands above the categories' codes, which stand above their
   // numbers (" 1        2 ..."); a blank name leaves the codes in its place.
   auto member = [&](std::size_t at) {
-    if (head.size() <= at || (head.size() > at + 1 && starts(head[at + 1], "1 "))) return std::string();
+    if (head.size() <= at || (head.size() > at + 1 && starts(head[at + 1], "1 ")))
+      return std::string();
     return trimmed(head[at]);
   };
   if (title == "MONTHLY ACTIVITY BY INDIVIDUAL")
@@ -396,9 +397,7 @@ class SheetCounter {
   // the walk takes them: of a line only whether it shows something counts, and
   // its text when it is read for a head. The pass over 1 GB of report 19's pages:
   // 2.75 s taking each byte, 0.9 s so.
-  std::size_t skip(std::string_view bytes, std::size_t i)
-    requires SKIPS
-  {
+  std::size_t skip(std::string_view bytes, std::size_t i) requires SKIPS {
     const std::size_t n = bytes.size();
     for (;;) {
       i = past_line(bytes, i);
@@ -466,9 +465,7 @@ class SheetCounter {
   }
   // Past the bytes of the line begun before the next line end, carriage return or
   // form feed.
-  std::size_t past_line(std::string_view bytes, std::size_t i)
-    requires SKIPS
-  {
+  std::size_t past_line(std::string_view bytes, std::size_t i) requires SKIPS {
     const std::size_t n = bytes.size();
     if (heading_) {
       const std::size_t end = next_control(bytes, i);
@@ -517,13 +514,13 @@ class SheetCounter {
   std::uint64_t page_at_;  // where the page being read began
   std::size_t first_;      // the first sheet wanted, or as far as is known yet
   std::size_t sheets_ = 0;
-  std::size_t line_ = 0;     // of the page: the line begun
-  std::size_t ink_end_ = 0;  // past the last line of the page that shows something
-  PageStart start_;          // of the page that holds the first sheet wanted
+  std::size_t line_ = 0;         // of the page: the line begun
+  std::size_t ink_end_ = 0;      // past the last line of the page that shows something
+  PageStart start_;              // of the page that holds the first sheet wanted
   std::deque<PageStart> later_;  // pages after it that may hold it yet (--last)
 
-  bool heading_ = false;  // the line begun goes to the head
-  std::size_t head_size_ = 0;  // that the head takes, once its first line is read
+  bool heading_ = false;        // the line begun goes to the head
+  std::size_t head_size_ = 0;   // that the head takes, once its first line is read
   std::size_t head_sheet_ = 0;  // of the page: the sheet whose head is read
   TextLine text_;
   std::vector<std::string> head_, spare_;
@@ -564,7 +561,8 @@ std::string scan_printout_plain(const PrintoutFile& file, std::uint64_t from,
 
 std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const PrintoutScan& scan,
                       std::size_t first, std::size_t count, const fs::path& printout,
-                      long shown_first, const std::function<std::string(const std::string&)>& part) {
+                      long shown_first,
+                      const std::function<std::string(const std::string&)>& part) {
   SheetReader<pdf::SheetLayout> reader(file, from, scan, first, count);
   pdf::About about{{}, scan.outline};
   std::vector<pdf::Sheet> sheets;
@@ -641,6 +639,18 @@ SheetsWanted sheets_wanted(const PageChoice& choice) {
     wanted.end = static_cast<std::size_t>(*choice.to);
   }
   return wanted;
+}
+
+std::string choose_pages(const fs::path& printout, const PageChoice& choice, ChosenPages& chosen) {
+  const std::string name = printout.string();
+  if (std::string error = chosen.file.open(printout); !error.empty()) return name + ": " + error;
+  if (chosen.file.size() == 0) return name + " is empty: nothing has been printed";
+  if (std::string error = scan_printout(chosen.file, 0, sheets_wanted(choice), chosen.scan);
+      !error.empty())
+    return name + ": " + error;
+  if (chosen.scan.sheets == 0) return name + " holds no printed page";
+  chosen.range = choose_sheets(choice, static_cast<long>(chosen.scan.sheets), name);
+  return chosen.range.error;
 }
 
 SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name) {

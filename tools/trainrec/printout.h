@@ -133,8 +133,8 @@ class RunOutline {
   std::string title_, shift_;
   std::string names_[2];
   bool in_run_ = false;
-  std::string run_;   // the name of the run
-  std::string part_;  // of the part the last sheet was in
+  std::string run_;              // the name of the run
+  std::string part_;             // of the part the last sheet was in
   std::set<std::string> parts_;  // that the run has had
   long last_page_ = 0;
 };
@@ -247,6 +247,18 @@ SheetRange choose_sheets(const PageChoice& choice, long total, const std::string
 
 // The sheets a scan is for when pages are chosen so.
 SheetsWanted sheets_wanted(const PageChoice& choice);
+
+// The pages chosen of a printout, found as trainrec pdf and pages find them: the
+// printout open, one pass over it, and the sheets chosen (range.first from 1).
+struct ChosenPages {
+  PrintoutFile file;
+  PrintoutScan scan;
+  SheetRange range;
+};
+// Opens the printout and finds the pages chosen; what is wrong when it cannot
+// ("PRINTER.TXT is empty: nothing has been printed"), or an empty string.
+std::string choose_pages(const std::filesystem::path& printout, const PageChoice& choice,
+                         ChosenPages& chosen);
 
 // A page number or count of the command line: digits only, 1 or more; none else.
 std::optional<long> whole_number(std::string_view text);

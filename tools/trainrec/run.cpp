@@ -189,8 +189,9 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   Outputs out;
   std::size_t next = 0;
   if (error.empty())
-    error = pdf_parts(file, from, part, 0, part.sheets, printer, first,
-                      [&](const std::string& document) { return out.add(names[next++], document); });
+    error =
+        pdf_parts(file, from, part, 0, part.sheets, printer, first,
+                  [&](const std::string& document) { return out.add(names[next++], document); });
   if (error.empty()) error = out.commit();
   if (!error.empty()) {
     std::cerr << "\ntrainrec: no PDF of them: " << error << "\n";
@@ -198,7 +199,10 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
   }
   std::cerr << "; they are in ";
   for (std::size_t n = 0; n < names.size(); ++n)
-    std::cerr << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << (data / names[n]).string();
+    std::cerr << (n == 0                 ? ""
+                  : n + 1 < names.size() ? ", "
+                                         : " and ")
+              << (data / names[n]).string();
   if (names.size() > 1) std::cerr << ", as a PDF holds at most " << pdf::MOST_PAGES << " pages";
   std::cerr << " (trainrec pages " << for_shell(data) << " --last " << count
             << " shows them here)\n";
