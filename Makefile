@@ -49,6 +49,7 @@ install: build
 bench: build
 	bash bench/run.sh
 	bash bench/sorter.sh
+	bash bench/printout.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

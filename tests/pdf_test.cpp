@@ -192,7 +192,8 @@ std::string utf16_text(const std::string& object, const std::string& key) {
 
 using Outline = std::vector<std::pair<int, std::string>>;  // page (from 1), title
 
-// The outline of a PDF: its entries in order, each with the page it leads to.
+// The outline of a PDF: its entries in order, each with the page it leads to; an
+// entry under another follows it, its title indented by two blanks.
 Outline read_outline(const std::string& file) {
   std::map<int, std::string> objects = pdf_objects(command::read(file));
   std::map<int, int> page_of;  // page object: page number
@@ -214,12 +215,15 @@ Outline read_outline(const std::string& file) {
     if (o.find("/Type /Catalog") != std::string::npos) catalog = number;
   walk(reference(objects[catalog], "/Pages"));
   Outline entries;
-  for (int e = reference(objects[reference(objects[catalog], "/Outlines")], "/First"); e;
-       e = reference(objects[e], "/Next")) {
-    const int destination = reference(objects[e], "/Dest");
-    entries.emplace_back(page_of[std::atoi(objects[destination].c_str() + 2)],
-                         utf16_text(objects[e], "/Title"));
-  }
+  std::function<void(int, const std::string&)> list = [&](int parent, const std::string& indent) {
+    for (int e = reference(objects[parent], "/First"); e; e = reference(objects[e], "/Next")) {
+      const int destination = reference(objects[e], "/Dest");
+      entries.emplace_back(page_of[std::atoi(objects[destination].c_str() + 2)],
+                           indent + utf16_text(objects[e], "/Title"));
+      list(e, indent + "  ");
+    }
+  };
+  list(reference(objects[catalog], "/Outlines"), "");
   return entries;
 }
 
@@ -612,4 +616,80 @@ TEST(Pdf, TheOutlineHasAnEntryForEachReportRun) {
   EXPECT_EQ(r.output, "trainrec: 1 page written to dept/old.pdf\n");
   EXPECT_EQ(read_outline("dept/old.pdf"), Outline{});
   EXPECT_EQ(pdf_title("dept/old.pdf"), "Printed page 1 of " + here + "/dept");
+}
+
+// A printout of the reports whose runs have parts: report 2 by shift, report 8's
+// evaluations, report 12 and report 20 listing every member, report 13 by team.
+// Each run is an entry named by its title and date, and each part an entry under
+// it named by the heading line that names it; report 20 is told from report 19 by
+// the amounts it prints.
+TEST(Pdf, TheOutlineNamesThePartsOfEachRun) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+  struct Run {
+    void (*program)(framework::Console&);
+    const char* keys;
+    bool sorts;
+  };
+  const Run runs[] = {
+      {programs::rpt02, "N", true},         {programs::rpt08, "12{F1}", false},
+      {programs::rpt12, "YN{F1}", false},   {programs::rpt13, "N", true},
+      {programs::rpt20, "07YN{F1}", false}, {programs::rpt19, "07N100{ENTER}N{F1}", false}};
+  std::string printout;
+  for (const Run& run : runs) {
+    kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+    if (run.sorts) {
+      Rig first, sorter;
+      ASSERT_EQ(first.run(run.program), "SORTER");
+      sorter.run(programs::sorter);
+    }
+    Rig rig;
+    rig.type(run.keys);
+    try {
+      rig.run(run.program);
+    } catch (const platform::KeysExhausted&) {
+    }
+    printout += rig.printer.bytes();
+  }
+  kit::write_bytes("PRINTER.TXT", printout);
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  EXPECT_EQ(read_outline("PRINTER.pdf"),
+            (Outline{
+                {1, "NAME AND ADDRESS LIST  03-15-85"},
+                {1, "  SHIFT - A"},
+                {2, "  SHIFT - B"},
+                {3, "  SHIFT - C"},
+                {4, "CHECK LIST - MCS EVALUATION  03-15-85"},
+                {4, "  THE MCS EVALUATION FOR ENG IS NOT A 'Y':"},
+                {5, "  THE MCS EVALUATION FOR TRK IS NOT A 'Y':"},
+                {6, "M A S T E R  R E C O R D  03-15-85"},
+                {6, "  DAVIS, THOMAS G."},
+                {7, "  HAYES, ROBERT X."},
+                {8, "  DAVIS, PAUL G."},
+                {9, "  FISHER, DANIEL K."},
+                {10, "  FISHER, MARY H."},
+                {11, "  OLSEN, JAMES J."},
+                {12, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
+                {12, "  TEAM 5 - TRENCH RESCUE"},
+                {13, "  TEAM 6 - ARSON SQUAD"},
+                {14, "  TEAM 10 - WILDLAND"},
+                {15, "  TEAM 11 - WATER RESCUE"},
+                {16, "MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES  03-15-85"},
+                {16, "  DAVIS, THOMAS G."},
+                {17, "  HAYES, ROBERT X."},
+                {18, "  DAVIS, PAUL G."},
+                {19, "  FISHER, DANIEL K."},
+                {20, "  FISHER, MARY H."},
+                {21, "  OLSEN, JAMES J."},
+                {22, "MONTHLY ACTIVITY BY INDIVIDUAL  03-15-85"},
+                {22, "  DAVIS, THOMAS G."},
+            }));
+  // Part of it: the run and the member its first page is in lead to that page.
+  ASSERT_EQ(command::trainrec("pdf -o part.pdf --pages 10-13").status, 0);
+  EXPECT_EQ(read_outline("part.pdf"), (Outline{{1, "M A S T E R  R E C O R D  03-15-85"},
+                                               {1, "  FISHER, MARY H."},
+                                               {2, "  OLSEN, JAMES J."},
+                                               {3, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
+                                               {3, "  TEAM 5 - TRENCH RESCUE"},
+                                               {4, "  TEAM 6 - ARSON SQUAD"}}));
 }

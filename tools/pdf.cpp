@@ -13,66 +13,6 @@ namespace pdf {
 
 namespace {
 
-// The lines of one printed page as they come in, put on sheets as it ends.
-class PageBuilder {
- public:
-  explicit PageBuilder(std::vector<Sheet>& sheets) : sheets_(sheets) {}
-
-  // Control bytes are dropped; bytes beyond ASCII are taken by win_ansi.
-  void put(unsigned char byte) {
-    if (byte < 0x20 || byte == 0x7f) return;
-    put_char(byte >= 0x80 ? win_ansi(byte) : static_cast<char>(byte));
-  }
-  void put_char(char c) {
-    if (passes_.empty()) passes_.emplace_back();
-    passes_.back() += c;
-    if (c != ' ') ink_ = true;
-  }
-  // A carriage return alone: the next characters go over the line from column 1.
-  void return_carriage() {
-    if (!passes_.empty() && !passes_.back().empty()) passes_.emplace_back();
-  }
-  void end_line() {
-    Line line;
-    for (std::string& pass : passes_) {
-      std::size_t end = pass.find_last_not_of(' ');
-      if (end == std::string::npos) continue;
-      pass.resize(end + 1);
-      line.passes.push_back(std::move(pass));
-    }
-    passes_.clear();
-    lines_.push_back(std::move(line));
-  }
-  bool line_begun() const { return !passes_.empty(); }
-
-  // Puts the page on the sheets, unless nothing shows on it.
-  void end_page() {
-    if (line_begun()) end_line();
-    if (ink_) {
-      while (lines_.back().passes.empty()) lines_.pop_back();
-      std::size_t widest = 0;
-      for (const Line& line : lines_)
-        for (const std::string& pass : line.passes) widest = std::max(widest, pass.size());
-      float size = widest > COLUMNS ? TYPE_SIZE * COLUMNS / static_cast<float>(widest) : TYPE_SIZE;
-      for (std::size_t from = 0; from < lines_.size(); from += LINES_PER_SHEET) {
-        Sheet& sheet = sheets_.emplace_back();
-        sheet.type_size = size;
-        std::size_t to = std::min(lines_.size(), from + LINES_PER_SHEET);
-        sheet.lines.assign(std::make_move_iterator(lines_.begin() + from),
-                           std::make_move_iterator(lines_.begin() + to));
-      }
-    }
-    lines_.clear();
-    ink_ = false;
-  }
-
- private:
-  std::vector<Sheet>& sheets_;
-  std::vector<Line> lines_;
-  std::vector<std::string> passes_;  // of the line begun
-  bool ink_ = false;
-};
-
 // The characters of WinAnsiEncoding at bytes 0x80 to 0x9F; from 0xA0 up its
 // bytes are the Unicode characters of the same number.
 constexpr char32_t WIN_ANSI_80_TO_9F[32] = {
@@ -97,11 +37,42 @@ char win_ansi(unsigned char byte) {
   return '?';
 }
 
+// Control bytes are dropped; bytes beyond ASCII are taken by win_ansi.
+void SheetLayout::put(unsigned char byte) {
+  if (byte < 0x20 || byte == 0x7f) return;
+  const char c = byte >= 0x80 ? win_ansi(byte) : static_cast<char>(byte);
+  if (passes_.empty()) passes_.emplace_back();
+  passes_.back() += c;
+  if (c != ' ') lines_.ink();
+}
+
+void SheetLayout::end_line() {
+  Line line;
+  for (std::string& pass : passes_) {
+    std::size_t end = pass.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    pass.resize(end + 1);
+    widest_ = std::max(widest_, pass.size());
+    line.passes.push_back(std::move(pass));
+  }
+  passes_.clear();
+  lines_.end_line(std::move(line));
+}
+
+void SheetLayout::end_page() {
+  if (!passes_.empty()) end_line();
+  const float size =
+      widest_ > COLUMNS ? TYPE_SIZE * COLUMNS / static_cast<float>(widest_) : TYPE_SIZE;
+  lines_.end_page([&](std::size_t, std::vector<Line>&& lines) {
+    sheets.push_back(Sheet{std::move(lines), size});
+  });
+  widest_ = 0;
+}
+
 std::vector<Sheet> lay_out(std::string_view printed) {
-  std::vector<Sheet> sheets;
-  PageBuilder page(sheets);
-  walk_printout(printed, page);
-  return sheets;
+  SheetLayout layout;
+  walk_printout(printed, layout);
+  return std::move(layout.sheets);
 }
 
 namespace {
@@ -155,32 +126,35 @@ void describe(HPDF_Doc doc, const std::vector<HPDF_Page>& pages, std::size_t fir
     HPDF_SetCurrentEncoder(doc, "UTF-8");
     HPDF_SetInfoAttr(doc, HPDF_INFO_TITLE, about.title.c_str());
   }
-  // An entry begun before the first sheet leads to it, unless one begins there.
-  std::vector<std::pair<const std::string*, std::size_t>> entries;  // title, page
+  // Entries begun before the first sheet lead to it, unless one of their level
+  // begins there.
+  struct Entry {
+    const Bookmark* mark;
+    std::size_t page;
+  };
+  std::vector<Entry> entries;
   for (const Bookmark& b : about.outline) {
     if (b.sheet >= first + pages.size()) break;
     const std::size_t page = b.sheet < first ? 0 : b.sheet - first;
-    if (!entries.empty() && entries.back().second == page)
-      entries.back().first = &b.title;
-    else
-      entries.emplace_back(&b.title, page);
+    while (!entries.empty() && entries.back().page == 0 && page == 0 &&
+           entries.back().mark->level >= b.level)
+      entries.pop_back();
+    entries.push_back({&b, page});
   }
-  for (const auto& [title, page] : entries) {
-    HPDF_Outline entry = HPDF_CreateOutline(doc, nullptr, title->c_str(), utf8);
+  HPDF_Outline run = nullptr;
+  for (const auto& [mark, page] : entries) {
+    HPDF_Outline parent = mark->level > 0 ? run : nullptr;
+    HPDF_Outline entry = HPDF_CreateOutline(doc, parent, mark->title.c_str(), utf8);
     HPDF_Outline_SetDestination(entry, HPDF_Page_CreateDestination(pages[page]));
+    if (mark->level == 0) run = entry;
   }
   if (!entries.empty()) HPDF_SetPageMode(doc, HPDF_PAGE_MODE_USE_OUTLINE);
 }
 
 }  // namespace
 
-bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
+bool render(const std::vector<Sheet>& sheets, std::size_t first, const About& about,
             std::string& document, std::string& error) {
-  return render(sheets, first, count, About{}, document, error);
-}
-
-bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t count,
-            const About& about, std::string& document, std::string& error) {
   error.clear();
   HPDF_Doc doc = HPDF_New(on_error, &error);
   if (!doc) {
@@ -192,7 +166,7 @@ bool render(const std::vector<Sheet>& sheets, std::size_t first, std::size_t cou
   // printer; the standard encoding would curl them.
   HPDF_Font font = HPDF_GetFont(doc, "Courier", "WinAnsiEncoding");
   std::vector<HPDF_Page> pages;
-  for (std::size_t s = first; s < first + count && error.empty(); ++s) {
+  for (std::size_t s = 0; s < sheets.size() && error.empty(); ++s) {
     pages.push_back(HPDF_AddPage(doc));
     draw(pages.back(), font, sheets[s]);
   }

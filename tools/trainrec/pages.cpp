@@ -25,7 +25,8 @@ int pages(const Args& args) {
   PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages"); o != PageOption::NOT_ONE) {
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages");
+        o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return usage_error("pages", "");
     } else if (!where && !a.empty() && a[0] != '-') {
       where = a;
@@ -34,23 +35,22 @@ int pages(const Args& args) {
     }
   }
   const std::filesystem::path input = printout_path(where.value_or(""));
-  std::string printed;
-  if (std::string error = read_printout(input, printed); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
-  const std::vector<TextSheet> sheets = text_sheets(printed);
-  printed = std::string();
-  if (sheets.empty()) return fail(input.string() + " holds no printed page");
-  const SheetRange range =
-      choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
-  if (!range.error.empty()) return fail(range.error);
+  ChosenPages found;
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  const SheetRange& range = found.range;
   if (!range.note.empty()) std::cerr << "trainrec pages: " << range.note << "\n";
 
+  const auto count = static_cast<std::size_t>(range.count);
+  SheetReader<TextLayout> reader(found.file, 0, found.scan,
+                                 static_cast<std::size_t>(range.first - 1), count);
+  std::vector<TextSheet> sheets;
+  if (std::string error = reader.next(count, sheets); !error.empty())
+    return fail(input.string() + ": " + error);
+  if (sheets.size() != count) return fail(input.string() + " changed while it was read");
   std::string text;
-  for (long s = range.first; s < range.first + range.count; ++s) {
-    text += "---- page " + std::to_string(s) + " ----\n";
-    for (const std::string& line : sheets[static_cast<std::size_t>(s - 1)])
-      text += text::cp437_to_utf8(line) + "\n";
+  for (std::size_t s = 0; s < count; ++s) {
+    text += "---- page " + std::to_string(range.first + static_cast<long>(s)) + " ----\n";
+    for (const std::string& line : sheets[s]) text += text::cp437_to_utf8(line) + "\n";
   }
   return show_text(text);
 }

@@ -1,7 +1,6 @@
 // trainrec pdf: the printed pages of PRINTER.TXT as a PDF.
 #include "tools/pdf.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -34,18 +33,6 @@ fs::path pdf_beside(const fs::path& printout) {
   return fs::path(printout).replace_extension(".pdf");
 }
 
-// The file for count pages: target itself, or, past what one PDF holds,
-// NAME-1.pdf, NAME-2.pdf and so on beside it.
-std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
-  if (count <= pdf::MOST_PAGES) return {target};
-  std::vector<fs::path> names;
-  const std::size_t parts = (count + pdf::MOST_PAGES - 1) / pdf::MOST_PAGES;
-  for (std::size_t n = 1; n <= parts; ++n)
-    names.push_back(target.parent_path() / (target.stem().string() + "-" + std::to_string(n) +
-                                            target.extension().string()));
-  return names;
-}
-
 }  // namespace
 
 int pdf(const Args& args) {
@@ -54,7 +41,8 @@ int pdf(const Args& args) {
   PageChoice chosen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf"); o != PageOption::NOT_ONE) {
+    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf");
+        o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return usage_error("pdf", "");
     } else if (a == "-o") {
       if (i + 1 >= args.size()) return usage_error("pdf", "-o needs a FILE, or - for standard output");
@@ -73,36 +61,32 @@ int pdf(const Args& args) {
         !refusal.empty())
       return fail(refusal);
 
-  std::string printed;
-  if (std::string error = read_printout(input, printed); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (printed.empty()) return fail(input.string() + " is empty: nothing has been printed");
-  const std::vector<pdf::Sheet> sheets = pdf::lay_out(printed);
-  pdf::About about{{}, report_runs(text_sheets(printed))};
-  printed = std::string();
-  if (sheets.empty()) return fail(input.string() + " holds no printed page");
+  ChosenPages found;
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  const SheetRange& range = found.range;
+  const auto first = static_cast<std::size_t>(range.first - 1);
+  const auto count = static_cast<std::size_t>(range.count);
 
-  const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
-  if (!range.error.empty()) return fail(range.error);
   if (!range.note.empty()) std::cerr << "trainrec pdf: " << range.note << "\n";
-  const long first = range.first, count = range.count;
 
   if (is_standard_output(target)) {
-    if (static_cast<std::size_t>(count) > pdf::MOST_PAGES)
-      return fail("-: " + plural(static_cast<std::size_t>(count), "page") +
-                  " do not go into one PDF (at most " + std::to_string(pdf::MOST_PAGES) +
+    if (count > pdf::MOST_PAGES)
+      return fail("-: " + plural(count, "page") + " do not go into one PDF (at most " +
+                  std::to_string(pdf::MOST_PAGES) +
                   "); nothing written (name a file, or choose --pages or --last)");
-    about.title = printout_title(input, first, first + count - 1);
-    std::string document, error;
-    if (!pdf::render(sheets, static_cast<std::size_t>(first - 1),
-                     static_cast<std::size_t>(count), about, document, error))
+    std::string document;
+    if (std::string error = pdf_parts(found.file, 0, found.scan, first, count, input, range.first,
+                                      [&](const std::string& made) {
+                                        document = made;
+                                        return std::string();
+                                      });
+        !error.empty())
       return fail(error);
-    if (error = write_standard_output(document); !error.empty()) return fail(error);
-    std::cerr << "trainrec: " << plural(static_cast<std::size_t>(count), "page")
-              << " written to standard output\n";
+    if (std::string error = write_standard_output(document); !error.empty()) return fail(error);
+    std::cerr << "trainrec: " << plural(count, "page") << " written to standard output\n";
     return 0;
   }
-  const std::vector<fs::path> names = part_names(target, static_cast<std::size_t>(count));
+  const std::vector<fs::path> names = part_names(target, count);
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return fail(refusal);
@@ -113,19 +97,15 @@ int pdf(const Args& args) {
            name == target.filename().string();
   });
   Outputs out;
-  std::size_t next = static_cast<std::size_t>(first - 1);
-  const std::size_t end = next + static_cast<std::size_t>(count);
-  for (const fs::path& name : names) {
-    const std::size_t pages = std::min(pdf::MOST_PAGES, end - next);
-    about.title = printout_title(input, static_cast<long>(next + 1), static_cast<long>(next + pages));
-    std::string document, error;
-    if (!pdf::render(sheets, next, pages, about, document, error)) return fail(error);
-    if (error = out.add(name, document); !error.empty()) return fail(error);
-    next += pages;
-  }
+  std::size_t next = 0;
+  if (std::string error =
+          pdf_parts(found.file, 0, found.scan, first, count, input, range.first,
+                    [&](const std::string& document) { return out.add(names[next++], document); });
+      !error.empty())
+    return fail(error);
   if (std::string error = out.commit(); !error.empty()) return fail(error);
 
-  std::cout << "trainrec: " << plural(static_cast<std::size_t>(count), "page") << " written to ";
+  std::cout << "trainrec: " << plural(count, "page") << " written to ";
   for (std::size_t n = 0; n < names.size(); ++n)
     std::cout << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << names[n].string();
   if (names.size() > 1) std::cout << " (a PDF holds at most " << pdf::MOST_PAGES << " pages)";

@@ -71,28 +71,51 @@ long count_pdf_pages(std::string_view pdf) {
 
 // The chosen pages of a printout as the PDF trainrec pdf makes of them: the same
 // sheets, title and outline. Empty, with the reason in error, when there are none.
-std::string printout_document(const fs::path& input, std::string printed, const PageChoice& chosen,
+std::string printout_document(const fs::path& input, const PageChoice& chosen,
                               Document& document) {
-  if (printed.empty()) return input.string() + " is empty: nothing has been printed";
-  const std::vector<pdf::Sheet> sheets = pdf::lay_out(printed);
-  pdf::About about{{}, report_runs(text_sheets(printed))};
-  printed = std::string();
-  if (sheets.empty()) return input.string() + " holds no printed page";
-  const SheetRange range = choose_sheets(chosen, static_cast<long>(sheets.size()), input.string());
-  if (!range.error.empty()) return range.error;
+  ChosenPages found;
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return error;
+  const SheetRange& range = found.range;
   if (!range.note.empty()) std::cerr << "trainrec print: " << range.note << "\n";
   if (range.count > static_cast<long>(pdf::MOST_PAGES))
     return pages_text(range.count) + " are more than one PDF holds (" +
            std::to_string(pdf::MOST_PAGES) + "): print them in parts with --pages";
-  about.title = printout_title(input, range.first, range.first + range.count - 1);
-  std::string error;
-  if (!pdf::render(sheets, static_cast<std::size_t>(range.first - 1),
-                   static_cast<std::size_t>(range.count), about, document.bytes, error))
+  if (std::string error = pdf_parts(found.file, 0, found.scan,
+                                    static_cast<std::size_t>(range.first - 1),
+                                    static_cast<std::size_t>(range.count), input, range.first,
+                                    [&](const std::string& made) {
+                                      document.bytes = made;
+                                      return std::string();
+                                    });
+      !error.empty())
     return error;
   document.pages = range.count;
-  document.title = about.title;
+  document.title = printout_title(input, range.first, range.first + range.count - 1);
   document.name = input.filename().string();
   return {};
+}
+
+// The whole of a PDF file given to print; the system's reason when it cannot be
+// read.
+std::string read_pdf(const fs::path& input, std::string& bytes) {
+  PrintoutFile file;
+  if (std::string error = file.open(input); !error.empty()) return error;
+  std::string piece(PIECE, '\0');
+  std::string_view got;
+  for (std::uint64_t at = 0; at < file.size(); at += got.size()) {
+    if (std::string error = file.read(at, piece, got); !error.empty()) return error;
+    if (got.empty()) break;
+    bytes += got;
+  }
+  return {};
+}
+
+// Whether the file begins as a PDF does (a PDF of a run), rather than a printout.
+bool begins_as_pdf(const fs::path& input) {
+  PrintoutFile file;
+  std::string head(5, '\0');
+  std::string_view got;
+  return file.open(input).empty() && file.read(0, head, got).empty() && is_pdf(std::string(got));
 }
 
 // The printer of -d (a queue of CUPS, or a printer's own address) or CUPS's
@@ -249,22 +272,19 @@ int print(const Args& args) {
   }
 
   const fs::path input = printout_path(where.value_or(""));
-  std::string bytes;
-  if (std::string error = read_printout(input, bytes); !error.empty())
-    return fail(input.string() + ": " + error);
   Document document;
-  if (is_pdf(bytes)) {
+  if (begins_as_pdf(input)) {
     if (chosen.from || chosen.last) {
       std::cerr << "trainrec print: " << input.string()
                 << " is a PDF: --pages and --last choose pages of a printout\n";
       return 2;
     }
-    document.pages = count_pdf_pages(bytes);
+    if (std::string error = read_pdf(input, document.bytes); !error.empty())
+      return fail(input.string() + ": " + error);
+    document.pages = count_pdf_pages(document.bytes);
     if (document.pages == 0) return fail(input.string() + ": a PDF without a page");
-    document.bytes = std::move(bytes);
     document.title = document.name = input.filename().string();
-  } else if (std::string error = printout_document(input, std::move(bytes), chosen, document);
-             !error.empty()) {
+  } else if (std::string error = printout_document(input, chosen, document); !error.empty()) {
     return fail(error);
   }
 

@@ -7,12 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/suite_lock.h"
 #include "tools/pdf.h"
@@ -124,26 +126,33 @@ PrintedBefore note_printout() {
 }
 
 // Where this run's bytes begin in the printout as it is now.
-std::size_t run_start(const PrintedBefore& before, const std::string& now) {
+std::uint64_t run_start(const PrintedBefore& before, const PrintoutFile& now) {
   struct stat st {};
   if (!before.present || ::stat("PRINTER.TXT", &st) != 0) return 0;
   if (st.st_dev != before.device || st.st_ino != before.inode || now.size() < before.size) return 0;
-  if (now.compare(before.size - before.tail.size(), before.tail.size(), before.tail) != 0) return 0;
+  std::string tail(before.tail.size(), '\0');
+  std::string_view got;
+  if (!now.read(before.size - tail.size(), tail, got).empty() || got != before.tail) return 0;
   return before.size;
 }
 
-// PRINTED-2026-12-25-0814.pdf for a run started then; a second run of the same
-// minute gets -2, and so on.
-fs::path run_pdf_name(std::time_t started) {
+// PRINTED-2026-12-25-0814.pdf for a run started then, or, past what one PDF
+// holds, PRINTED-2026-12-25-0814-1.pdf and so on (part_names); a second run of
+// the same minute gets -2 before them, and so on.
+std::vector<fs::path> run_pdf_names(std::time_t started, std::size_t pages) {
   std::tm local{};
   localtime_r(&started, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "PRINTED-%Y-%m-%d-%H%M", &local);
   std::error_code ec;
-  fs::path name = std::string(stamp) + ".pdf";
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 100; ++n)
-    name = std::string(stamp) + "-" + std::to_string(n) + ".pdf";
-  return name;
+  auto taken = [&](const fs::path& name) { return fs::exists(fs::symlink_status(name, ec)); };
+  std::vector<fs::path> names;
+  for (int n = 1; n < 100; ++n) {
+    const fs::path name = std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+    names = part_names(name, pages);
+    if (!taken(name) && std::none_of(names.begin(), names.end(), taken)) break;
+  }
+  return names;
 }
 
 std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
@@ -151,39 +160,58 @@ std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : 
 // Tells what the run printed, and writes those pages as a PDF of their own.
 void tell_printed(const PrintedBefore& before, std::time_t started, const fs::path& data) {
   const fs::path printer = data / "PRINTER.TXT";
-  std::string now;
-  if (!read_printout("PRINTER.TXT", now).empty()) now.clear();
-  const std::string part = now.substr(run_start(before, now));
-  const std::vector<pdf::Sheet> sheets = pdf::lay_out(part);
-  if (sheets.empty()) {
+  PrintoutFile file;
+  PrintoutScan part, whole;
+  std::uint64_t from = 0;
+  // Of the whole printout only its count of sheets is needed.
+  const SheetsWanted none{std::nullopt, static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                          false};
+  std::string error = file.open("PRINTER.TXT");
+  if (error.empty()) error = scan_printout(file, from = run_start(before, file), {}, part);
+  if (error.empty()) error = scan_printout(file, 0, none, whole);
+  if (!error.empty() || part.sheets == 0) {
     std::cerr << "trainrec: this run printed nothing; reports print to " << printer.string()
               << "\n";
     return;
   }
-  const long count = static_cast<long>(sheets.size());
-  const long last = static_cast<long>(pdf::lay_out(now).size());
+  const long count = static_cast<long>(part.sheets);
+  const long last = static_cast<long>(whole.sheets);
   const long first = std::max(1L, last - count + 1);
   std::cerr << "trainrec: this run printed " << pages_text(count) << ", "
             << (count == 1 ? "page " + std::to_string(last)
                            : "pages " + std::to_string(first) + "-" + std::to_string(last))
             << " of " << printer.string();
 
-  const fs::path name = run_pdf_name(started);
-  const fs::path target = data / name;
-  const pdf::About about{printout_title(printer, first, last), report_runs(text_sheets(part))};
   remove_leftovers(".", [](std::string_view of) {
     return of.starts_with("PRINTED-") && of.ends_with(".pdf");
   });
-  std::string document, error = output_refusal(".", name);
-  if (error.empty() && pdf::render(sheets, 0, sheets.size(), about, document, error))
-    error = write_in_place(name, document);
+  const std::vector<fs::path> names = run_pdf_names(started, part.sheets);
+  for (const fs::path& name : names)
+    if (error.empty()) error = output_refusal(".", name);
+  Outputs out;
+  std::size_t next = 0;
+  if (error.empty())
+    error =
+        pdf_parts(file, from, part, 0, part.sheets, printer, first,
+                  [&](const std::string& document) { return out.add(names[next++], document); });
+  if (error.empty()) error = out.commit();
   if (!error.empty()) {
     std::cerr << "\ntrainrec: no PDF of them: " << error << "\n";
     return;
   }
-  std::cerr << "; they are in " << target.string() << " (trainrec pages " << for_shell(data)
-            << " --last " << count << " shows them here)\n";
-  std::cerr << "trainrec: to print them: trainrec print " << for_shell(target.string()) << "\n";
+  std::cerr << "; they are in ";
+  for (std::size_t n = 0; n < names.size(); ++n)
+    std::cerr << (n == 0                 ? ""
+                  : n + 1 < names.size() ? ", "
+                                         : " and ")
+              << (data / names[n]).string();
+  if (names.size() > 1) std::cerr << ", as a PDF holds at most " << pdf::MOST_PAGES << " pages";
+  std::cerr << " (trainrec pages " << for_shell(data) << " --last " << count
+            << " shows them here)\n";
+  std::cerr << "trainrec: to print them:";
+  for (std::size_t n = 0; n < names.size(); ++n)
+    std::cerr << (n == 0 ? " " : "; ") << "trainrec print " << for_shell((data / names[n]).string());
+  std::cerr << "\n";
 }
 
 }  // namespace
