@@ -2,6 +2,7 @@
 // redone and prints what a clean run prints, and no way out of a report leaves a
 // work file, its request or a temporary of SORTER's behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "hooked_rig.h"
 #include "activity_fixture.h"
+#include "hooked_rig.h"
 #include "outside/sorter.h"
+#include "platform/descriptors.h"
 #include "platform/signals.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
@@ -156,6 +158,7 @@ struct Outcome {
   std::string started;   // the program the last step started
   std::string printed;   // what every step printed
   std::string messages;  // row 24 at every key asked for
+  std::string screens;   // the whole screen at every key asked for
 };
 
 // Runs one program in a fresh rig and adds what it did to the run.
@@ -163,6 +166,7 @@ void step(Outcome& run, Program program, const std::string& keys,
           const std::function<void(platform::ScriptedStarter&)>& set_up = {}) {
   HookedRig rig;
   if (set_up) set_up(rig.starter);
+  rig.keys.before_key = [&](int) { run.screens += rig.screen.dump(); };
   try {
     run.started = rig.run(program, keys);
   } catch (const platform::KeysExhausted&) {
@@ -183,7 +187,52 @@ Outcome whole_run(const TwoPhase& r) {
   return run;
 }
 
+// The end of a run between two programs of it (SORTER killed after its rename,
+// the terminal window closed as the report starts again): what the programs of
+// the run held open goes with them, and their files stay on disk.
+void end_the_run() {
+  struct stat st {};
+  if (lstat("SORTPARM.DAT", &st) == 0)
+    for (int fd : platform::descriptors_open_on(st)) close(fd);
+}
+
 class WorkFiles : public ::testing::TestWithParam<TwoPhase> {};
+
+// A request left by an earlier run, over a work file as SORTER sorted it, cut to
+// one record or empty (each of them whole records in order): the report started
+// from the menu asks again what it asks, and its whole run shows and prints what
+// a first run does, byte for byte.
+TEST_P(WorkFiles, ARequestOfAnEarlierRunIsAskedAgain) {
+  const TwoPhase& r = GetParam();
+  Outcome first;
+  {
+    kit::ScratchDir dir;
+    write_department();
+    first = whole_run(r);
+    ASSERT_EQ(first.started, "HRMENU") << first.messages;
+  }
+  for (std::size_t kept : {std::size_t{99}, std::size_t{1}, std::size_t{0}}) {
+    SCOPED_TRACE(kept == 99 ? "sorted" : kept == 1 ? "one record" : "empty");
+    kit::ScratchDir dir;
+    write_department();
+    Outcome earlier;
+    step(earlier, r.program, r.first_keys);
+    step(earlier, programs::sorter, "");
+    ASSERT_EQ(earlier.started, r.name);
+    end_the_run();
+    const std::string work(records::work_file_name(r.sorted_file));
+    if (kept < 99) fs::resize_file(work, kept * r.length);
+    ASSERT_TRUE(records::work_file_sorted(r.sorted_file, r.length));
+    activity_fixture::write_report_date();  // as the menu writes it for the new start
+
+    Outcome again = whole_run(r);
+    EXPECT_EQ(again.started, first.started) << again.messages;
+    EXPECT_EQ(again.screens, first.screens);
+    EXPECT_EQ(again.messages, first.messages);
+    EXPECT_EQ(again.printed, first.printed);
+    EXPECT_EQ(left_behind(), std::vector<std::string>{});
+  }
+}
 
 // SORTER killed just before its rename: the work file stays as the first phase
 // wrote it, the request still names the report, and SORTER's temporary lies
