@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "activity_fixture.h"
+#include "framework/runner.h"
 #include "hooked_rig.h"
 #include "outside/sorter.h"
 #include "platform/descriptors.h"
@@ -196,6 +199,45 @@ void end_the_run() {
     for (int fd : platform::descriptors_open_on(st)) close(fd);
 }
 
+// A step that ends by a raise out of the program once the keys are used up (F1
+// on a terminal too small, a keyboard that can no longer be read), through the
+// runner of the real programs: started tells the exit status.
+void raising_step(Outcome& run, Program program, const std::string& keys, const char* why) {
+  HookedRig rig;
+  type_keys(rig.keys, keys);
+  rig.keys.before_key = [&](int) {
+    run.screens += rig.screen.dump();
+    if (rig.keys.left() == 0) throw std::runtime_error(why);
+  };
+  int status = framework::run_program(rig.con, program, [] {});
+  run.started = "(status " + std::to_string(status) + ")";
+  run.printed += rig.printer.bytes();
+}
+
+// SORTER ended by sig with its sorted records beside the work file, in a child
+// process with the handlers of the real programs.
+void sorter_signalled(Outcome& run, int sig) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    platform::catch_ending_signals();
+    HookedRig rig;
+    programs::sort_and_start(rig.con, [sig] { return raise(sig) == 0; });
+    _exit(0);  // not reached: the signal ends the child
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.started = WIFSIGNALED(status)
+                    ? "(ended by " + std::string(sigabbrev_np(WTERMSIG(status))) + ")"
+                    : "(status " + std::to_string(WEXITSTATUS(status)) + ")";
+}
+
+// A part record at the end of DATA01.DAT, and an index entry past its end: the
+// first phase tells them, its work files written, before SORTER.
+void damage_department() {
+  std::ofstream("DATA01.DAT", std::ios::binary | std::ios::app) << "x";
+  std::ofstream("DATA01.IDX", std::ios::binary | std::ios::app) << kit::index_record(999, 99);
+}
+
 class WorkFiles : public ::testing::TestWithParam<TwoPhase> {};
 
 // A request left by an earlier run, over a work file as SORTER sorted it, cut to
@@ -279,13 +321,16 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
 
 // Every way out of the report: the end by "N", F1 where a phase has it, each
 // department file a phase opens found missing, the activity of a member cut
-// short, and SORTER refusing the request.
+// short, SORTER refusing the request, a raise out of either phase (F1 on a
+// terminal too small, a keyboard that can no longer be read) and SORTER ended by
+// a signal.
 TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   struct Way {
     std::string what;
     std::function<Outcome()> run;
-    std::string message;  // shown on the way out, if any
+    std::string message;             // shown on the way out, if any
+    std::string started = "HRMENU";  // what the last step started, or how it ended
   };
   std::vector<Way> ways;
   ways.push_back({"N", [&] { return whole_run(r); }, ""});
@@ -351,13 +396,40 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                     return run;
                   },
                   "SORT REQUEST GIVES A WRONG RECORD LENGTH - PRESS ANY KEY"});
+  ways.push_back({"the keyboard can no longer be read at the note of damaged data",
+                  [&] {
+                    damage_department();
+                    Outcome run;
+                    raising_step(run, r.program, r.first_keys,
+                                 "the keyboard can no longer be read");
+                    return run;
+                  },
+                  "", "(status 1)"});
+  ways.push_back({"F1 on a terminal too small in the printing phase",
+                  [&] {
+                    Outcome run;
+                    step(run, r.program, r.first_keys);
+                    step(run, programs::sorter, "");
+                    raising_step(run, r.program, "", "ended by F1: the terminal is too small");
+                    return run;
+                  },
+                  "", "(status 1)"});
+  for (int sig : {SIGHUP, SIGINT, SIGTERM})
+    ways.push_back({std::string("SORTER ended by SIG") + sigabbrev_np(sig) + " before its rename",
+                    [&, sig] {
+                      Outcome run;
+                      step(run, r.program, r.first_keys);
+                      sorter_signalled(run, sig);
+                      return run;
+                    },
+                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")"});
 
   for (const Way& way : ways) {
     SCOPED_TRACE(r.name + ", " + way.what);
     kit::ScratchDir dir;
     write_department();
     Outcome run = way.run();
-    EXPECT_EQ(run.started, "HRMENU") << run.messages;
+    EXPECT_EQ(run.started, way.started) << run.messages;
     if (!way.message.empty()) {
       EXPECT_NE(run.messages.find(way.message + "\n"), std::string::npos) << run.messages;
     }
