@@ -54,6 +54,7 @@ struct Console {
   bool printer_failed = false;  // the last write to the printer failed
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
+  bool work_damage = false;     // that damage is in a work file, not a department file
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
   platform::PrintedLines printed{printer};  // printed, not yet handed to the printer
 };

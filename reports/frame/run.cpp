@@ -27,10 +27,10 @@ std::string ask_print_another(framework::Console& con) {
   con.keyboard.drop_typed_keys();
   records::leave_if_changed(con);
   if (!con.damage.empty()) {
-    std::string told = con.damage + ", SEE trainrec check";
+    std::string told = con.damage + std::string(records::damage_pointer(con));
     told.resize(std::min<std::size_t>(told.size(), 80));
     framework::show_message(con, told);
-    con.damage.clear();
+    records::clear_damage(con);
   }
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
