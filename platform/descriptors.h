@@ -13,7 +13,8 @@ namespace platform {
 
 // The descriptors of this process open on the file of st (the same device and
 // inode), in ascending order; except is left out. /proc tells which descriptors
-// are open; the programs take no settings that could say it instead.
+// are open (without it the first thousand are tried); the programs take no
+// settings that could say it instead.
 std::vector<int> descriptors_open_on(const struct stat& file, int except = -1);
 
 // Leaves fd open in the programs this one starts. False when it cannot.
