@@ -53,6 +53,7 @@ struct Console {
   bool printer_failed = false;  // the last write to the printer failed
   bool page_open = false;       // printed since the last form feed
   std::string damage{};         // what the run found damaged; told with the closing question
+  bool work_damage = false;     // that damage is in a work file, not a department file
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
   // Set by the report frame (reports/frame) while the run of a report going on has
   // begun a page: the report's own way out with a message, which ends that page.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "platform/real.h"
 #include "platform/suite_lock.h"
@@ -38,17 +39,28 @@ int run_real_program(ProgramFunction program) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, lock.why.c_str());
     return 1;
   }
+  return run_program(con, program, finish);
+}
+
+int run_program(Console& con, ProgramFunction program, const std::function<void()>& finish) {
+  // The same leaving as a way back to the menu: a report's work files go.
+  auto leave = [&] {
+    if (con.leaving) std::exchange(con.leaving, nullptr)();
+  };
   try {
     program(con);
   } catch (const ProgramEnded& ended) {
+    if (ended.next.empty()) leave();  // none started: nothing goes on with the files
     finish();
     return ended.finished || !ended.next.empty() ? 0 : 1;
   } catch (const std::exception& e) {
+    leave();
     finish();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     return 1;
   }
   // A program function ends by starting another program; coming back is a fault.
+  leave();
   finish();
   std::fprintf(stderr, "%s: the program ended without starting another\n",
                program_invocation_short_name);

@@ -2,6 +2,7 @@
 // date, hands the date to the report in HDRREC.DAT and starts the report in its
 // place. F1 goes back to the outer menu, F2 advances the printer paper.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 
 #include "framework/console.h"
 #include "framework/forms.h"
+#include "platform/signals.h"
+#include "records/handoff.h"
 #include "reports/programs.h"
 
 namespace programs {
@@ -98,24 +101,38 @@ void take_date_part(Console& con, DatePart& part) {
   }
 }
 
+// The file the hand-off is written into before it takes its name, named here
+// while it exists, where a signal's handler can read it and remove it.
+char temporary[records::HAND_OFF_TEMPORARY.size() + 1] = {};
+const char* const REMOVED_AT_END[] = {temporary, nullptr};
+
 // Writes the date line of HDRREC.DAT; false when it could not be written. The line
 // goes to a new file of its own, which is then renamed to HDRREC.DAT: whatever
 // stood under that name (a link to a department file, a pipe) is replaced, never
-// written through.
+// written through. What an earlier writer stopped before its rename left goes
+// first; this one holds the file's lock while it writes, so that such a writer
+// can be told from one at work.
 bool write_hand_off(const Menu& menu) {
   std::string line =
       "\"" + menu.month.text + "\",\"" + menu.day.text + "\",\"" + menu.year.text + "\"\r\n";
-  char temporary[] = "HDRREC.DAT.XXXXXX";
+  records::remove_hand_off_leftovers();
+  records::HAND_OFF_TEMPORARY.copy(temporary, records::HAND_OFF_TEMPORARY.size());
+  platform::set_removed_at_end(REMOVED_AT_END);
   int fd = ::mkostemp(temporary, O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    platform::set_removed_at_end(nullptr);
+    return false;
+  }
+  ::flock(fd, LOCK_EX | LOCK_NB);  // where the file system keeps locks
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   const mode_t mask = ::umask(0);  // the new file is made 0600; it gets the usual mode
   ::umask(mask);
   ok = ::fchmod(fd, 0644 & ~mask) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temporary, "HDRREC.DAT") == 0) return true;
-  ::unlink(temporary);
-  return false;
+  ok = ok && ::rename(temporary, "HDRREC.DAT") == 0;
+  if (!ok) ::unlink(temporary);
+  platform::set_removed_at_end(nullptr);
+  ok = ::close(fd) == 0 && ok;  // the lock goes with the descriptor, after the rename
+  return ok;
 }
 
 std::string program_of(int report) {

@@ -2,7 +2,8 @@
 // left in SORTPARM.DAT, sorts the named work file in place and starts the report
 // again, leaving the request where it is. A request it cannot carry out is shown
 // on row 24; after a key the request and the work files are removed, so that the
-// next start of any report begins afresh, and the report menu comes back.
+// next start of any report begins afresh, and the report menu comes back. A signal
+// that ends SORTER removes them too, with its temporary.
 #include "outside/sorter.h"
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "framework/console.h"
 #include "framework/forms.h"
 #include "outside/sort.h"
+#include "platform/signals.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -29,6 +33,22 @@ namespace programs {
 namespace {
 
 constexpr std::size_t WRITE_PIECE = 1 << 20;
+
+// The temporary SORTER sorts into, named here while it exists (empty otherwise),
+// where a signal's handler can read it.
+char sorting_name[40] = {};
+
+// What a signal that ends SORTER removes: its temporary, the request and the work
+// files. The run cannot go on without SORTER, and the report started afresh asks
+// again.
+constexpr std::array<const char*, records::WORK_FILE_NAMES.size() + 3> REMOVED_AT_END = [] {
+  std::array<const char*, records::WORK_FILE_NAMES.size() + 3> names{};
+  std::size_t i = 0;
+  for (const char* name : records::WORK_FILE_NAMES) names[i++] = name;
+  names[i++] = records::SORT_REQUEST_FILE.data();
+  names[i++] = sorting_name;
+  return names;  // and the null pointer that ends the list
+}();
 
 bool read_all(int fd, char* bytes, std::size_t size) {
   std::size_t got = 0;
@@ -102,9 +122,20 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   // a rename, and the directory on disk after it: SORTER stopped at any point,
   // the machine too, leaves the work file whole, sorted or not.
   records::delete_sort_temporaries(file);  // left by a run of ours that was stopped
-  std::string temporary = records::sort_temporary_pattern(file);
-  int out = mkostemp(temporary.data(), O_CLOEXEC);
-  if (out < 0) return sort_file + " CANNOT BE WRITTEN";
+  const std::string pattern = records::sort_temporary_pattern(file);
+  if (pattern.size() >= sizeof sorting_name) return sort_file + " CANNOT BE WRITTEN";
+  std::memcpy(sorting_name, pattern.c_str(), pattern.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  int out = mkostemp(sorting_name, O_CLOEXEC);
+  const std::string temporary = sorting_name;
+  auto forget_temporary = [] {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    sorting_name[0] = '\0';
+  };
+  if (out < 0) {
+    forget_temporary();
+    return sort_file + " CANNOT BE WRITTEN";
+  }
   bool ok = fchmod(out, st.st_mode & 0777) == 0;
   // The records gathered in their new order, a large piece at a time; the
   // records a little ahead are asked for early, as they lie all over the file.
@@ -123,10 +154,9 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   ok = ::close(out) == 0 && ok;
   if (ok && before_rename) ok = before_rename();
   if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return sort_file + " CANNOT BE WRITTEN";
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  forget_temporary();
+  if (!ok) return sort_file + " CANNOT BE WRITTEN";
   int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
@@ -135,9 +165,12 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   return {};
 }
 
-void sorter(framework::Console& con) {
+void sorter(framework::Console& con) { sort_and_start(con, {}); }
+
+void sort_and_start(framework::Console& con, const std::function<bool()>& before_rename) {
   // 1. Start-up.
   framework::setup_function_keys(con);
+  platform::set_removed_at_end(REMOVED_AT_END.data());
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");
   con.screen.refresh();
@@ -151,7 +184,7 @@ void sorter(framework::Console& con) {
 
   // 3. The file sorted in place.
   std::string problem =
-      sort_in_place(request.file, static_cast<std::size_t>(request.record_length));
+      sort_in_place(request.file, static_cast<std::size_t>(request.record_length), before_rename);
   if (!problem.empty()) refuse(con, problem);
 
   // 4. The report again, with the request where it was.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/console.h"
+
 namespace programs {
 
 // Sorts the records of the named file (in the current directory) in place, in
@@ -18,5 +20,9 @@ namespace programs {
 // capitals ("SORT FILE WORKDETL.DAT IS MISSING"), or an empty text.
 std::string sort_in_place(std::string_view name, std::size_t length,
                           const std::function<bool()>& before_rename = {});
+
+// SORTER's run (programs::sorter) with before_rename handed to its sort_in_place:
+// a test stops SORTER there, with its temporary beside the work file.
+void sort_and_start(framework::Console& con, const std::function<bool()>& before_rename);
 
 }  // namespace programs

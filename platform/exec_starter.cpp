@@ -48,7 +48,8 @@ bool ExecStarter::start(std::string_view name) {
   std::fflush(nullptr);
 
   // Every file of the suite is opened close-on-exec, so the new program starts
-  // with none of them but the lock of the run; the current directory stays.
+  // with none of them but what the run hands on (the lock, a sort request); the
+  // current directory stays.
   std::string arg0(name);
   char* argv[] = {arg0.data(), nullptr};
   execv(path.c_str(), argv);

@@ -1,9 +1,11 @@
 // One run of the suite a data directory. Two runs in one directory would share the
 // hand-off file, the sort request and the work files and spoil each other's
-// reports, so the first program of a run locks REPORTS.LCK in the data directory
-// and every program it starts keeps that lock: the lock's descriptor survives the
-// start of the next program, and the kernel drops the lock when the last program
-// of the run ends, however it ends. Nothing is left to clean up by hand.
+// reports, so the first program of a run locks the data directory and
+// REPORTS.LCK in it, and every program it starts keeps those locks: their
+// descriptors survive the start of the next program, and the kernel drops the
+// locks when the last program of the run ends, however it ends. Nothing is left
+// to clean up by hand, and nothing done to REPORTS.LCK during a run (removed,
+// given a second name, replaced) lets a second run in or stops the first.
 #pragma once
 
 #include <string>
@@ -22,9 +24,11 @@ struct SuiteLock {
 };
 
 // Takes the lock of the current directory for this process and the programs it
-// starts, or finds it already held by a descriptor inherited from the program
-// that started this one. Not held: another run has it, or REPORTS.LCK is not a
-// plain file of one name (a link is never followed) or cannot be opened.
+// starts, or finds it already held by descriptors inherited from the program
+// that started this one. Not held: another run has it, or, for a program that
+// does not inherit the directory's lock, REPORTS.LCK is not a plain file of one
+// name (a link is never followed; a second name is told with its name and the
+// way out) or cannot be opened. A refused program holds no lock afterwards.
 SuiteLock lock_suite_directory();
 
 }  // namespace platform

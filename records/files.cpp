@@ -211,7 +211,24 @@ void leave_if_changed(framework::Console& con) {
 }
 
 void note_damage(framework::Console& con, std::string_view what) {
-  if (con.damage.empty()) con.damage = what;
+  if (!con.damage.empty()) return;
+  con.damage = what;
+  con.work_damage = false;
+}
+
+void note_work_file_damage(framework::Console& con, std::string_view what) {
+  if (!con.damage.empty()) return;
+  con.damage = what;
+  con.work_damage = true;
+}
+
+std::string_view damage_pointer(const framework::Console& con) {
+  return con.work_damage ? std::string_view{} : ", SEE trainrec check";
+}
+
+void clear_damage(framework::Console& con) {
+  con.damage.clear();
+  con.work_damage = false;
 }
 
 void note_part_record(framework::Console& con, const RandomFile& file) {

@@ -67,6 +67,16 @@ void leave_if_changed(framework::Console& con);
 // pointer to trainrec check; the printed bytes stay as they are. The first note
 // of a run stands; the closing question clears it.
 void note_damage(framework::Console& con, std::string_view what);
+// Notes damage found in a work file of the report (a key naming a record past the
+// end of the file it was made from, which has changed since): told as note_damage
+// tells it, but without the pointer to trainrec check, which does not read the
+// work files; what names the work file.
+void note_work_file_damage(framework::Console& con, std::string_view what);
+// What follows the note where it is told: ", SEE trainrec check" for damage in a
+// department file, nothing for damage in a work file.
+std::string_view damage_pointer(const framework::Console& con);
+// The note told: the next run notes afresh.
+void clear_damage(framework::Console& con);
 // The note for a file that ends in a part record, which no read routine reads.
 void note_part_record(framework::Console& con, const RandomFile& file);
 // The end of a walk in record order: what it read must have been whole (else the

@@ -1,11 +1,16 @@
 // The hand-off file HDRREC.DAT.
 #include "records/handoff.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace records {
 
@@ -65,6 +70,36 @@ ReportDate read_report_date() {
   ReportDate date = peek_report_date();
   delete_report_date();
   return date;
+}
+
+void remove_hand_off_leftovers() {
+  constexpr std::time_t DAY = 24 * 60 * 60;
+  const std::string_view stem = HAND_OFF_TEMPORARY.substr(0, HAND_OFF_TEMPORARY.size() - 6);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() == HAND_OFF_TEMPORARY.size() && name.starts_with(stem))
+      found.emplace_back(name);
+  }
+  ::closedir(dir);
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& name : found) {
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool gone = now - st.st_mtime > DAY;
+    if (!gone) {
+      int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat opened {};
+      // The same file as the name, and no writer holding its lock.
+      gone = fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
+             flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+    }
+    if (gone) ::unlink(name.c_str());
+  }
 }
 
 }  // namespace records

@@ -24,4 +24,14 @@ void delete_report_date();
 // Parses the one line of HDRREC.DAT.
 ReportDate parse_report_date(std::string_view line);
 
+// The name HRMENU writes the hand-off under before it renames it to HDRREC.DAT,
+// mkstemp's pattern. The writer holds an flock lock on it while it writes.
+inline constexpr std::string_view HAND_OFF_TEMPORARY = "HDRREC.DAT.XXXXXX";
+
+// Removes what writers of HDRREC.DAT stopped before their rename left (a kill -9,
+// a power loss): every plain file named by HAND_OFF_TEMPORARY's pattern whose
+// writer is gone (its lock is free) or that is older than a day (where the file
+// system keeps no locks). A name only: a link goes, never what it leads to.
+void remove_hand_off_leftovers();
+
 }  // namespace records

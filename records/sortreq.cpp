@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptors.h"
 #include "platform/signals.h"
 #include "records/files.h"
 
@@ -57,8 +58,10 @@ int create_fresh(const std::string& name) {
 }
 
 // Up to limit bytes of a regular file, never following a link or waiting on a pipe;
-// false when there is no such file.
-bool read_small_file(std::string_view name, std::size_t limit, std::string& bytes) {
+// false when there is no such file. handed tells whether the program that started
+// this one left the file open for it.
+bool read_small_file(std::string_view name, std::size_t limit, std::string& bytes, bool& handed) {
+  handed = false;
   int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -66,6 +69,7 @@ bool read_small_file(std::string_view name, std::size_t limit, std::string& byte
     ::close(fd);
     return false;
   }
+  handed = !platform::descriptors_open_on(st, fd).empty();
   bytes.assign(limit, '\0');
   std::size_t got = 0;
   while (got < limit) {
@@ -135,11 +139,16 @@ bool sorted_records_ready(framework::Console& con, std::string_view program, cha
                           WorkFile file, std::size_t record_length) {
   leave_cleanly(con);
   std::string bytes;
-  bool found = read_small_file(SORT_REQUEST_FILE, SORT_REQUEST_LENGTH, bytes);
+  bool handed = false;
+  bool found = read_small_file(SORT_REQUEST_FILE, SORT_REQUEST_LENGTH, bytes, handed);
   delete_sort_request();
-  // Only this program's own request: another report's request names another
-  // work file, or the same file holding other records.
-  bool ours = found && bytes.size() >= 11 &&
+  // Only this program's own request, and only one of this run: SORTER hands the
+  // request on open as the report handed it to SORTER, so a request found on disk
+  // by a report started from the menu or by hand was left by an earlier run, and
+  // its records may answer questions the report has not asked this time. Another
+  // report's request names another work file, or the same file holding other
+  // records.
+  bool ours = found && handed && bytes.size() >= 11 &&
               std::string_view(bytes).substr(0, 10) == field(program, 10) && bytes[10] == kind;
   if (ours && work_file_sorted(file, record_length)) return true;
   // A sort cut short leaves the work file as the extraction wrote it, and maybe
@@ -249,13 +258,23 @@ bool write_all(int fd, std::string_view bytes) {
 bool write_sort_request(const SortRequest& request) {
   int fd = create_fresh(std::string(SORT_REQUEST_FILE));
   if (fd < 0) return false;
-  bool ok = write_all(fd, sort_request_record(request));
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) delete_sort_request();
+  // The descriptor stays open, for SORTER and the report it starts again: the
+  // mark of a request of this run. Deleting the request closes it.
+  bool ok = write_all(fd, sort_request_record(request)) && platform::hand_on(fd);
+  if (!ok) {
+    ::close(fd);
+    delete_sort_request();
+  }
   return ok;
 }
 
-void delete_sort_request() { ::unlink(std::string(SORT_REQUEST_FILE).c_str()); }
+void delete_sort_request() {
+  const std::string name(SORT_REQUEST_FILE);
+  struct stat st {};
+  if (lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    for (int fd : platform::descriptors_open_on(st)) ::close(fd);
+  ::unlink(name.c_str());
+}
 
 void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program, char kind,
                     std::size_t record_length) {
@@ -266,13 +285,13 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
   // What this phase found damaged cannot wait for the closing question, which
   // the next program asks: it is told now.
   if (!con.damage.empty()) {
-    std::string told = con.damage + ", SEE trainrec check - PRESS ANY KEY";
+    std::string told = con.damage + std::string(damage_pointer(con)) + " - PRESS ANY KEY";
     if (told.size() > 80) told = con.damage + " - PRESS ANY KEY";  // what matters first
     told.resize(std::min<std::size_t>(told.size(), 80));
     framework::show_message(con, told);
     con.keyboard.drop_typed_keys();
     framework::wait_key(con);
-    con.damage.clear();
+    clear_damage(con);
   }
   std::string message;
   if (!write_sort_request(request)) {

@@ -55,12 +55,14 @@ bool is_sortable_file(std::string_view file);
 
 // The phase test, the first thing a two-phase report does: a request in
 // SORTPARM.DAT is read and the file deleted. True (the printing phase) only when
-// the request names this program and carries its kind, and the work file it
-// names is whole records of record_length in ascending byte order, as SORTER
-// leaves it. A request left by another report, none, or one whose sort was cut
-// short (SORTER stopped before its sorted file took the work file's name) means
-// the extraction phase, and the work files and SORTER's temporaries are removed.
-// From here on every way out of the report removes them too (leave_cleanly).
+// the request was written in this run (SORTER hands it on open, as
+// write_sort_request left it), names this program and carries its kind, and the
+// work file it names is whole records of record_length in ascending byte order,
+// as SORTER leaves it. A request of an earlier run, one left by another report,
+// none, or one whose sort was cut short (SORTER stopped before its sorted file
+// took the work file's name) means the extraction phase, and the work files and
+// SORTER's temporaries are removed. From here on every way out of the report
+// removes them too (leave_cleanly).
 bool sorted_records_ready(framework::Console& con, std::string_view program, char kind,
                           WorkFile file, std::size_t record_length);
 
@@ -128,10 +130,12 @@ bool write_all(int fd, std::string_view bytes);
 [[noreturn]] void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view program,
                                  char kind, std::size_t record_length);
 
-// Writes SORTPARM.DAT anew (never through a link); false when it cannot be written.
+// Writes SORTPARM.DAT anew (never through a link) and keeps it open for the
+// programs this one starts, which tells them that the request is of their run;
+// false when it cannot be written.
 bool write_sort_request(const SortRequest& request);
 
-// Removes SORTPARM.DAT.
+// Removes SORTPARM.DAT, and closes the descriptors of it this program holds.
 void delete_sort_request();
 
 }  // namespace records

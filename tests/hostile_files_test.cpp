@@ -362,15 +362,6 @@ TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
     EXPECT_EQ(rig.run(programs::rpt02), "SORTER");
     EXPECT_EQ(rig.last_message(),
               "DATA01.DAT ENDS IN A PART RECORD, NOT READ, SEE trainrec check - PRESS ANY KEY");
-    // The printing phase, once DATA01.DAT has lost a member meanwhile.
-    kit::write_bytes("DATA01.RDX", programs::sorted_records(dir.read("DATA01.RDX"), 33));
-    std::string whole = dir.read("DATA01.DAT");
-    kit::write_bytes("DATA01.DAT", whole.substr(0, 2 * 510));
-    Rig printing;
-    printing.type("N");
-    EXPECT_EQ(printing.run(programs::rpt02), "HRMENU");
-    EXPECT_EQ(printing.last_message(),
-              "LIST ENDED: DATA01.RDX KEY 3 PAST END OF DATA01.DAT, SEE trainrec check");
   }
   {  // A whole department: no message, SORTER at once
     kit::ScratchDir dir;
@@ -378,6 +369,52 @@ TEST(DamageNote, TwoPhaseReportsTellTheExtractionsDamageBeforeSorting) {
     Rig rig;
     EXPECT_EQ(rig.run(programs::rpt05), "SORTER");
     EXPECT_TRUE(rig.row24_at_keys.empty());
+  }
+}
+
+// The printing phase over keys that no longer fit the department: DATA01.DAT
+// lost its last member between the phases. The damage is in the work file, which
+// trainrec check does not read: the note names it and points nowhere else. A
+// rates file shorter than the master is the department's own damage.
+TEST(DamageNote, AKeyFileThatNoLongerFitsIsToldAsTheWorkFiles) {
+  struct Case {
+    const char* what;
+    void (*program)(framework::Console&);
+    const char* shortened;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"RPT02", programs::rpt02, "DATA01.DAT",
+       "LIST ENDED: KEY 3 OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT"},
+      {"RPT04", programs::rpt04, "DATA01.DAT",
+       "LIST ENDED: KEY 3 OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT"},
+      {"RPT04, the rates", programs::rpt04, "DATA05.DAT",
+       "LIST ENDED: DATA01.RDX KEY 3 PAST END OF DATA05.DAT, SEE trainrec check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    kit::Department d;
+    for (int id = 1; id <= 3; ++id) {
+      kit::Member m;
+      m.id = id;
+      m.name = "MEMBER " + std::to_string(id);
+      m.assignment = "A";
+      m.seniority = "  " + std::to_string(id);
+      d.members.push_back(m);
+    }
+    kit::write_department(".", d);
+    kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+    Rig first;
+    ASSERT_EQ(first.run(c.program), "SORTER");
+    Rig sorter;
+    ASSERT_NE(sorter.run(programs::sorter), "HRMENU");
+    const std::size_t length = std::string_view(c.shortened) == "DATA01.DAT" ? 510 : 200;
+    fs::resize_file(c.shortened, 2 * length);
+    Rig printing;
+    printing.type("N");
+    EXPECT_EQ(printing.run(c.program), "HRMENU");
+    EXPECT_EQ(printing.last_message(), c.note);
   }
 }
 

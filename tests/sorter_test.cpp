@@ -2,6 +2,7 @@
 // files made afresh, and SORTER itself with every request it must refuse.
 #include "outside/sorter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -68,8 +69,11 @@ TEST(SortRequest, RecordBytes) {
 }
 
 // RPT02 over its key file DATA01.RDX of 33-byte keys. Printing is only for its
-// own request over keys SORTER finished sorting; anything else begins anew, with
-// the work files and a temporary SORTER left gone.
+// own request of this run over keys SORTER finished sorting; anything else
+// begins anew, with the work files and a temporary SORTER left gone. Each case
+// is tried as SORTER hands the request on (held open by the process) and as a
+// report started from the menu finds it on disk, left by an earlier run: then it
+// never prints.
 TEST(SortRequest, PhaseTest) {
   const std::string own = request_bytes("RPT02", '1', "DATA01.RDX", 33);
   const std::string a(33, 'a'), b(33, 'b');
@@ -77,13 +81,14 @@ TEST(SortRequest, PhaseTest) {
     const char* what;
     std::optional<std::string> request;  // SORTPARM.DAT
     std::optional<std::string> keys;     // DATA01.RDX
-    bool printing;
+    bool printing;                       // when the request is of this run
   };
   const Case cases[] = {
       {"no request", std::nullopt, a + b, false},
       {"an empty request", "", a + b, false},
       {"our own request over sorted keys", own, a + b, true},
       {"equal keys side by side", own, a + a + b, true},
+      {"one key", own, a, true},
       {"no keys at all", own, "", true},
       {"another report of the same kind and file", request_bytes("RPT14", '1', "DATA01.RDX", 33),
        a + b, false},
@@ -96,21 +101,30 @@ TEST(SortRequest, PhaseTest) {
       {"a part key at the end", own, a + b + "c", false},
       {"no key file", own, std::nullopt, false},
   };
-  for (const Case& c : cases) {
-    kit::ScratchDir dir;
-    if (c.request) kit::write_bytes("SORTPARM.DAT", *c.request);
-    if (c.keys) kit::write_bytes("DATA01.RDX", *c.keys);
-    kit::write_bytes("DATA01.RDX.SORTING.q7Xz2A", a + b);  // SORTER stopped before its rename
-    Rig rig;
-    EXPECT_EQ(sorted_records_ready(rig.con, "RPT02", '1', WorkFile::DATA01_RDX, 33), c.printing)
-        << c.what;
-    EXPECT_FALSE(dir.exists("SORTPARM.DAT")) << c.what;
-    if (!c.printing) {
-      EXPECT_EQ(snapshot(dir).size(), 0u) << c.what;
-    } else {
-      EXPECT_EQ(dir.read("DATA01.RDX"), *c.keys) << c.what;
+  for (const Case& c : cases)
+    for (bool this_run : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (this_run ? ", this run" : ", an earlier run"));
+      kit::ScratchDir dir;
+      int handed = -1;
+      if (c.request) {
+        kit::write_bytes("SORTPARM.DAT", *c.request);
+        if (this_run) handed = open("SORTPARM.DAT", O_RDONLY | O_CLOEXEC);
+      }
+      if (c.keys) kit::write_bytes("DATA01.RDX", *c.keys);
+      kit::write_bytes("DATA01.RDX.SORTING.q7Xz2A", a + b);  // SORTER stopped before its rename
+      Rig rig;
+      const bool printing = c.printing && this_run;
+      EXPECT_EQ(sorted_records_ready(rig.con, "RPT02", '1', WorkFile::DATA01_RDX, 33), printing);
+      EXPECT_FALSE(dir.exists("SORTPARM.DAT"));
+      if (handed >= 0) {
+        EXPECT_EQ(fcntl(handed, F_GETFD), -1) << "the descriptor handed on is closed";
+      }
+      if (!printing) {
+        EXPECT_EQ(snapshot(dir).size(), 0u);
+      } else {
+        EXPECT_EQ(dir.read("DATA01.RDX"), *c.keys);
+      }
     }
-  }
 }
 
 TEST(SortRequest, OnePairOutOfOrderAnywhereIsFound) {

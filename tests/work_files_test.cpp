@@ -2,19 +2,24 @@
 // redone and prints what a clean run prints, and no way out of a report leaves a
 // work file, its request or a temporary of SORTER's behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "hooked_rig.h"
 #include "activity_fixture.h"
+#include "framework/runner.h"
+#include "hooked_rig.h"
 #include "outside/sorter.h"
+#include "platform/descriptors.h"
 #include "platform/signals.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
@@ -156,6 +161,7 @@ struct Outcome {
   std::string started;   // the program the last step started
   std::string printed;   // what every step printed
   std::string messages;  // row 24 at every key asked for
+  std::string screens;   // the whole screen at every key asked for
 };
 
 // Runs one program in a fresh rig and adds what it did to the run.
@@ -163,6 +169,7 @@ void step(Outcome& run, Program program, const std::string& keys,
           const std::function<void(platform::ScriptedStarter&)>& set_up = {}) {
   HookedRig rig;
   if (set_up) set_up(rig.starter);
+  rig.keys.before_key = [&](int) { run.screens += rig.screen.dump(); };
   try {
     run.started = rig.run(program, keys);
   } catch (const platform::KeysExhausted&) {
@@ -183,7 +190,91 @@ Outcome whole_run(const TwoPhase& r) {
   return run;
 }
 
+// The end of a run between two programs of it (SORTER killed after its rename,
+// the terminal window closed as the report starts again): what the programs of
+// the run held open goes with them, and their files stay on disk.
+void end_the_run() {
+  struct stat st {};
+  if (lstat("SORTPARM.DAT", &st) == 0)
+    for (int fd : platform::descriptors_open_on(st)) close(fd);
+}
+
+// A step that ends by a raise out of the program once the keys are used up (F1
+// on a terminal too small, a keyboard that can no longer be read), through the
+// runner of the real programs: started tells the exit status.
+void raising_step(Outcome& run, Program program, const std::string& keys, const char* why) {
+  HookedRig rig;
+  type_keys(rig.keys, keys);
+  rig.keys.before_key = [&](int) {
+    run.screens += rig.screen.dump();
+    if (rig.keys.left() == 0) throw std::runtime_error(why);
+  };
+  int status = framework::run_program(rig.con, program, [] {});
+  run.started = "(status " + std::to_string(status) + ")";
+  run.printed += rig.printer.bytes();
+}
+
+// SORTER ended by sig with its sorted records beside the work file, in a child
+// process with the handlers of the real programs.
+void sorter_signalled(Outcome& run, int sig) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    platform::catch_ending_signals();
+    HookedRig rig;
+    programs::sort_and_start(rig.con, [sig] { return raise(sig) == 0; });
+    _exit(0);  // not reached: the signal ends the child
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.started = WIFSIGNALED(status)
+                    ? "(ended by " + std::string(sigabbrev_np(WTERMSIG(status))) + ")"
+                    : "(status " + std::to_string(WEXITSTATUS(status)) + ")";
+}
+
+// A part record at the end of DATA01.DAT, and an index entry past its end: the
+// first phase tells them, its work files written, before SORTER.
+void damage_department() {
+  std::ofstream("DATA01.DAT", std::ios::binary | std::ios::app) << "x";
+  std::ofstream("DATA01.IDX", std::ios::binary | std::ios::app) << kit::index_record(999, 99);
+}
+
 class WorkFiles : public ::testing::TestWithParam<TwoPhase> {};
+
+// A request left by an earlier run, over a work file as SORTER sorted it, cut to
+// one record or empty (each of them whole records in order): the report started
+// from the menu asks again what it asks, and its whole run shows and prints what
+// a first run does, byte for byte.
+TEST_P(WorkFiles, ARequestOfAnEarlierRunIsAskedAgain) {
+  const TwoPhase& r = GetParam();
+  Outcome first;
+  {
+    kit::ScratchDir dir;
+    write_department();
+    first = whole_run(r);
+    ASSERT_EQ(first.started, "HRMENU") << first.messages;
+  }
+  for (std::size_t kept : {std::size_t{99}, std::size_t{1}, std::size_t{0}}) {
+    SCOPED_TRACE(kept == 99 ? "sorted" : kept == 1 ? "one record" : "empty");
+    kit::ScratchDir dir;
+    write_department();
+    Outcome earlier;
+    step(earlier, r.program, r.first_keys);
+    step(earlier, programs::sorter, "");
+    ASSERT_EQ(earlier.started, r.name);
+    end_the_run();
+    const std::string work(records::work_file_name(r.sorted_file));
+    if (kept < 99) fs::resize_file(work, kept * r.length);
+    ASSERT_TRUE(records::work_file_sorted(r.sorted_file, r.length));
+    activity_fixture::write_report_date();  // as the menu writes it for the new start
+
+    Outcome again = whole_run(r);
+    EXPECT_EQ(again.started, first.started) << again.messages;
+    EXPECT_EQ(again.screens, first.screens);
+    EXPECT_EQ(again.messages, first.messages);
+    EXPECT_EQ(again.printed, first.printed);
+    EXPECT_EQ(left_behind(), std::vector<std::string>{});
+  }
+}
 
 // SORTER killed just before its rename: the work file stays as the first phase
 // wrote it, the request still names the report, and SORTER's temporary lies
@@ -230,13 +321,16 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
 
 // Every way out of the report: the end by "N", F1 where a phase has it, each
 // department file a phase opens found missing, the activity of a member cut
-// short, and SORTER refusing the request.
+// short, SORTER refusing the request, a raise out of either phase (F1 on a
+// terminal too small, a keyboard that can no longer be read) and SORTER ended by
+// a signal.
 TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   struct Way {
     std::string what;
     std::function<Outcome()> run;
-    std::string message;  // shown on the way out, if any
+    std::string message;             // shown on the way out, if any
+    std::string started = "HRMENU";  // what the last step started, or how it ended
   };
   std::vector<Way> ways;
   ways.push_back({"N", [&] { return whole_run(r); }, ""});
@@ -302,13 +396,40 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                     return run;
                   },
                   "SORT REQUEST GIVES A WRONG RECORD LENGTH - PRESS ANY KEY"});
+  ways.push_back({"the keyboard can no longer be read at the note of damaged data",
+                  [&] {
+                    damage_department();
+                    Outcome run;
+                    raising_step(run, r.program, r.first_keys,
+                                 "the keyboard can no longer be read");
+                    return run;
+                  },
+                  "", "(status 1)"});
+  ways.push_back({"F1 on a terminal too small in the printing phase",
+                  [&] {
+                    Outcome run;
+                    step(run, r.program, r.first_keys);
+                    step(run, programs::sorter, "");
+                    raising_step(run, r.program, "", "ended by F1: the terminal is too small");
+                    return run;
+                  },
+                  "", "(status 1)"});
+  for (int sig : {SIGHUP, SIGINT, SIGTERM})
+    ways.push_back({std::string("SORTER ended by SIG") + sigabbrev_np(sig) + " before its rename",
+                    [&, sig] {
+                      Outcome run;
+                      step(run, r.program, r.first_keys);
+                      sorter_signalled(run, sig);
+                      return run;
+                    },
+                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")"});
 
   for (const Way& way : ways) {
     SCOPED_TRACE(r.name + ", " + way.what);
     kit::ScratchDir dir;
     write_department();
     Outcome run = way.run();
-    EXPECT_EQ(run.started, "HRMENU") << run.messages;
+    EXPECT_EQ(run.started, way.started) << run.messages;
     if (!way.message.empty()) {
       EXPECT_NE(run.messages.find(way.message + "\n"), std::string::npos) << run.messages;
     }

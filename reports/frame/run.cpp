@@ -50,10 +50,10 @@ void leave_for_menu(framework::Console& con, framework::Printout& out, const Way
 
 void tell_damage(framework::Console& con) {
   if (con.damage.empty()) return;
-  std::string told = con.damage + ", SEE trainrec check";
+  std::string told = con.damage + std::string(records::damage_pointer(con));
   told.resize(std::min<std::size_t>(told.size(), 80));
   framework::show_message(con, told);
-  con.damage.clear();
+  records::clear_damage(con);
 }
 
 void show_please_wait(framework::Console& con) {

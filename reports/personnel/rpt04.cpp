@@ -87,11 +87,18 @@ struct Rpt04 {
   }
 
   // A key that names a record beyond the end of file ends the list: noted for the
-  // closing question, unless the file changed while it was read.
+  // closing question, unless the file changed while it was read. Past the end of
+  // DATA01.DAT, which the keys were made from, the key file no longer fits it;
+  // past the end of DATA05.DAT, the rates file is shorter than the master.
   void past_end(std::size_t key, const records::RandomFile& file) {
     records::leave_if_changed(list.con);
-    records::note_damage(list.con, "LIST ENDED: DATA01.RDX KEY " + std::to_string(key) +
-                                       " PAST END OF " + file.name());
+    if (&file == &data01)
+      records::note_work_file_damage(list.con,
+                                     "LIST ENDED: KEY " + std::to_string(key) +
+                                         " OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT");
+    else
+      records::note_damage(list.con, "LIST ENDED: DATA01.RDX KEY " + std::to_string(key) +
+                                         " PAST END OF " + file.name());
   }
 
   // One run over the sorted keys. A key naming a record beyond the end of

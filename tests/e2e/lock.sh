@@ -5,7 +5,10 @@
 # and trainrec run there says so without taking the terminal; the first run prints
 # exactly what it prints alone. The lock goes with the run's last program: after a
 # kill -9 of the program, or of trainrec while its HRMENU lives on, as long as that
-# HRMENU lives. A link or a pipe at REPORTS.LCK is refused, not followed.
+# HRMENU lives. REPORTS.LCK removed, given a second name or replaced while a run
+# goes: no second run begins, and the first prints what it prints alone. A link or
+# a pipe at REPORTS.LCK is refused, not followed; a second name left after the run
+# is refused with that name and the way out.
 source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT10 SORTER MAINSEL trainrec
 
@@ -98,14 +101,54 @@ e2e_start HRMENU
 e2e_wait_text "$MENU"
 e2e_leave_suite
 
+# Done to REPORTS.LCK while report 10 waits on its date form: a second HRMENU is
+# refused, and the run goes on through SORTER and RPT10 to the menu and prints
+# what it prints alone.
+undone_during_run() {
+  local what=$1 undo=$2
+  rm -f "$printout"
+  e2e_start HRMENU
+  e2e_wait_text "$MENU"
+  to_date_form
+  eval "$undo"
+  e2e_start_beside second HRMENU
+  check_refused second HRMENU
+  e2e_use e2e
+  print_list
+  e2e_start_beside second HRMENU
+  check_refused second HRMENU
+  e2e_use e2e
+  cmp -s "$E2E_TMP/alone.txt" "$printout" || e2e_fail "REPORTS.LCK $what: the list differs"
+  e2e_leave_suite
+}
+undone_during_run removed 'rm "$DATA/REPORTS.LCK"'
+undone_during_run replaced ': >"$E2E_TMP/new.lck" && mv "$E2E_TMP/new.lck" "$DATA/REPORTS.LCK"'
+undone_during_run "given a second name" 'ln "$DATA/REPORTS.LCK" "$DATA/LCK.BAK"'
+
+# The second name outlives the run: the next run is told which name it is and
+# what to do, and begins once it is done.
+e2e_start HRMENU
+e2e_wait_text "REPORTS.LCK IS ALSO NAMED LCK.BAK - REMOVE REPORTS.LCK - PRESS ANY KEY"
+e2e_type x
+e2e_wait_exit
+[ "$(e2e_status)" = 1 ] || e2e_fail "status $(e2e_status) with a second name LCK.BAK"
+[ "$(cat "$RUN/stderr")" = "HRMENU: cannot lock the directory: REPORTS.LCK has a second name (a hard link), LCK.BAK: remove REPORTS.LCK and the next run makes it anew" ] ||
+  e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+rm "$DATA/REPORTS.LCK"
+e2e_start HRMENU
+e2e_wait_text "$MENU"
+e2e_leave_suite
+[ -e "$DATA/LCK.BAK" ] || e2e_fail "the other name is gone"
+rm "$DATA/LCK.BAK"
+
 # Something other than a plain file at the name: refused, and nothing made or
 # changed through it.
 refused_name() {
-  local what=$1 make=$2
+  local what=$1 make=$2 message=${3:-"REPORTS.LCK IS NOT A PLAIN FILE - PRESS ANY KEY"}
   rm -rf "$DATA/REPORTS.LCK"
   eval "$make"
   e2e_start HRMENU
-  e2e_wait_text "REPORTS.LCK IS NOT A PLAIN FILE - PRESS ANY KEY"
+  e2e_wait_text "$message"
   e2e_type x
   e2e_wait_exit
   [ "$(e2e_status)" = 1 ] || e2e_fail "status $(e2e_status) with $what at REPORTS.LCK"
@@ -119,7 +162,8 @@ refused_name "$LINK" 'ln -s "$E2E_TMP/target" "$DATA/REPORTS.LCK"'
 [ "$(cat "$E2E_TMP/target")" = keep ] || e2e_fail "the link's target was changed"
 refused_name "$LINK" 'ln -s "$E2E_TMP/made" "$DATA/REPORTS.LCK"'
 [ ! -e "$E2E_TMP/made" ] || e2e_fail "a file was made through a dangling link"
-refused_name "has a second name (a hard link)" 'ln "$E2E_TMP/target" "$DATA/REPORTS.LCK"'
+refused_name "has a second name (a hard link) outside this directory: remove REPORTS.LCK and the next run makes it anew" \
+  'ln "$E2E_TMP/target" "$DATA/REPORTS.LCK"' "REPORTS.LCK HAS A SECOND NAME - REMOVE REPORTS.LCK - PRESS ANY KEY"
 refused_name "is a named pipe, not a plain file" 'mkfifo "$DATA/REPORTS.LCK"'
 refused_name "is a directory, not a plain file" 'mkdir "$DATA/REPORTS.LCK"'
 echo "lock: ok"
