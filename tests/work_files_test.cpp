@@ -497,3 +497,40 @@ INSTANTIATE_TEST_SUITE_P(Reports, WorkFiles, ::testing::ValuesIn(REPORTS),
                          [](const ::testing::TestParamInfo<TwoPhase>& r) { return r.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Report 15 sorts nothing, but it writes WORKDETL.DAT and reads it back for its
+// listings: a signal at its closing question, in a child process, leaves none.
+TEST(WorkFilesOfTheSummary, ASignalAtTheClosingQuestionLeavesNoWorkFile) {
+  kit::ScratchDir dir;
+  write_department();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::catch_ending_signals();
+    platform::ScriptedScreen screen;
+    HookedKeyboard keys;
+    platform::MemoryPrinter printer;
+    platform::ScriptedStarter starter;
+    framework::Console con{screen, keys, printer, starter};
+    keys.before_key = [&](int asked) {
+      if (asked > 2) {  // the month typed: the listings are printed
+        if (!dir.exists("WORKDETL.DAT")) _exit(3);
+        raise(SIGTERM);
+      }
+    };
+    type_keys(keys, "03 ");
+    try {
+      programs::rpt15(con);
+    } catch (...) {
+    }
+    _exit(0);  // not reached: the signal ends the child
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(left_behind(), std::vector<std::string>{});
+}
+
+}  // namespace

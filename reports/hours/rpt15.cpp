@@ -238,7 +238,9 @@ void rpt15(framework::Console& con) {
   // 3. The wait, the month's texts, the files.
   frame::show_please_wait(con);
   prepare(r);
-  // 4. One summary record a member, in the work file made anew.
+  // 4. One summary record a member, in the work file made anew; from here on
+  // every way out, a signal included, removes it.
+  records::leave_cleanly(con);
   extract(r);
   // 5. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
