@@ -16,6 +16,7 @@ int pdf(const Args& args);      // pdf.cpp
 int members(const Args& args);  // members.cpp
 int pages(const Args& args);    // pages.cpp
 int export_records(const Args& args);  // export.cpp
+int serve(const Args& args);    // serve.cpp
 
 // Shows the usage of every command on stderr; the exit status of a usage error (2).
 int usage();

@@ -7,6 +7,7 @@
 //        trainrec pages [DIR|FILE] [--pages A-B | --last N]
 //        trainrec members [DIR] [TEXT]
 //        trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] [--damaged]
+//        trainrec serve [DIR] [--port N] [--host ADDR] [--as-of DATE] [--private]
 //
 // What each command does is told by HELP below (trainrec COMMAND --help); each
 // command has a source of its own beside this one.
@@ -29,6 +30,7 @@ int usage() {
                "       trainrec members [DIR] [TEXT]\n"
                "       trainrec export [DIR] (-o FILE.sqlite | --csv OUTDIR) [--force] "
                "[--damaged]\n"
+               "       trainrec serve [DIR] [--port N] [--host ADDR] [--as-of DATE] [--private]\n"
                "       trainrec [COMMAND] --help\n";
   return 2;
 }
@@ -111,6 +113,16 @@ const Help HELP[] = {
      "ID number look members up; a deleted member's ID gets \"INVALID ID NO\" there.\n"
      "A single word that names a directory is DIR. To a terminal the list goes through\n"
      "the pager (PAGER, else less). The exit status is 1 when no name holds TEXT.\n"},
+    {"serve", "show the department as web pages, read-only",
+     "usage: trainrec serve [DIR] [--port N] [--host ADDR] [--as-of DATE] [--private]\n"
+     "Serves the department in DIR (the current directory unless told) as web pages\n"
+     "at http://127.0.0.1:PORT/ (8085 unless told; 0 takes a free port), on 127.0.0.1\n"
+     "and ::1 only, until Ctrl+C or SIGTERM. The files are only read, at every request.\n"
+     "  --as-of DATE  the date expirations and the record year count from (MMDDYY or\n"
+     "                YYYY-MM-DD; today unless told); each page can change it\n"
+     "  --host ADDR   listen on ADDR instead: anyone who can reach it reads the department\n"
+     "  --private     show social security numbers, licences, birth dates, race,\n"
+     "                religion, height, weight, eyes, hair and identifying marks\n"},
 };
 
 int help(const std::string& command) {
@@ -148,5 +160,6 @@ int main(int argc, char** argv) {
   if (command == "export") return export_records(args);
   if (command == "members") return members(args);
   if (command == "pages") return pages(args);
+  if (command == "serve") return serve(args);
   return usage();
 }
