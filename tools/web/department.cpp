@@ -325,9 +325,10 @@ MemberPage read_member(const fs::path& dir, int id, int month_slot) {
         break;
       }
       const int position = first > 14 ? first - 14 : first;
-      records::SevenCells month, year;
+      records::SevenCells month, year, to_date;
       records::add_month_cells(rec, position, month_slot, month_slot, page.rates.data(), month);
-      records::add_month_cells(rec, position, 1, month_slot, page.rates.data(), year);
+      records::add_month_cells(rec, position, 1, 12, page.rates.data(), year);
+      records::add_month_cells(rec, position, 1, month_slot, page.rates.data(), to_date);
       records::RecordHours hours{};
       records::slot_hours(rec, 1, 12, hours);
       for (int k = 0; k < 7; ++k) {
@@ -336,6 +337,10 @@ MemberPage read_member(const fs::path& dir, int id, int month_slot) {
         page.month_amounts[level - 1][c] = month.amounts[k];
         page.year_hours[level - 1][c] = year.hours[k];
         page.year_amounts[level - 1][c] = year.amounts[k];
+        page.to_date_hours[level - 1][c] = to_date.hours[k];
+        page.to_date_amounts[level - 1][c] = to_date.amounts[k];
+        page.to_date_totals[level - 1] += to_date.hours[k];
+        page.to_date_amount_totals[level - 1] += to_date.amounts[k];
         page.month_totals[level - 1] += month.hours[k];
         page.year_totals[level - 1] += year.hours[k];
         page.month_amount_totals[level - 1] += month.amounts[k];
@@ -354,7 +359,7 @@ MemberPage read_member(const fs::path& dir, int id, int month_slot) {
 
 std::string hours_text(float hours) { return trimmed(framework::edit_mask(hours, "####.#")); }
 std::string hours_total_text(float hours) { return trimmed(framework::edit_mask(hours, "##,###.#")); }
-std::string amount_text(float amount) { return trimmed(framework::edit_mask(amount, "#####.##")); }
+std::string amount_text(float amount) { return trimmed(framework::edit_mask(amount, "##,###.##")); }
 std::string amount_total_text(float amount) {
   return trimmed(framework::edit_mask(amount, "###,###.##"));
 }

@@ -109,16 +109,20 @@ struct MemberPage {
   // Hours of each level, category and month slot as the file holds them.
   std::array<LevelTable, 12> slot_hours{};
   // The cells of the reports by individual: the chosen month (19, 20) and the
-  // record year to that month (23, 24), with the amounts at the member's rates.
-  LevelTable month_hours{}, month_amounts{}, year_hours{}, year_amounts{};
-  std::array<float, 3> month_totals{}, year_totals{}, month_amount_totals{}, year_amount_totals{};
+  // whole record year (23, 24), with the amounts at the member's rates; and the
+  // year to date, July to the chosen month, added up the same way.
+  LevelTable month_hours{}, month_amounts{}, year_hours{}, year_amounts{}, to_date_hours{},
+      to_date_amounts{};
+  std::array<float, 3> month_totals{}, year_totals{}, month_amount_totals{}, year_amount_totals{},
+      to_date_totals{}, to_date_amount_totals{};
   std::array<float, 12> rates{};
 };
 MemberPage read_member(const std::filesystem::path& dir, int id, int month_slot);
 
 // The figures of a report as it prints them: hours by "####.#", totals by
-// "##,###.#", amounts by "#,###.##" and amount totals by "###,###.##", blanks
-// on the left taken off.
+// "##,###.#", amounts by "##,###.##" (one place more than the reports, which
+// print "#,###.##" or "#####.##") and amount totals by "###,###.##", blanks on
+// the left taken off.
 std::string hours_text(float hours);
 std::string hours_total_text(float hours);
 std::string amount_text(float amount);

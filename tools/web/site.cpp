@@ -178,10 +178,13 @@ class Pages {
   Response unreadable(const std::string& title, const std::string& problem) const {
     return html(title, problem_html(problem), 503);
   }
+  // Damage the figures passed over, as the reports note it, with what trainrec
+  // check says.
   std::string notes_html(const Snapshot& s) const {
-    std::string out;
-    for (const std::string& n : s.notes) out += "<p class=\"notice\">" + escaped(n) + "</p>\n";
-    return out;
+    if (s.notes.empty()) return {};
+    std::string words;
+    for (const std::string& n : s.notes) words += (words.empty() ? "" : "; ") + n;
+    return problem_html("Figures passed over damaged records: " + words);
   }
   Response download(std::string bytes, std::string type, std::string name) const {
     return Response{.status = 200,
@@ -616,18 +619,22 @@ Response Pages::member(int id) {
   body += bar_chart("Hours of " + utf8(p.name) + " by month and level", labels, series) + by_month;
 
   const std::string month = MONTH_NAMES[asked.as_of.month - 1];
+  const std::string to_date = "July to " + month;
   body += "<h3>By level and category</h3>\n<table class=\"cells\"><thead><tr>" + th("Level") +
           th("Category") + th(month + " hours", true) + th(month + " dollars", true) +
-          th("Year to date hours", true) + th("Year to date dollars", true) + "</tr></thead><tbody>";
+          th(to_date + " hours", true) + th(to_date + " dollars", true) +
+          th("Record year hours", true) + th("Record year dollars", true) + "</tr></thead><tbody>";
   for (int l = 0; l < 3; ++l) {
     for (int c = 0; c < 28; ++c) {
-      if (m.year_hours[l][c] == 0 && m.month_hours[l][c] == 0) continue;
+      if (m.year_hours[l][c] == 0) continue;
       body += "<tr>" + td(LEVELS[l]) + td(std::to_string(c + 1) + " " + file_text(m.params.categories[c])) +
               td(hours_text(m.month_hours[l][c]), true) + td(amount_text(m.month_amounts[l][c]), true) +
+              td(hours_text(m.to_date_hours[l][c]), true) + td(amount_text(m.to_date_amounts[l][c]), true) +
               td(hours_text(m.year_hours[l][c]), true) + td(amount_text(m.year_amounts[l][c]), true) + "</tr>";
     }
     body += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) + "</th>" +
             td(hours_total_text(m.month_totals[l]), true) + td(amount_total_text(m.month_amount_totals[l]), true) +
+            td(hours_total_text(m.to_date_totals[l]), true) + td(amount_total_text(m.to_date_amount_totals[l]), true) +
             td(hours_total_text(m.year_totals[l]), true) + td(amount_total_text(m.year_amount_totals[l]), true) +
             "</tr>";
   }
