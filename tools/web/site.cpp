@@ -514,49 +514,50 @@ Response Pages::member(int id) {
     const std::optional<Date> d = file_date(t);
     return d ? shown_date(*d) : escaped(t);
   };
-  body += "<h2>Record</h2>\n<table class=\"record\"><tbody>";
-  body += row("Name", file_text(p.name));
-  body += row("Address", file_text(p.street) + ", " + file_text(p.city) + " " + file_text(p.state) + " " +
+  std::string record;
+  record += "<h2>Record</h2>\n<table class=\"record\"><tbody>";
+  record += row("Name", file_text(p.name));
+  record += row("Address", file_text(p.street) + ", " + file_text(p.city) + " " + file_text(p.state) + " " +
                              framework::zero_pad(p.zip, 5));
-  body += row("Telephone", escaped(phone_text(p.area_code, p.exchange, p.line_number)));
-  body += row("Rank", file_text(p.rank));
-  body += row("Shift (assignment)", file_text(p.assignment));
-  body += row("Superior", file_text(p.superior));
-  body += row("Seniority", file_text(p.seniority));
-  body += row("Entered fire service", date_cell(p.service_date));
-  body += row("Appointed", date_cell(p.appointed_date));
-  body += row("Manual issued", file_text(p.manual_issued) + " " + date_cell(p.manual_date));
-  body += row("MCS evaluation " + file_text(m.params.mcs1), file_text(p.mcs1_done));
-  body += row("MCS evaluation " + file_text(m.params.mcs2), file_text(p.mcs2_done));
-  body += row("EMS certificate number", file_text(p.ems_number));
-  body += row("Past departments", file_text(p.past_departments));
-  body += row("Degree", file_text(p.degree) + " " + file_text(p.degree_type) + " " + file_text(p.college) +
+  record += row("Telephone", escaped(phone_text(p.area_code, p.exchange, p.line_number)));
+  record += row("Rank", file_text(p.rank));
+  record += row("Shift (assignment)", file_text(p.assignment));
+  record += row("Superior", file_text(p.superior));
+  record += row("Seniority", file_text(p.seniority));
+  record += row("Entered fire service", date_cell(p.service_date));
+  record += row("Appointed", date_cell(p.appointed_date));
+  record += row("Manual issued", file_text(p.manual_issued) + " " + date_cell(p.manual_date));
+  record += row("MCS evaluation " + file_text(m.params.mcs1), file_text(p.mcs1_done));
+  record += row("MCS evaluation " + file_text(m.params.mcs2), file_text(p.mcs2_done));
+  record += row("EMS certificate number", file_text(p.ems_number));
+  record += row("Past departments", file_text(p.past_departments));
+  record += row("Degree", file_text(p.degree) + " " + file_text(p.degree_type) + " " + file_text(p.college) +
                             " " + number_date(p.degree_date));
-  body += row("Skills", file_text(p.skills));
-  body += row("Goals", file_text(p.goals));
-  body += row("Preferred", file_text(p.preferred));
+  record += row("Skills", file_text(p.skills));
+  record += row("Goals", file_text(p.goals));
+  record += row("Preferred", file_text(p.preferred));
   for (int k = 0; k < 8; ++k)
-    if (p.dates[k] > 0) body += row(file_text(m.params.captions[k]), number_date(p.dates[k]));
+    if (p.dates[k] > 0) record += row(file_text(m.params.captions[k]), number_date(p.dates[k]));
   const std::optional<Date> born = file_date(p.birth_date);
   if (born) {
     int age = asked.as_of.year - born->year;
     if (std::pair(asked.as_of.month, asked.as_of.day) < std::pair(born->month, born->day)) --age;
-    body += row("Age", std::to_string(age));
+    record += row("Age", std::to_string(age));
   }
   if (options.include_private) {
-    body += row("Social security number", framework::zero_pad(p.ssn1, 3) + "-" + framework::zero_pad(p.ssn2, 2) +
+    record += row("Social security number", framework::zero_pad(p.ssn1, 3) + "-" + framework::zero_pad(p.ssn2, 2) +
                                               "-" + framework::zero_pad(p.ssn3, 4));
-    body += row("Birth date", date_cell(p.birth_date));
-    body += row("Driver's licence", file_text(p.licence));
-    body += row("Height", framework::trim_number(p.height));
-    body += row("Weight", framework::trim_number(p.weight));
-    body += row("Eyes", file_text(p.eyes));
-    body += row("Hair", file_text(p.hair));
-    body += row("Race", file_text(p.race));
-    body += row("Religion", file_text(p.religion));
-    body += row("Identifying marks", file_text(p.id_marks));
+    record += row("Birth date", date_cell(p.birth_date));
+    record += row("Driver's licence", file_text(p.licence));
+    record += row("Height", framework::trim_number(p.height));
+    record += row("Weight", framework::trim_number(p.weight));
+    record += row("Eyes", file_text(p.eyes));
+    record += row("Hair", file_text(p.hair));
+    record += row("Race", file_text(p.race));
+    record += row("Religion", file_text(p.religion));
+    record += row("Identifying marks", file_text(p.id_marks));
   }
-  body += "</tbody></table>\n";
+  record += "</tbody></table>\n";
 
   body += "<h2>Certifications</h2>\n<table><thead><tr>" + th("Certification") + th("Level") +
           th("Expires") + th("State") + "</tr></thead><tbody>";
@@ -574,6 +575,50 @@ Response Pages::member(int id) {
   }
   body += "</tbody></table>\n";
 
+  std::string hours;
+  // The hours: month by month and level, then the cells of the reports by
+  // individual for the as-of month and the year to it.
+  hours += "<h2 id=\"hours\">Hours in the record year</h2>\n";
+  std::vector<std::string> labels(SLOT_MONTHS.begin(), SLOT_MONTHS.end());
+  std::vector<ChartSeries> series(3);
+  std::string by_month = "<table class=\"by-month\"><thead><tr>" + th("Month");
+  for (int l = 0; l < 3; ++l) by_month += th(LEVELS[l], true);
+  by_month += "</tr></thead><tbody>";
+  for (int s = 1; s <= 12; ++s) {
+    const std::array<float, 3> h = level_totals(m.slot_hours[s - 1]);
+    by_month += "<tr><th scope=\"row\">" + std::string(SLOT_MONTHS[s - 1]) + "</th>";
+    for (int l = 0; l < 3; ++l) {
+      series[l].name = LEVELS[l];
+      series[l].values.push_back(h[l]);
+      by_month += td(hours_total_text(h[l]), true);
+    }
+    by_month += "</tr>";
+  }
+  by_month += "</tbody></table>\n";
+  hours += bar_chart("Hours of " + utf8(p.name) + " by month and level", labels, series) + by_month;
+
+  const std::string month = MONTH_NAMES[asked.as_of.month - 1];
+  const std::string to_date = "July to " + month;
+  hours += "<h3>By level and category</h3>\n<table class=\"cells\"><thead><tr>" + th("Level") +
+          th("Category") + th(month + " hours", true) + th(month + " dollars", true) +
+          th(to_date + " hours", true) + th(to_date + " dollars", true) +
+          th("Record year hours", true) + th("Record year dollars", true) + "</tr></thead><tbody>";
+  for (int l = 0; l < 3; ++l) {
+    for (int c = 0; c < 28; ++c) {
+      if (m.year_hours[l][c] == 0) continue;
+      hours += "<tr>" + td(LEVELS[l]) + td(std::to_string(c + 1) + " " + file_text(m.params.categories[c])) +
+              td(hours_text(m.month_hours[l][c]), true) + td(amount_text(m.month_amounts[l][c]), true) +
+              td(hours_text(m.to_date_hours[l][c]), true) + td(amount_text(m.to_date_amounts[l][c]), true) +
+              td(hours_text(m.year_hours[l][c]), true) + td(amount_text(m.year_amounts[l][c]), true) + "</tr>";
+    }
+    hours += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) + "</th>" +
+            td(hours_total_text(m.month_totals[l]), true) + td(amount_total_text(m.month_amount_totals[l]), true) +
+            td(hours_total_text(m.to_date_totals[l]), true) + td(amount_total_text(m.to_date_amount_totals[l]), true) +
+            td(hours_total_text(m.year_totals[l]), true) + td(amount_total_text(m.year_amount_totals[l]), true) +
+            "</tr>";
+  }
+  hours += "</tbody></table>\n";
+  body += hours;
   body += "<h2>Special teams</h2>\n<table><thead><tr>" + th("Team") + th("Assigned") + th("Certified") +
           "</tr></thead><tbody>";
   bool any_team = false;
@@ -597,48 +642,7 @@ Response Pages::member(int id) {
                            : "<table><thead><tr>" + th("Level") + th("Reached") + "</tr></thead><tbody>" +
                                  achieved + "</tbody></table>\n";
 
-  // The hours: month by month and level, then the cells of the reports by
-  // individual for the as-of month and the year to it.
-  body += "<h2 id=\"hours\">Hours in the record year</h2>\n";
-  std::vector<std::string> labels(SLOT_MONTHS.begin(), SLOT_MONTHS.end());
-  std::vector<ChartSeries> series(3);
-  std::string by_month = "<table class=\"by-month\"><thead><tr>" + th("Month");
-  for (int l = 0; l < 3; ++l) by_month += th(LEVELS[l], true);
-  by_month += "</tr></thead><tbody>";
-  for (int s = 1; s <= 12; ++s) {
-    const std::array<float, 3> h = level_totals(m.slot_hours[s - 1]);
-    by_month += "<tr><th scope=\"row\">" + std::string(SLOT_MONTHS[s - 1]) + "</th>";
-    for (int l = 0; l < 3; ++l) {
-      series[l].name = LEVELS[l];
-      series[l].values.push_back(h[l]);
-      by_month += td(hours_total_text(h[l]), true);
-    }
-    by_month += "</tr>";
-  }
-  by_month += "</tbody></table>\n";
-  body += bar_chart("Hours of " + utf8(p.name) + " by month and level", labels, series) + by_month;
-
-  const std::string month = MONTH_NAMES[asked.as_of.month - 1];
-  const std::string to_date = "July to " + month;
-  body += "<h3>By level and category</h3>\n<table class=\"cells\"><thead><tr>" + th("Level") +
-          th("Category") + th(month + " hours", true) + th(month + " dollars", true) +
-          th(to_date + " hours", true) + th(to_date + " dollars", true) +
-          th("Record year hours", true) + th("Record year dollars", true) + "</tr></thead><tbody>";
-  for (int l = 0; l < 3; ++l) {
-    for (int c = 0; c < 28; ++c) {
-      if (m.year_hours[l][c] == 0) continue;
-      body += "<tr>" + td(LEVELS[l]) + td(std::to_string(c + 1) + " " + file_text(m.params.categories[c])) +
-              td(hours_text(m.month_hours[l][c]), true) + td(amount_text(m.month_amounts[l][c]), true) +
-              td(hours_text(m.to_date_hours[l][c]), true) + td(amount_text(m.to_date_amounts[l][c]), true) +
-              td(hours_text(m.year_hours[l][c]), true) + td(amount_text(m.year_amounts[l][c]), true) + "</tr>";
-    }
-    body += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) + "</th>" +
-            td(hours_total_text(m.month_totals[l]), true) + td(amount_total_text(m.month_amount_totals[l]), true) +
-            td(hours_total_text(m.to_date_totals[l]), true) + td(amount_total_text(m.to_date_amount_totals[l]), true) +
-            td(hours_total_text(m.year_totals[l]), true) + td(amount_total_text(m.year_amount_totals[l]), true) +
-            "</tr>";
-  }
-  body += "</tbody></table>\n";
+  body += record;
   return html(title, body);
 }
 
