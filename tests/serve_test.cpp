@@ -4,20 +4,25 @@
 // socket); and the real command started, asked and stopped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "activity_fixture.h"
@@ -839,6 +844,127 @@ TEST(ServeCommand, UsageAndAnotherHost) {
                                                 "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(local.status, 0) << "not listening on 127.0.0.1";
   EXPECT_EQ(other.stop(), 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Under load, on loopback, bounded in count and time.
+
+namespace {
+
+int connect_to(unsigned port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+void raise_file_limit(rlim_t wanted) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+TEST(ServeLoad, SlowClientsDoNotHoldUpANormalRequest) {
+  Demo demo;
+  Served served(demo.dir());
+  raise_file_limit(4096);
+  const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+                              "\r\nConnection: close\r\n\r\n";
+  std::vector<int> slow;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0);
+    slow.push_back(fd);
+  }
+  // Three seconds of a byte a second from each, and a normal request meanwhile.
+  std::thread trickle([&] {
+    for (std::size_t b = 0; b < 3; ++b) {
+      for (int fd : slow) (void)!write(fd, request.data() + b, 1);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto start = std::chrono::steady_clock::now();
+  const Answer a = served.get("/members/107");
+  const auto took = std::chrono::steady_clock::now() - start;
+  trickle.join();
+  for (int fd : slow) close(fd);
+  EXPECT_EQ(a.status, 200);
+  // Generous for a shared machine; make bench gives the figure.
+  EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {
+  Demo demo;
+  Served served(demo.dir());
+  raise_file_limit(4096);
+  const std::string request = "GET /members?q=smi HTTP/1.1\r\nHost: 127.0.0.1:" +
+                              std::to_string(served.server.port()) + "\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(served.get("/").status, 200);
+  const long before = resident_kib();
+  std::vector<int> fds;
+  for (int i = 0; i < 1000; ++i) {
+    const int fd = connect_to(served.server.port());
+    if (fd < 0) continue;  // refused at the door: counted below
+    (void)!write(fd, request.data(), request.size());
+    fds.push_back(fd);
+  }
+  // Every connection ends within the time: an answer, or closed unanswered.
+  int answered = 0, closed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::vector<std::string> got(fds.size());
+  std::vector<bool> done(fds.size(), false);
+  std::size_t left = fds.size();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::vector<pollfd> polled;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < fds.size(); ++i)
+      if (!done[i]) {
+        polled.push_back({fds[i], POLLIN, 0});
+        which.push_back(i);
+      }
+    if (poll(polled.data(), polled.size(), 1000) <= 0) continue;
+    for (std::size_t k = 0; k < polled.size(); ++k) {
+      if (!polled[k].revents) continue;
+      const std::size_t i = which[k];
+      char buffer[16384];
+      const ssize_t n = read(fds[i], buffer, sizeof buffer);
+      if (n > 0) {
+        got[i].append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      done[i] = true;
+      --left;
+      (got[i].starts_with("HTTP/1.1 200") ? answered : closed) += 1;
+    }
+  }
+  for (int fd : fds) close(fd);
+  EXPECT_EQ(left, 0u) << "connections still open after a minute";
+  EXPECT_EQ(answered + closed + (1000 - static_cast<int>(fds.size())), 1000);
+  EXPECT_GT(answered, 0);
+  EXPECT_LT(resident_kib() - before, 64 * 1024) << "KiB more resident";
+  EXPECT_EQ(served.get("/").status, 200) << "the server goes on";
+  std::cout << "1000 connections: " << answered << " answered, " << closed << " closed, "
+            << 1000 - fds.size() << " refused\n";
 }
 
 }  // namespace
