@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev p
   libsqlite3-dev sqlite3 libmicrohttpd-dev chromium nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # The serve rows of make bench: nginx serves the same page bytes beside it, wrk loads both.
-BENCH_PACKAGES := nginx wrk
+BENCH_PACKAGES := nginx wrk curl
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -61,6 +61,7 @@ bench: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
 	bash bench/run.sh
 	bash bench/sorter.sh
+	bash bench/serve.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

@@ -71,8 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   web::RequestHead head{.method = "GET", .target = target, .host = host, .header_bytes = host.size(),
                         .has_body = false, .has_transfer_encoding = false};
   const auto refused = web::refusal(head, hosts);
+  // Host names are the same in any case of letters.
+  auto lower = [](std::string t) {
+    for (char& c : t) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return t;
+  };
   bool named = false;
-  for (const std::string& h : hosts) named = named || h == host;
+  for (const std::string& h : hosts) named = named || lower(h) == lower(host);
   if (!named) fuzz::require(refused.has_value(), "a Host that is not the address served is refused");
 
   static web::Site site(web::SiteOptions{.dir = department, .name = "fuzz",

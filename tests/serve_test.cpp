@@ -136,8 +136,8 @@ TEST(ServeRequest, QueryFieldsAndIdNumbers) {
   EXPECT_EQ(web::query_fields(many), std::nullopt);
 
   const std::vector<std::pair<std::string, std::optional<int>>> ids = {
-      {"1", 1}, {"107", 107}, {"32767", 32767}, {"00107", 107}, {"0", std::nullopt},
-      {"32768", std::nullopt}, {"123456", std::nullopt}, {"-1", std::nullopt},
+      {"1", 1}, {"107", 107}, {"32768", 32768}, {"99999", 99999}, {"00107", 107},
+      {"0", std::nullopt}, {"123456", std::nullopt}, {"-1", std::nullopt},
       {"1e3", std::nullopt}, {"", std::nullopt}, {" 7", std::nullopt}};
   for (const auto& [text, id] : ids) EXPECT_EQ(web::id_number(text), id) << text;
 }
@@ -272,7 +272,7 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
       {"/members?sort=seniority&page=3", 200, "text/html; charset=utf-8"},
       {"/members/107", 200, "text/html; charset=utf-8"},
       {"/members/142", 200, "text/html; charset=utf-8"},
-      {"/members/9999", 404, "text/html; charset=utf-8"},
+      {"/members/99999", 404, "text/html; charset=utf-8"},
       {"/expirations", 200, "text/html; charset=utf-8"},
       {"/expirations?from=031585&to=061585&kind=ems", 200, "text/html; charset=utf-8"},
       {"/hours?month=03", 200, "text/html; charset=utf-8"},
@@ -702,7 +702,14 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
     EXPECT_EQ(served.get("/").status, 200) << "mended";
   }
 
-  // Replaced by another department: the next request sees the new member.
+  // Replaced by another department: the next request sees the new member, though
+  // the pages asked before were kept (and a kept page is the page made anew).
+  const Answer kept_list = served.get("/members"), kept_member = served.get("/members/8");
+  EXPECT_EQ(served.get("/members").body, kept_list.body);
+  EXPECT_EQ(served.get("/members/8").body, kept_member.body);
+  Served fresh(dir.path());
+  EXPECT_EQ(fresh.get("/members").body, kept_list.body);
+  EXPECT_EQ(fresh.get("/members/8").body, kept_member.body);
   kit::Department other = hostile_department();
   other.members[1].name = "NEWCOMER, NORA";
   kit::write_department(dir.path(), other);

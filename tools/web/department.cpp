@@ -6,6 +6,7 @@
 #include "framework/printout.h"
 #include "records/activity.h"
 #include "records/files.h"
+#include "tools/export/export.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +133,8 @@ MemberLine member_line(const records::PersonRecord& p, std::size_t record,
   m.id = static_cast<int>(p.id);
   m.name = p.name;
   m.shift = p.assignment;
+  m.name_text = exporter::field_text(p.name);
+  m.shift_text = exporter::field_text(p.assignment);
   m.rank = p.rank;
   m.seniority = p.seniority;
   m.street = p.street;
@@ -282,18 +285,39 @@ std::shared_ptr<const Snapshot> SnapshotCache::get() {
   return fresh;
 }
 
+std::shared_ptr<const DepartmentFiles> open_department(const fs::path& dir) {
+  auto f = std::make_shared<DepartmentFiles>();
+  f->state = department_state(dir);
+  std::string& problem = f->problem;
+  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, f->data00, problem);
+  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, f->data01, problem);
+  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, f->idx, problem);
+  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, f->data02, problem);
+  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, f->data03, problem);
+  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, f->data04, problem);
+  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, f->data05, problem);
+  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, f->eodctl, problem);
+  return f;
+}
+
+std::shared_ptr<const DepartmentFiles> FilesCache::get() {
+  std::vector<FileState> now = department_state(dir_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!current_ || current_->state != now || !current_->problem.empty()) current_ = open_department(dir_);
+  return current_;
+}
+
 MemberPage read_member(const fs::path& dir, int id, int month_slot) {
+  return read_member(*open_department(dir), id, month_slot);
+}
+
+MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
   MemberPage page;
-  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
   std::string& problem = page.problem;
-  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, data00, problem);
-  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, data01, problem);
-  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, idx, problem);
-  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, data02, problem);
-  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, data03, problem);
-  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, data04, problem);
-  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, data05, problem);
-  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, eodctl, problem);
+  problem = files.problem;
+  const records::RandomFile &data00 = files.data00, &data01 = files.data01, &idx = files.idx,
+                            &data02 = files.data02, &data03 = files.data03, &data04 = files.data04,
+                            &data05 = files.data05, &eodctl = files.eodctl;
   if (!problem.empty()) return page;
   const std::size_t p =
       records::find_id(idx, records::entry_count(eodctl), records::id_key(static_cast<float>(id)));

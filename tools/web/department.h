@@ -45,6 +45,7 @@ struct MemberLine {
   std::size_t record = 0;  // DATA01.DAT record
   int id = 0;
   std::string name, shift, rank, seniority, street, city;
+  std::string name_text, shift_text;  // UTF-8, the blanks on the right left off
   float area_code = 0, exchange = 0, line_number = 0;
   bool deleted = false;
   std::string cert_level, cert_expires, ems_level, ems_expires, ems_number;
@@ -98,6 +99,27 @@ class SnapshotCache {
   int taken_ = 0;
 };
 
+// The department's files opened read-only (mapped), as they stood when opened.
+struct DepartmentFiles {
+  std::vector<FileState> state;
+  std::string problem;  // the first file that cannot be opened; empty when all are open
+  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
+};
+std::shared_ptr<const DepartmentFiles> open_department(const std::filesystem::path& dir);
+
+// The files of dir kept open between requests, opened again when one of them is
+// replaced or changes: a request then maps nothing.
+class FilesCache {
+ public:
+  explicit FilesCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  std::shared_ptr<const DepartmentFiles> get();
+
+ private:
+  std::filesystem::path dir_;
+  std::mutex mutex_;
+  std::shared_ptr<const DepartmentFiles> current_;
+};
+
 // One member's page, read when asked.
 struct MemberPage {
   std::string problem;  // a file missing or damaged; empty when read
@@ -117,6 +139,7 @@ struct MemberPage {
       to_date_totals{}, to_date_amount_totals{};
   std::array<float, 12> rates{};
 };
+MemberPage read_member(const DepartmentFiles& files, int id, int month_slot);
 MemberPage read_member(const std::filesystem::path& dir, int id, int month_slot);
 
 // The figures of a report as it prints them: hours by "####.#", totals by

@@ -20,7 +20,8 @@ namespace {
 
 struct RequestState {
   std::string target;
-  bool answered = false;
+  bool checked = false;   // the head passed the checks; the answer comes at the end
+  bool refused = false;   // answered at once, the connection closed after it
 };
 
 struct HeaderCount {
@@ -92,11 +93,17 @@ struct Server::State {
     auto* self = static_cast<State*>(cls);
     auto* r = static_cast<RequestState*>(*request);
     if (!r) return MHD_NO;
-    if (r->answered) {  // body bytes of a request already refused: dropped
+    if (r->refused) {  // body bytes of a request already refused: dropped
       *upload_size = 0;
       return MHD_YES;
     }
-    r->answered = true;
+    if (r->checked) {
+      // An answer queued before the end of the request closes the connection, so a
+      // page waits for this last call, which keeps it open for the next request.
+      *upload_size = 0;
+      const std::string method_text = method ? method : "";
+      return send(connection, self->handler(Request{method_text, r->target}));
+    }
     HeaderCount count;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, count_header, &count);
     RequestHead head{.method = method ? method : "",
@@ -114,9 +121,11 @@ struct Server::State {
                       .headers = {{"Connection", "close"}}};
       if (refused->status == 405) answer.headers.emplace_back("Allow", "GET, HEAD");
       *upload_size = 0;
+      r->refused = true;
       return send(connection, answer);
     }
-    return send(connection, self->handler(Request{head.method, head.target}));
+    r->checked = true;
+    return MHD_YES;
   }
 };
 

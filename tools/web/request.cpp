@@ -123,7 +123,7 @@ std::optional<int> id_number(std::string_view segment) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > 32767) return std::nullopt;
+  if (n < 1) return std::nullopt;
   return n;
 }
 

@@ -60,7 +60,8 @@ std::optional<Query> query_fields(std::string_view target);
 // The first value of name in a query, or empty.
 std::string query_value(const Query& query, std::string_view name);
 
-// A member's ID number in a path segment: one to five digits, 1 to 32767.
+// A member's ID number (or a page or run number) in a path segment or field: one
+// to five digits, 1 to 99999.
 std::optional<int> id_number(std::string_view segment);
 
 }  // namespace web

@@ -133,15 +133,17 @@ std::vector<Expiry> expiries(const Snapshot& s, bool ems) {
 
 class Pages {
  public:
-  Pages(const SiteOptions& o, const Helpers& h, SnapshotCache& c, const Asked& a)
-      : options(o), helpers(h), cache(c), asked(a) {}
+  Pages(const SiteOptions& o, const Helpers& h, std::shared_ptr<const Snapshot> s, FilesCache& f,
+        const Asked& a)
+      : options(o), helpers(h), snapshot(std::move(s)), files(f), asked(a) {}
 
   Response route();
 
  private:
   const SiteOptions& options;
   const Helpers& helpers;
-  SnapshotCache& cache;
+  std::shared_ptr<const Snapshot> snapshot;  // the whole department, for the pages that need it
+  FilesCache& files;
   const Asked& asked;
 
   PageFrame frame(std::string title) const {
@@ -263,7 +265,7 @@ std::string Pages::expiry_table(const std::vector<const Expiry*>& list, bool ems
 }
 
 Response Pages::overview() {
-  const std::shared_ptr<const Snapshot> snap = cache.get();
+  const std::shared_ptr<const Snapshot> snap = snapshot;
   const Snapshot& s = *snap;
   if (!s.problem.empty()) return unreadable("The department at a glance", s.problem);
   std::string body = notes_html(s);
@@ -294,15 +296,20 @@ Response Pages::overview() {
     body += "</ul>\n";
     for (int b = 1; b < 4; ++b) {
       if (buckets[b].empty()) continue;
-      body += std::string("<h4>") + kind + " that " + names[b] + "</h4>\n" +
-              expiry_table(buckets[b], ems);
+      std::vector<const Expiry*> shown(buckets[b].begin(),
+                                       buckets[b].begin() + static_cast<long>(std::min(
+                                                                buckets[b].size(), SHOWN_ON_FIRST_PAGE)));
+      body += std::string("<h4>") + kind + " that " + names[b] +
+              (shown.size() < buckets[b].size() ? " (the first " + std::to_string(shown.size()) + ")" : "") +
+              "</h4>\n" + expiry_table(shown, ems);
     }
     if (!buckets[0].empty()) {
       std::vector<const Expiry*> shown(buckets[0].end() - static_cast<long>(std::min(
                                                               buckets[0].size(), SHOWN_ON_FIRST_PAGE)),
                                        buckets[0].end());
-      body += std::string("<h4>") + kind + " expired (the latest " + std::to_string(shown.size()) +
-              ")</h4>\n" + expiry_table(shown, ems);
+      body += std::string("<h4>") + kind + " expired" +
+              (shown.size() < buckets[0].size() ? " (the latest " + std::to_string(shown.size()) + ")" : "") +
+              "</h4>\n" + expiry_table(shown, ems);
     }
     body += "<p>" +
             link("/expirations" + query_text({{"kind", ems ? "ems" : "cert"},
@@ -394,7 +401,7 @@ bool name_holds(std::string_view name, std::string_view part) {
 }
 
 Response Pages::members(bool csv) {
-  const std::shared_ptr<const Snapshot> snap = cache.get();
+  const std::shared_ptr<const Snapshot> snap = snapshot;
   const Snapshot& s = *snap;
   if (!s.problem.empty()) {
     if (csv) return plain(503, s.problem);
@@ -407,8 +414,8 @@ Response Pages::members(bool csv) {
   std::vector<const MemberLine*> found;
   const std::optional<int> id = id_number(q);
   for (const MemberLine& m : s.members) {
-    if (!shift.empty() && trimmed(utf8(m.shift)) != trimmed(shift)) continue;
-    if (!q.empty() && !(id && m.id == *id) && !name_holds(utf8(m.name), q)) continue;
+    if (!shift.empty() && m.shift_text != trimmed(shift)) continue;
+    if (!q.empty() && !(id && m.id == *id) && !name_holds(m.name_text, q)) continue;
     found.push_back(&m);
   }
   if (sort == "name")
@@ -439,7 +446,7 @@ Response Pages::members(bool csv) {
 
   std::vector<std::string> shifts;
   for (const MemberLine& m : s.members) {
-    const std::string t = trimmed(utf8(m.shift));
+    const std::string t = trimmed(m.shift_text);
     if (!t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end()) shifts.push_back(t);
   }
   std::sort(shifts.begin(), shifts.end());
@@ -491,7 +498,7 @@ Response Pages::members(bool csv) {
 
 Response Pages::member(int id) {
   const int slot = record_slot(asked.as_of);
-  const MemberPage m = read_member(options.dir, id, slot);
+  const MemberPage m = read_member(*files.get(), id, slot);
   if (!m.problem.empty()) return unreadable("Member " + std::to_string(id), m.problem);
   if (!m.found) return html("Member " + std::to_string(id), "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
   const records::PersonRecord& p = m.person;
@@ -647,7 +654,7 @@ Response Pages::member(int id) {
 }
 
 Response Pages::expirations(bool csv) {
-  const std::shared_ptr<const Snapshot> snap = cache.get();
+  const std::shared_ptr<const Snapshot> snap = snapshot;
   const Snapshot& s = *snap;
   if (!s.problem.empty()) return csv ? plain(503, s.problem) : unreadable("Expirations", s.problem);
   const bool ems = query_value(asked.query, "kind") == "ems";
@@ -695,7 +702,7 @@ Response Pages::expirations(bool csv) {
 }
 
 Response Pages::hours() {
-  const std::shared_ptr<const Snapshot> snap = cache.get();
+  const std::shared_ptr<const Snapshot> snap = snapshot;
   const Snapshot& s = *snap;
   if (!s.problem.empty()) return unreadable("Hours", s.problem);
   if (!s.activity_problem.empty()) return unreadable("Hours", s.activity_problem);
@@ -742,7 +749,7 @@ Response Pages::hours() {
 }
 
 Response Pages::teams() {
-  const std::shared_ptr<const Snapshot> snap = cache.get();
+  const std::shared_ptr<const Snapshot> snap = snapshot;
   const Snapshot& s = *snap;
   if (!s.problem.empty()) return unreadable("Special teams", s.problem);
   std::string body =
@@ -885,7 +892,10 @@ const std::vector<std::string>& private_columns() {
 }
 
 Site::Site(SiteOptions options, Helpers helpers)
-    : options_(std::move(options)), helpers_(std::move(helpers)), cache_(options_.dir) {}
+    : options_(std::move(options)),
+      helpers_(std::move(helpers)),
+      cache_(options_.dir),
+      files_(options_.dir) {}
 
 Response Site::respond(const Request& request) {
   Asked asked;
@@ -904,7 +914,44 @@ Response Site::respond(const Request& request) {
       asked.notice = "The date \"" + a + "\" is not understood (MMDDYY or YYYY-MM-DD): " +
                      shown_date(options_.as_of) + " is shown.";
   }
-  return Pages(options_, helpers_, cache_, asked).route();
+  // The pages are kept, by their address, as long as the files they were made of
+  // stay as they are: a page asked again is not made again.
+  const std::string first = asked.segments.empty() ? std::string() : asked.segments[0];
+  const bool whole_department =
+      asked.segments.size() <= 1 &&
+      (first.empty() || first == "members" || first == "members.csv" || first == "expirations" ||
+       first == "expirations.csv" || first == "hours" || first == "teams");
+  const bool member = asked.segments.size() == 2 && first == "members";
+  if (!whole_department && !member) return Pages(options_, helpers_, nullptr, files_, asked).route();
+  KeptPages& kept = member ? member_pages_ : department_pages_;
+  std::shared_ptr<const Snapshot> snap = member ? nullptr : cache_.get();
+  std::shared_ptr<const void> of = member ? std::shared_ptr<const void>(files_.get())
+                                          : std::shared_ptr<const void>(snap);
+  if (std::optional<Response> page = kept.find(of, request.target)) return *page;
+  Response made = Pages(options_, helpers_, snap, files_, asked).route();
+  if (made.status == 200) kept.keep(of, request.target, made);
+  return made;
+}
+
+std::optional<Response> Site::KeptPages::find(const std::shared_ptr<const void>& of,
+                                              const std::string& target) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (of_ != of) {
+    pages_.clear();
+    of_ = of;
+    return std::nullopt;
+  }
+  const auto it = pages_.find(target);
+  if (it == pages_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Site::KeptPages::keep(const std::shared_ptr<const void>& of, const std::string& target,
+                           const Response& page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (of_ != of) return;
+  if (pages_.size() >= MOST) pages_.clear();
+  pages_.emplace(target, page);
 }
 
 }  // namespace web

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/web/department.h"
@@ -55,6 +59,21 @@ class Site {
   SiteOptions options_;
   Helpers helpers_;
   SnapshotCache cache_;
+  FilesCache files_;
+  // Pages made from one state of the files, by address: dropped when the state
+  // they were made of goes.
+  class KeptPages {
+   public:
+    std::optional<Response> find(const std::shared_ptr<const void>& of, const std::string& target);
+    void keep(const std::shared_ptr<const void>& of, const std::string& target, const Response& page);
+
+   private:
+    static constexpr std::size_t MOST = 64;
+    std::mutex mutex_;
+    std::shared_ptr<const void> of_;
+    std::unordered_map<std::string, Response> pages_;
+  };
+  KeptPages department_pages_, member_pages_;
 };
 
 // The fields of a member's record that are private: left out of every page and
