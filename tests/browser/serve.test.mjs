@@ -6,7 +6,8 @@
 //
 //   TRAINREC=build/bin/trainrec node --test tests/browser/
 // CHROMIUM names the browser (/usr/bin/chromium unless told); SCREENSHOT the
-// file the member page's screenshot goes to (none unless told).
+// file the member page's screenshot goes to, and its printed PDF beside it with .pdf
+// (none unless told).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -130,7 +131,7 @@ test('the member page prints to a PDF without the navigation', async () => {
   assert.equal(await page.locator('header').evaluate((e) => getComputedStyle(e).display), 'none');
   assert.equal(await page.locator('thead').first().evaluate((e) => getComputedStyle(e).display),
                'table-header-group');
-  const pdf = await page.pdf({ format: 'Letter' });
+  const pdf = await page.pdf({ format: 'Letter', path: process.env.SCREENSHOT ? process.env.SCREENSHOT.replace(/\.png$/, '.pdf') : undefined });
   const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
   assert.ok(pages >= 1 && pages <= 6, `the member page prints on ${pages} pages`);
   await context.close();

@@ -201,8 +201,10 @@ label{font-weight:bold}
  thead th{background:none;border-bottom:2px solid #000}
  .expired{font-weight:bold;text-decoration:underline double}
  .chart rect.s0{fill:#000}.chart rect.s1{fill:#777}.chart rect.s2{fill:#bbb}
+ .key{border:1px solid #000;print-color-adjust:exact;-webkit-print-color-adjust:exact}
+ .key.s0{background:#000}.key.s1{background:#777}.key.s2{background:#bbb}
  footer{position:fixed;bottom:0;left:0;right:0;border:none;font-size:8pt;padding:0}
- @page{margin:1.5cm 1.2cm 2cm}
+ @page{margin:1.5cm 1.2cm 2cm;@bottom-right{content:"Page " counter(page) " of " counter(pages);font:8pt sans-serif}}
 }
 )";
 }
