@@ -2,6 +2,11 @@
 // for the same department and date, escaping, private fields, damaged and
 // replaced files, all in-process (the server on port 0 and a client over a
 // socket); and the real command started, asked and stopped.
+// GCC 12 warns of its own <regex> under the sanitizers (a std::function it moves
+// "may be used uninitialized"): a known false alarm, silenced for this file alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
