@@ -7,8 +7,9 @@
 # page. Both servers listen on loopback only and are stopped at the end.
 #
 # Targets: requests a second at least half of nginx's, p99 under 20 ms; the first
-# / under 0.3 s; private memory under 32 MB; every first request at 32,767
-# members under 0.5 s.
+# / under 0.3 s; a request answered within a second while 200 clients send their
+# headers a byte a second; private memory under 32 MB; every first request at
+# 32,767 members under 0.5 s.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -97,6 +98,25 @@ for name in member search glance; do
   printf '%-16s %8s %12s %8s %12s %8s %7s\n' "${pages[$name]}" "$(wc -c <"$root/$name.html")" \
     "$s_rps" "$s_p99" "$n_rps" "$n_p99" "$(awk -v a="$s_rps" -v b="$n_rps" 'BEGIN { printf "%.2f", a / b }')"
 done
+# 200 clients sending their headers a byte a second, and a normal request meanwhile.
+slow=$(python3 - "$serve_port" <<'PY'
+import socket, sys, time, urllib.request
+port = int(sys.argv[1])
+line = b"GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % port
+clients = [socket.create_connection(("127.0.0.1", port)) for _ in range(200)]
+for b in range(2):
+    for c in clients:
+        c.send(line[b:b + 1])
+    time.sleep(1)
+opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+start = time.monotonic()
+opener.open("http://127.0.0.1:%d/members/107" % port, timeout=10).read()
+print("%.4f" % (time.monotonic() - start))
+for c in clients:
+    c.close()
+PY
+)
+echo "a request while 200 clients send a byte a second: $slow s (target under 1 s)"
 rss=$(awk '/^RssAnon:/ { printf "%.1f", $2 / 1024 }' "/proc/$serve_pid/status")
 echo "first request of / (the whole department taken): $first s (target under 0.3 s)"
 echo "private memory of trainrec serve after the runs: $rss MB (target under 32 MB)"
