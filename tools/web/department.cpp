@@ -48,12 +48,19 @@ std::string trimmed(std::string text) {
 // Opens a department file read-only; the reason in words when it cannot be.
 bool open_file(const fs::path& dir, const char* name, std::size_t length, records::RandomFile& file,
                std::string& problem) {
+  std::unique_lock<std::mutex> lock(file_open_mutex());
   if (file.open((dir / name).string(), length)) return true;
+  lock.unlock();
   if (problem.empty()) problem = std::string("FILE ") + name + " IS MISSING OR UNREADABLE";
   return false;
 }
 
 }  // namespace
+
+std::mutex& file_open_mutex() {
+  static std::mutex m;
+  return m;
+}
 
 std::optional<Date> parse_date(std::string_view text) {
   if (text.size() == 6) {

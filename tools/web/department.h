@@ -21,6 +21,11 @@
 
 namespace web {
 
+// Held while a department file is opened: the read routines' guard of their
+// mappings takes a free place without a lock, so the server's threads open their
+// files one at a time (and the export, which opens its own, under it too).
+std::mutex& file_open_mutex();
+
 // A calendar date.
 struct Date {
   int year = 0, month = 0, day = 0;

@@ -858,7 +858,10 @@ Response Pages::printed_file(const std::string& which) {
   if (!n || static_cast<std::size_t>(*n) > pdfs.size()) return plain(404, "no such file");
   const std::string& name = pdfs[static_cast<std::size_t>(*n - 1)];
   records::RandomFile file;
-  if (!file.open((options.dir / name).string(), 1)) return plain(503, name + " cannot be read");
+  {
+    std::lock_guard<std::mutex> lock(file_open_mutex());
+    if (!file.open((options.dir / name).string(), 1)) return plain(503, name + " cannot be read");
+  }
   std::string bytes(file.record(1).data(), file.size_bytes());
   return download(std::move(bytes), "application/pdf", name);
 }
@@ -867,7 +870,10 @@ Response Pages::database() {
   exporter::Database db;
   std::vector<std::string> skipped;
   std::string error;
-  if (!exporter::fill(db.handle(), options.dir, skipped, error)) return plain(503, error);
+  {
+    std::lock_guard<std::mutex> lock(file_open_mutex());
+    if (!exporter::fill(db.handle(), options.dir, skipped, error)) return plain(503, error);
+  }
   if (!options.include_private) {
     for (const std::string& column : private_columns()) {
       const std::string sql = "ALTER TABLE members DROP COLUMN " + column;
