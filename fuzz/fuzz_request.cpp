@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (const auto segments = web::path_segments(target)) {
     for (const std::string& s : *segments) {
-      fuzz::require(!s.empty() && s != "." && s != "..", "no empty, \".\" or \"..\" segment passes");
+      fuzz::require(!s.empty() && s != "." && s != "..",
+                    "no empty, \".\" or \"..\" segment passes");
       for (char c : s) {
         const auto b = static_cast<unsigned char>(c);
         fuzz::require(b >= 32 && b <= 126 && c != '/' && c != '\\',
@@ -68,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::vector<std::string> hosts = web::host_names("127.0.0.1", 8085);
-  web::RequestHead head{.method = "GET", .target = target, .host = host, .header_bytes = host.size(),
-                        .has_body = false, .has_transfer_encoding = false};
+  web::RequestHead head{.method = "GET",
+                        .target = target,
+                        .host = host,
+                        .header_bytes = host.size(),
+                        .has_body = false,
+                        .has_transfer_encoding = false};
   const auto refused = web::refusal(head, hosts);
   // Host names are the same in any case of letters.
   auto lower = [](std::string t) {
@@ -78,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   bool named = false;
   for (const std::string& h : hosts) named = named || lower(h) == lower(host);
-  if (!named) fuzz::require(refused.has_value(), "a Host that is not the address served is refused");
+  if (!named)
+    fuzz::require(refused.has_value(), "a Host that is not the address served is refused");
 
-  static web::Site site(web::SiteOptions{.dir = department, .name = "fuzz",
-                                         .as_of = web::Date{1985, 3, 15}, .include_private = false},
+  static web::Site site(web::SiteOptions{.dir = department,
+                                         .name = "fuzz",
+                                         .as_of = web::Date{1985, 3, 15},
+                                         .include_private = false},
                         web::Helpers{});
   const web::Response r = site.respond(web::Request{"GET", target});
   fuzz::require(r.status == 200 || r.status == 400 || r.status == 404 || r.status == 503,

@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,8 +17,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -140,10 +139,17 @@ TEST(ServeRequest, QueryFieldsAndIdNumbers) {
   for (int i = 0; i <= static_cast<int>(web::MOST_QUERY_FIELDS); ++i) many += "a=1&";
   EXPECT_EQ(web::query_fields(many), std::nullopt);
 
-  const std::vector<std::pair<std::string, std::optional<int>>> ids = {
-      {"1", 1}, {"107", 107}, {"32768", 32768}, {"99999", 99999}, {"00107", 107},
-      {"0", std::nullopt}, {"123456", std::nullopt}, {"-1", std::nullopt},
-      {"1e3", std::nullopt}, {"", std::nullopt}, {" 7", std::nullopt}};
+  const std::vector<std::pair<std::string, std::optional<int>>> ids = {{"1", 1},
+                                                                       {"107", 107},
+                                                                       {"32768", 32768},
+                                                                       {"99999", 99999},
+                                                                       {"00107", 107},
+                                                                       {"0", std::nullopt},
+                                                                       {"123456", std::nullopt},
+                                                                       {"-1", std::nullopt},
+                                                                       {"1e3", std::nullopt},
+                                                                       {"", std::nullopt},
+                                                                       {" 7", std::nullopt}};
   for (const auto& [text, id] : ids) EXPECT_EQ(web::id_number(text), id) << text;
 }
 
@@ -159,7 +165,8 @@ TEST(ServeDates, AsOfDatesAndTheirDays) {
   EXPECT_EQ(web::file_date("010130"), (web::Date{1930, 1, 1}));
   const web::Date d{1985, 3, 15};
   EXPECT_EQ(web::date_of_day(web::day_number(d) + 90), (web::Date{1985, 6, 13}));
-  EXPECT_EQ(web::date_of_day(web::day_number(web::Date{1984, 2, 28}) + 1), (web::Date{1984, 2, 29}));
+  EXPECT_EQ(web::date_of_day(web::day_number(web::Date{1984, 2, 28}) + 1),
+            (web::Date{1984, 2, 29}));
   EXPECT_EQ(web::day_number(web::Date{1970, 1, 1}), 0);
 }
 
@@ -232,20 +239,22 @@ Answer http_exchange(unsigned port, const std::string& request, const char* addr
 struct Served {
   explicit Served(const fs::path& dir, bool include_private = false,
                   web::Date as_of = web::Date{1985, 3, 15})
-      : site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = as_of,
-                              .include_private = include_private},
-             web::Helpers{}) {
+      : site(
+            web::SiteOptions{
+                .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private},
+            web::Helpers{}) {
     web::ServerOptions options;
     options.port = 0;
     std::string error;
-    EXPECT_TRUE(server.start(options, [this](const web::Request& r) { return site.respond(r); },
-                             error))
+    EXPECT_TRUE(server.start(
+        options, [this](const web::Request& r) { return site.respond(r); }, error))
         << error;
   }
   Answer get(const std::string& target, const std::string& host = "") const {
-    return http_exchange(server.port(), "GET " + target + " HTTP/1.1\r\nHost: " +
-                                       (host.empty() ? "127.0.0.1:" + std::to_string(server.port()) : host) +
-                                       "\r\nConnection: close\r\n\r\n");
+    return http_exchange(server.port(),
+                         "GET " + target + " HTTP/1.1\r\nHost: " +
+                             (host.empty() ? "127.0.0.1:" + std::to_string(server.port()) : host) +
+                             "\r\nConnection: close\r\n\r\n");
   }
   web::Site site;
   web::Server server;
@@ -316,10 +325,11 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
   // The member page of the demo's deleted member says so.
   EXPECT_NE(served.get("/members/142").body.find("This member is deleted"), std::string::npos);
   // Over IPv6 loopback too.
-  const Answer v6 = http_exchange(served.server.port(),
-                             "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(served.server.port()) +
-                                 "\r\nConnection: close\r\n\r\n",
-                             "::1");
+  const Answer v6 =
+      http_exchange(served.server.port(),
+                    "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(served.server.port()) +
+                        "\r\nConnection: close\r\n\r\n",
+                    "::1");
   EXPECT_EQ(v6.status, 200);
 }
 
@@ -332,18 +342,29 @@ TEST(ServeServer, RefusalsOverTheWire) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"POST", "POST / HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n", 405},
-      {"PUT", "PUT /members HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n", 405},
-      {"a body", "GET / HTTP/1.1\r\n" + host + "Content-Length: 5\r\nConnection: close\r\n\r\nhello", 400},
+      {"POST", "POST / HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
+       405},
+      {"PUT", "PUT /members HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
+       405},
+      {"a body",
+       "GET / HTTP/1.1\r\n" + host + "Content-Length: 5\r\nConnection: close\r\n\r\nhello", 400},
       {"Transfer-Encoding",
-       "GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+       "GET / HTTP/1.1\r\n" + host +
+           "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
        400},
-      {"a long line", "GET /" + std::string(3000, 'a') + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 414},
-      {"a long header", "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(9000, 'b') + "\r\nConnection: close\r\n\r\n",
+      {"a long line",
+       "GET /" + std::string(3000, 'a') + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n",
+       414},
+      {"a long header",
+       "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(9000, 'b') +
+           "\r\nConnection: close\r\n\r\n",
        431},
-      {"a huge header", "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(60000, 'b') + "\r\nConnection: close\r\n\r\n",
+      {"a huge header",
+       "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(60000, 'b') +
+           "\r\nConnection: close\r\n\r\n",
        431},
-      {"a foreign Host", "GET / HTTP/1.1\r\nHost: attacker.example\r\nConnection: close\r\n\r\n", 421},
+      {"a foreign Host", "GET / HTTP/1.1\r\nHost: attacker.example\r\nConnection: close\r\n\r\n",
+       421},
       {"no Host", "GET / HTTP/1.0\r\n\r\n", 421},
       {"HEAD", "HEAD / HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 200},
   };
@@ -438,7 +459,8 @@ TEST(ServeFigures, AMembersHoursAreThoseOfTheReportsByIndividual) {
               without_commas(printed.cells));
     ASSERT_GE(printed.totals.size(), r.amounts ? 6u : 3u);
     for (int l = 0; l < 3; ++l)
-      EXPECT_EQ(r.amounts ? web::amount_total_text((*r.totals)[l]) : web::hours_total_text((*r.totals)[l]),
+      EXPECT_EQ(r.amounts ? web::amount_total_text((*r.totals)[l])
+                          : web::hours_total_text((*r.totals)[l]),
                 printed.totals[static_cast<std::size_t>(r.amounts ? 3 + l : l)]);
   }
   // The page shows them: the totals of March and of the year to it.
@@ -500,7 +522,8 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
       EXPECT_EQ(first.run(ems ? programs::rpt10 : programs::rpt09), "SORTER");
     }
     const std::size_t length = ems ? 40 : 35;
-    kit::write_bytes("WORKDETL.DAT", programs::sorted_records(scratch.read("WORKDETL.DAT"), length));
+    kit::write_bytes("WORKDETL.DAT",
+                     programs::sorted_records(scratch.read("WORKDETL.DAT"), length));
     Rig second;
     second.type("N{F1}");
     EXPECT_EQ(second.run(ems ? programs::rpt10 : programs::rpt09), "HRMENU");
@@ -513,14 +536,18 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
         std::string name = m[1];
         name.erase(name.find_last_not_of(' ') + 1);
         const std::string d = m[2];
-        printed.push_back(name + " " + d.substr(0, 2) + "/" + d.substr(3, 2) + "/" + d.substr(6, 2));
+        printed.push_back(name + " " + d.substr(0, 2) + "/" + d.substr(3, 2) + "/" +
+                          d.substr(6, 2));
       }
     }
     const std::string html =
-        served.get(std::string("/expirations?from=031585&to=061585&kind=") + (ems ? "ems" : "cert")).body;
+        served.get(std::string("/expirations?from=031585&to=061585&kind=") + (ems ? "ems" : "cert"))
+            .body;
     std::vector<std::string> shown;
-    const std::regex row(R"(<tr[^>]*><td><a href="[^"]*">([^<]*)</a></td><td class="n">\d+</td>.*?<td>(\d\d/\d\d/\d\d)</td>)");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it)
+    const std::regex row(
+        R"(<tr[^>]*><td><a href="[^"]*">([^<]*)</a></td><td class="n">\d+</td>.*?<td>(\d\d/\d\d/\d\d)</td>)");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), row);
+         it != std::sregex_iterator(); ++it)
       shown.push_back((*it)[1].str() + " " + (*it)[2].str());
     ASSERT_FALSE(printed.empty());
     std::sort(printed.begin(), printed.end());
@@ -528,9 +555,12 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
     std::sort(sorted_shown.begin(), sorted_shown.end());
     EXPECT_EQ(sorted_shown, printed);
     // In date order on the page.
-    auto date_key = [](const std::string& s) { return s.substr(s.size() - 2) + s.substr(s.size() - 8, 5); };
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
-                               [&](const std::string& a, const std::string& b) { return date_key(a) < date_key(b); }));
+    auto date_key = [](const std::string& s) {
+      return s.substr(s.size() - 2) + s.substr(s.size() - 8, 5);
+    };
+    EXPECT_TRUE(std::is_sorted(
+        shown.begin(), shown.end(),
+        [&](const std::string& a, const std::string& b) { return date_key(a) < date_key(b); }));
   }
 
   // Report 13: for each team, its members in ID order with NC and ** as marked.
@@ -547,7 +577,8 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
   int team = 0;
   for (const std::string& line : second.printer.lines()) {
     std::smatch m;
-    if (std::regex_search(line, m, std::regex(R"(TEAM +(\d+) - )"))) team = std::stoi(m[1]);
+    if (std::regex_search(line, m, std::regex(R"(TEAM +(\d+) - )")))
+      team = std::stoi(m[1]);
     else if (std::regex_match(line, m, std::regex(R"(^     (NC|\*\*|  ) (.{20}) +\d\d\d-.*)"))) {
       std::string name = m[2];
       name.erase(name.find_last_not_of(' ') + 1);
@@ -556,14 +587,17 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
   }
   const std::string html = served.get("/teams").body;
   std::map<int, std::vector<std::string>> shown_teams;
-  const std::regex heading(R"(<h2>(\d+)\. )"), row(R"(<td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\*\*|NC|)[^<]*</td></tr>)");
+  const std::regex heading(R"(<h2>(\d+)\. )"),
+      row(R"(<td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\*\*|NC|)[^<]*</td></tr>)");
   std::vector<std::pair<std::size_t, int>> starts;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), heading); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
+       it != std::sregex_iterator(); ++it)
     starts.emplace_back(static_cast<std::size_t>(it->position()), std::stoi((*it)[1]));
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : html.size();
     const std::string part = html.substr(starts[i].first, end - starts[i].first);
-    for (auto it = std::sregex_iterator(part.begin(), part.end(), row); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), row);
+         it != std::sregex_iterator(); ++it) {
       const std::string mark = (*it)[2].str().empty() ? "  " : (*it)[2].str();
       shown_teams[starts[i].second].push_back(mark + " " + (*it)[1].str());
     }
@@ -621,8 +655,8 @@ TEST(ServeContent, TextsAreEscapedAndCsvCellsGuarded) {
 TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
-  const std::vector<std::string> secrets = {"123-45-6789", "LIC-SECRET-77", "RCX", "RLGX",
-                                            "TATTOO ON LEFT ARM", "07/12/50", "GRN"};
+  const std::vector<std::string> secrets = {"123-45-6789",        "LIC-SECRET-77", "RCX", "RLGX",
+                                            "TATTOO ON LEFT ARM", "07/12/50",      "GRN"};
   for (bool with_private : {false, true}) {
     SCOPED_TRACE(with_private ? "--private" : "without --private");
     Served served(dir.path(), with_private);
@@ -679,11 +713,19 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
   const std::vector<Case> cases = {
       {"DATA01.DAT missing", [&] { fs::remove(dir.path() / "DATA01.DAT"); },
        "FILE DATA01.DAT IS MISSING OR UNREADABLE"},
-      {"DATA01.DAT a directory", [&] { fs::remove(dir.path() / "DATA01.DAT"); fs::create_directory(dir.path() / "DATA01.DAT"); },
+      {"DATA01.DAT a directory",
+       [&] {
+         fs::remove(dir.path() / "DATA01.DAT");
+         fs::create_directory(dir.path() / "DATA01.DAT");
+       },
        "FILE DATA01.DAT IS MISSING OR UNREADABLE"},
       {"DATA04.DAT empty", [&] { kit::write_bytes(dir.path() / "DATA04.DAT", ""); },
        "RECORD 1 OF DATA04.DAT IS MISSING"},
-      {"DATA02.DAT a pipe", [&] { fs::remove(dir.path() / "DATA02.DAT"); ASSERT_EQ(mkfifo((dir.path() / "DATA02.DAT").c_str(), 0644), 0); },
+      {"DATA02.DAT a pipe",
+       [&] {
+         fs::remove(dir.path() / "DATA02.DAT");
+         ASSERT_EQ(mkfifo((dir.path() / "DATA02.DAT").c_str(), 0644), 0);
+       },
        "FILE DATA02.DAT IS MISSING OR UNREADABLE"},
   };
   for (const Case& c : cases) {
@@ -774,8 +816,8 @@ struct RunningServe {
     if (pid > 0) stop();
   }
   Answer get(const std::string& target) const {
-    return http_exchange(port, "GET " + target + " HTTP/1.1\r\nHost: localhost:" + std::to_string(port) +
-                              "\r\nConnection: close\r\n\r\n");
+    return http_exchange(port, "GET " + target + " HTTP/1.1\r\nHost: localhost:" +
+                                   std::to_string(port) + "\r\nConnection: close\r\n\r\n");
   }
   pid_t pid = -1;
   unsigned port = 0;
@@ -799,7 +841,8 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
 
   // The printed runs, newest first, each as text and as a PDF.
   const std::string printed = serve.get("/printed").body;
-  const std::size_t teams = printed.find("SPECIAL TEAM ASSIGNMENTS"), manual = printed.find("CHECK LIST - MANUAL");
+  const std::size_t teams = printed.find("SPECIAL TEAM ASSIGNMENTS"),
+                    manual = printed.find("CHECK LIST - MANUAL");
   ASSERT_NE(teams, std::string::npos) << printed;
   EXPECT_LT(teams, manual);
   EXPECT_NE(printed.find("<td>1-2</td>"), std::string::npos);
@@ -813,12 +856,14 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
   EXPECT_EQ(serve.get("/printed/3.pdf").status, 404);
   const Answer file = serve.get("/printed/files/1");
   EXPECT_EQ(file.body, "%PDF-1.4 a run\n");
-  EXPECT_EQ(file.header("content-disposition"), "attachment; filename=\"PRINTED-1985-03-15-0800.pdf\"");
+  EXPECT_EQ(file.header("content-disposition"),
+            "attachment; filename=\"PRINTED-1985-03-15-0800.pdf\"");
 
   // A damaged file: what trainrec check says, and the server goes on.
   fs::resize_file(demo.dir() / "DATA02.DAT", fs::file_size(demo.dir() / "DATA02.DAT") - 7);
   const Answer damaged = serve.get("/");
-  EXPECT_NE(damaged.body.find("trainrec check says:"), std::string::npos) << damaged.body.substr(0, 3000);
+  EXPECT_NE(damaged.body.find("trainrec check says:"), std::string::npos)
+      << damaged.body.substr(0, 3000);
   EXPECT_NE(damaged.body.find("DATA02.DAT"), std::string::npos);
   EXPECT_EQ(serve.get("/style.css").status, 200);
   EXPECT_EQ(serve.stop(), 0);
@@ -832,10 +877,8 @@ TEST(ServeCommand, UsageAndAnotherHost) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {"--port x", 2, "--port takes a number"},
-      {"--port 70000", 2, "--port takes a number"},
-      {"--as-of 022985", 2, "--as-of takes a date"},
-      {"--bogus", 2, "usage: trainrec serve"},
+      {"--port x", 2, "--port takes a number"},      {"--port 70000", 2, "--port takes a number"},
+      {"--as-of 022985", 2, "--as-of takes a date"}, {"--bogus", 2, "usage: trainrec serve"},
       {"/no/such/dir", 1, "no such directory"},
   };
   for (const Case& c : cases) {
@@ -849,11 +892,14 @@ TEST(ServeCommand, UsageAndAnotherHost) {
             std::string::npos)
       << other.said;
   ASSERT_NE(other.port, 0u);
-  const Answer a = http_exchange(other.port, "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
-                                            "\r\nConnection: close\r\n\r\n", "127.0.0.2");
+  const Answer a = http_exchange(other.port,
+                                 "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
+                                     "\r\nConnection: close\r\n\r\n",
+                                 "127.0.0.2");
   EXPECT_EQ(a.status, 200);
-  const Answer local = http_exchange(other.port, "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
-                                                "\r\nConnection: close\r\n\r\n");
+  const Answer local =
+      http_exchange(other.port, "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
+                                    "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(local.status, 0) << "not listening on 127.0.0.1";
   EXPECT_EQ(other.stop(), 0);
 }
@@ -899,8 +945,9 @@ TEST(ServeLoad, SlowClientsDoNotHoldUpANormalRequest) {
   Demo demo;
   Served served(demo.dir());
   raise_file_limit(4096);
-  const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
-                              "\r\nConnection: close\r\n\r\n";
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+      "\r\nConnection: close\r\n\r\n";
   std::vector<int> slow;
   for (int i = 0; i < 200; ++i) {
     const int fd = connect_to(served.server.port());
@@ -929,8 +976,9 @@ TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {
   Demo demo;
   Served served(demo.dir());
   raise_file_limit(4096);
-  const std::string request = "GET /members?q=smi HTTP/1.1\r\nHost: 127.0.0.1:" +
-                              std::to_string(served.server.port()) + "\r\nConnection: close\r\n\r\n";
+  const std::string request =
+      "GET /members?q=smi HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+      "\r\nConnection: close\r\n\r\n";
   EXPECT_EQ(served.get("/").status, 200);
   const long before = resident_kib();
   std::vector<int> fds;

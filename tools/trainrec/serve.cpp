@@ -100,7 +100,8 @@ int serve(const Args& args) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
     if (a == "--port" && has_value) {
-      const std::optional<long> n = args[i + 1] == "0" ? std::optional<long>(0) : whole_number(args[i + 1]);
+      const std::optional<long> n =
+          args[i + 1] == "0" ? std::optional<long>(0) : whole_number(args[i + 1]);
       if (!n || *n > 65535) {
         std::cerr << "trainrec serve: --port takes a number from 0 to 65535, not \"" << args[i + 1]
                   << "\"\n";
@@ -135,13 +136,13 @@ int serve(const Args& args) {
     std::cerr << "trainrec serve: " << dir.string()
               << " holds no DATA01.DAT: the pages will say so until it is there\n";
 
-  web::Site site(web::SiteOptions{.dir = dir,
-                                  .name = where.value_or(fs::current_path(ec).filename().string()),
-                                  .as_of = as_of.value_or(today()),
-                                  .include_private = include_private},
-                 web::Helpers{.check = check_department,
-                              .printed_runs = printed_runs,
-                              .printed_pages = printed_pages});
+  web::Site site(
+      web::SiteOptions{.dir = dir,
+                       .name = where.value_or(fs::current_path(ec).filename().string()),
+                       .as_of = as_of.value_or(today()),
+                       .include_private = include_private},
+      web::Helpers{
+          .check = check_department, .printed_runs = printed_runs, .printed_pages = printed_pages});
 
   // The signals that end the server are taken by this thread alone, before the
   // server's threads start (they inherit the mask).
@@ -155,15 +156,15 @@ int serve(const Args& args) {
 
   web::Server http;
   std::string error;
-  if (!http.start(server, [&site](const web::Request& r) { return site.respond(r); }, error)) {
+  if (!http.start(
+          server, [&site](const web::Request& r) { return site.respond(r); }, error)) {
     std::cerr << "trainrec serve: " << error << "\n";
     return 1;
   }
-  const bool loopback = server.address == "127.0.0.1" || server.address == "localhost" ||
-                        server.address == "::1";
-  const std::string shown_host = server.address.find(':') != std::string::npos
-                                     ? "[" + server.address + "]"
-                                     : server.address;
+  const bool loopback =
+      server.address == "127.0.0.1" || server.address == "localhost" || server.address == "::1";
+  const std::string shown_host =
+      server.address.find(':') != std::string::npos ? "[" + server.address + "]" : server.address;
   if (!loopback)
     std::cerr << "trainrec serve: warning: anyone who can reach " << server.address
               << " can read the department\n";

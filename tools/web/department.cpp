@@ -38,7 +38,9 @@ std::optional<Date> checked(int y, int m, int d) {
   return Date{y, m, d};
 }
 
-std::string two(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + char('0' + n % 10); }
+std::string two(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + char('0' + n % 10);
+}
 
 std::string trimmed(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -192,7 +194,8 @@ void add_hours(Snapshot& s, const records::RandomFile& data02, const records::Ra
     }
     if (person[495] == 'D') continue;
     if (data02.count() < group + 11)
-      s.notes.push_back("DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
+      s.notes.push_back("DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " +
+                        framework::trim_number(id));
     records::RatesRecord rates;
     if (records::read_rates(data05, p, rates)) {
       s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA05.DAT IS MISSING";
@@ -253,9 +256,8 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
       break;
     }
     records::unpack_person(person);
-    s->members.push_back(
-        member_line(person, entry.record,
-                    records::member_achievements(data03, entry.record, person)));
+    s->members.push_back(member_line(person, entry.record,
+                                     records::member_achievements(data03, entry.record, person)));
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     s->notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");
@@ -310,7 +312,8 @@ std::shared_ptr<const DepartmentFiles> open_department(const fs::path& dir) {
 std::shared_ptr<const DepartmentFiles> FilesCache::get() {
   std::vector<FileState> now = department_state(dir_);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!current_ || current_->state != now || !current_->problem.empty()) current_ = open_department(dir_);
+  if (!current_ || current_->state != now || !current_->problem.empty())
+    current_ = open_department(dir_);
   return current_;
 }
 
@@ -389,7 +392,9 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
 }
 
 std::string hours_text(float hours) { return trimmed(framework::edit_mask(hours, "####.#")); }
-std::string hours_total_text(float hours) { return trimmed(framework::edit_mask(hours, "##,###.#")); }
+std::string hours_total_text(float hours) {
+  return trimmed(framework::edit_mask(hours, "##,###.#"));
+}
 std::string amount_text(float amount) { return trimmed(framework::edit_mask(amount, "##,###.##")); }
 std::string amount_total_text(float amount) {
   return trimmed(framework::edit_mask(amount, "###,###.##"));

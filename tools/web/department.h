@@ -57,7 +57,7 @@ struct MemberLine {
   std::string manual_issued, appointed, mcs1, mcs2;
   std::array<float, 6> teams{};
   std::array<float, records::TEAM_COUNT> team_dates{};  // MMDDYY as numbers, 0 not certified
-  unsigned hour_slots = 0;  // bit s - 1 set: hours in month slot s
+  unsigned hour_slots = 0;                              // bit s - 1 set: hours in month slot s
 };
 
 // Hours or amounts by level (0..2) and category (0..27).

@@ -14,12 +14,23 @@ namespace {
 
 void append_escaped(std::string& out, char c) {
   switch (c) {
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '&': out += "&amp;"; break;
-    case '"': out += "&quot;"; break;
-    case '\'': out += "&#39;"; break;
-    default: out += c;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '&':
+      out += "&amp;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      out += c;
   }
 }
 
@@ -43,7 +54,8 @@ std::string number_text(float v) {
 
 std::string file_text(std::string_view bytes) {
   const std::size_t end = bytes.find_last_not_of(' ');
-  const std::string utf8 = text::cp437_to_utf8(bytes.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  const std::string utf8 =
+      text::cp437_to_utf8(bytes.substr(0, end == std::string_view::npos ? 0 : end + 1));
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) append_escaped(out, c);
@@ -99,7 +111,8 @@ std::string bar_chart(std::string_view caption, const std::vector<std::string>& 
     const int x0 = left + static_cast<int>(i) * slot + 3;
     for (std::size_t k = 0; k < series.size(); ++k) {
       const float v = i < series[k].values.size() ? series[k].values[i] : 0;
-      const int h = most > 0 ? static_cast<int>(std::lround(v / most * (height - bottom - top))) : 0;
+      const int h =
+          most > 0 ? static_cast<int>(std::lround(v / most * (height - bottom - top))) : 0;
       svg += "<rect class=\"s" + std::to_string(k) + "\" x=\"" +
              std::to_string(x0 + static_cast<int>(k) * bar) + "\" y=\"" +
              std::to_string(height - bottom - h) + "\" width=\"" + std::to_string(bar - 1) +
@@ -142,23 +155,42 @@ std::string page(const PageFrame& f, std::string_view body) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-      "<title>" + escaped(f.title) + " - " + escaped(f.department) +
+      "<title>" +
+      escaped(f.title) + " - " + escaped(f.department) +
       "</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>\n"
       "<header><nav aria-label=\"Pages\"><ul>"
-      "<li><a href=\"/" + query_text({{"as_of", f.as_of_iso}}) + "\">At a glance</a></li>"
-      "<li><a href=\"/members" + query_text({{"as_of", f.as_of_iso}}) + "\">Members</a></li>"
-      "<li><a href=\"/expirations" + query_text({{"as_of", f.as_of_iso}}) + "\">Expirations</a></li>"
-      "<li><a href=\"/hours" + query_text({{"as_of", f.as_of_iso}}) + "\">Hours</a></li>"
-      "<li><a href=\"/teams" + query_text({{"as_of", f.as_of_iso}}) + "\">Teams</a></li>"
-      "<li><a href=\"/printed" + query_text({{"as_of", f.as_of_iso}}) + "\">Printed</a></li>"
-      "</ul></nav>\n<form class=\"as-of\" method=\"get\" action=\"" + escaped(f.path) + "\">";
+      "<li><a href=\"/" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">At a glance</a></li>"
+      "<li><a href=\"/members" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">Members</a></li>"
+      "<li><a href=\"/expirations" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">Expirations</a></li>"
+      "<li><a href=\"/hours" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">Hours</a></li>"
+      "<li><a href=\"/teams" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">Teams</a></li>"
+      "<li><a href=\"/printed" +
+      query_text({{"as_of", f.as_of_iso}}) +
+      "\">Printed</a></li>"
+      "</ul></nav>\n<form class=\"as-of\" method=\"get\" action=\"" +
+      escaped(f.path) + "\">";
   for (const auto& [name, value] : f.keep)
     if (name != "as_of" && !value.empty())
-      out += "<input type=\"hidden\" name=\"" + escaped(name) + "\" value=\"" + escaped(value) + "\">";
-  out += "<label for=\"as_of\">As of</label> <input id=\"as_of\" name=\"as_of\" type=\"date\" value=\"" +
-         escaped(f.as_of_iso) + "\"> <button type=\"submit\">Show</button></form></header>\n"
-         "<main><h1>" + escaped(f.title) + "</h1>\n<p class=\"as-of-line\">" +
-         escaped(f.department) + " as of " + escaped(f.as_of) + "</p>\n";
+      out +=
+          "<input type=\"hidden\" name=\"" + escaped(name) + "\" value=\"" + escaped(value) + "\">";
+  out +=
+      "<label for=\"as_of\">As of</label> <input id=\"as_of\" name=\"as_of\" type=\"date\" "
+      "value=\"" +
+      escaped(f.as_of_iso) +
+      "\"> <button type=\"submit\">Show</button></form></header>\n"
+      "<main><h1>" +
+      escaped(f.title) + "</h1>\n<p class=\"as-of-line\">" + escaped(f.department) + " as of " +
+      escaped(f.as_of) + "</p>\n";
   out += body;
   out += "</main>\n<footer>" + escaped(f.department) + " &middot; as of " + escaped(f.as_of) +
          "</footer>\n</body></html>\n";

@@ -36,7 +36,7 @@ struct PageFrame {
   std::string department;  // the directory served
   std::string as_of;       // MM/DD/YY
   std::string as_of_iso;
-  std::string path;        // the page's own path, where the as-of form goes
+  std::string path;  // the page's own path, where the as-of form goes
   std::vector<std::pair<std::string, std::string>> keep;  // query fields kept by the form
 };
 std::string page(const PageFrame& frame, std::string_view body);

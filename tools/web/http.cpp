@@ -20,8 +20,8 @@ namespace {
 
 struct RequestState {
   std::string target;
-  bool checked = false;   // the head passed the checks; the answer comes at the end
-  bool refused = false;   // answered at once, the connection closed after it
+  bool checked = false;  // the head passed the checks; the answer comes at the end
+  bool refused = false;  // answered at once, the connection closed after it
 };
 
 struct HeaderCount {
@@ -88,8 +88,8 @@ struct Server::State {
   }
 
   static MHD_Result on_request(void* cls, MHD_Connection* connection, const char*,
-                               const char* method, const char*, const char*,
-                               size_t* upload_size, void** request) {
+                               const char* method, const char*, const char*, size_t* upload_size,
+                               void** request) {
     auto* self = static_cast<State*>(cls);
     auto* r = static_cast<RequestState*>(*request);
     if (!r) return MHD_NO;
@@ -174,16 +174,13 @@ bool Server::start(const ServerOptions& options, Handler handler, std::string& e
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
     if (v6) flags |= MHD_USE_IPv6;
     MHD_Daemon* d = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &State::on_request, &s,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
-        MHD_OPTION_THREAD_POOL_SIZE, options.threads,
-        MHD_OPTION_CONNECTION_LIMIT, options.connections,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(options.memory_per_connection),
-        MHD_OPTION_CONNECTION_TIMEOUT, options.idle_seconds,
-        MHD_OPTION_URI_LOG_CALLBACK, &State::on_uri, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, nullptr,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
-        MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &State::on_request, &s, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, options.threads,
+        MHD_OPTION_CONNECTION_LIMIT, options.connections, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        static_cast<size_t>(options.memory_per_connection), MHD_OPTION_CONNECTION_TIMEOUT,
+        options.idle_seconds, MHD_OPTION_URI_LOG_CALLBACK, &State::on_uri, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, nullptr, MHD_OPTION_LISTEN_BACKLOG_SIZE,
+        1024u, MHD_OPTION_END);
     if (!d) {
       // The loopback of IPv6 may be missing on a machine: IPv4 alone serves.
       if (i > 0) continue;

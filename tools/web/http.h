@@ -28,11 +28,11 @@ struct Request {
 using Handler = std::function<Response(const Request&)>;
 
 struct ServerOptions {
-  std::string address = "127.0.0.1";  // also ::1 when this is the loopback address
-  unsigned port = 8085;               // 0: a free port
-  unsigned connections = 256;         // at once; more are closed when accepted
+  std::string address = "127.0.0.1";           // also ::1 when this is the loopback address
+  unsigned port = 8085;                        // 0: a free port
+  unsigned connections = 256;                  // at once; more are closed when accepted
   unsigned memory_per_connection = 32 * 1024;  // for the request's line and headers
-  unsigned idle_seconds = 10;         // a connection that sends nothing for so long is closed
+  unsigned idle_seconds = 10;  // a connection that sends nothing for so long is closed
   unsigned threads = 4;
 };
 

@@ -17,8 +17,8 @@ int hex_value(char c) {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool same_text_any_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -31,9 +31,10 @@ std::optional<Refusal> refusal(const RequestHead& head, const std::vector<std::s
   if (head.header_bytes > MOST_HEADER_BYTES) return Refusal{431, "the headers are too long"};
   // A page of another site that the browser was made to send here (DNS
   // rebinding) names that site as the Host: it reads nothing.
-  const bool served = head.host && std::any_of(hosts.begin(), hosts.end(), [&](const std::string& h) {
-                        return same_text_any_case(h, *head.host);
-                      });
+  const bool served =
+      head.host && std::any_of(hosts.begin(), hosts.end(), [&](const std::string& h) {
+        return same_text_any_case(h, *head.host);
+      });
   if (!served) return Refusal{421, "this server does not serve that host"};
   return std::nullopt;
 }

@@ -24,9 +24,9 @@ constexpr std::size_t MEMBERS_A_PAGE = 50;
 constexpr std::size_t SHOWN_ON_FIRST_PAGE = 25;  // of each list on "/"
 const std::array<const char*, 12> SLOT_MONTHS = {"Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
                                                  "Jan", "Feb", "Mar", "Apr", "May", "Jun"};
-const std::array<const char*, 12> MONTH_NAMES = {"January", "February", "March",     "April",
-                                                 "May",     "June",     "July",      "August",
-                                                 "September", "October", "November", "December"};
+const std::array<const char*, 12> MONTH_NAMES = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 const std::array<const char*, 3> LEVELS = {"Level I", "Level II", "Level III"};
 
 // What one request asks, taken apart.
@@ -39,8 +39,10 @@ struct Asked {
 };
 
 Response plain(int status, std::string text) {
-  return Response{.status = status, .content_type = "text/plain; charset=utf-8",
-                  .body = std::move(text) + "\n", .headers = {}};
+  return Response{.status = status,
+                  .content_type = "text/plain; charset=utf-8",
+                  .body = std::move(text) + "\n",
+                  .headers = {}};
 }
 
 std::string trimmed(std::string_view text) {
@@ -155,10 +157,13 @@ class Pages {
                      .keep = asked.query};
   }
   Response html(std::string title, const std::string& body, int status = 200) const {
-    std::string b = asked.notice.empty()
-                        ? body
-                        : "<p class=\"notice\" role=\"alert\">" + escaped(asked.notice) + "</p>\n" + body;
-    return Response{.status = status, .content_type = "text/html; charset=utf-8", .body = page(frame(std::move(title)), b), .headers = {}};
+    std::string b = asked.notice.empty() ? body
+                                         : "<p class=\"notice\" role=\"alert\">" +
+                                               escaped(asked.notice) + "</p>\n" + body;
+    return Response{.status = status,
+                    .content_type = "text/html; charset=utf-8",
+                    .body = page(frame(std::move(title)), b),
+                    .headers = {}};
   }
   // The page of a department that cannot be read: what is wrong and what trainrec
   // check says of it, in words; the server goes on.
@@ -216,8 +221,10 @@ Response Pages::route() {
   if (s.empty()) return overview();
   if (s.size() == 1) {
     if (s[0] == "style.css")
-      return Response{.status = 200, .content_type = "text/css; charset=utf-8",
-                      .body = std::string(style_sheet()), .headers = {}};
+      return Response{.status = 200,
+                      .content_type = "text/css; charset=utf-8",
+                      .body = std::string(style_sheet()),
+                      .headers = {}};
     if (s[0] == "members") return members(false);
     if (s[0] == "members.csv") return members(true);
     if (s[0] == "expirations") return expirations(false);
@@ -249,9 +256,9 @@ std::string Pages::member_list(const std::vector<const MemberLine*>& list, std::
 
 std::string Pages::expiry_table(const std::vector<const Expiry*>& list, bool ems) const {
   if (list.empty()) return "<p>None.</p>\n";
-  std::string out = "<table><thead><tr>" + th("Name") + th("ID", true) + th(ems ? "Type" : "Level") +
-                    (ems ? th("Cert. no.") : "") + th("Expires") + th("State") +
-                    "</tr></thead><tbody>";
+  std::string out = "<table><thead><tr>" + th("Name") + th("ID", true) +
+                    th(ems ? "Type" : "Level") + (ems ? th("Cert. no.") : "") + th("Expires") +
+                    th("State") + "</tr></thead><tbody>";
   for (const Expiry* e : list) {
     bool expired = false;
     const std::string words = state_words(e->date, asked.as_of, expired);
@@ -296,24 +303,28 @@ Response Pages::overview() {
     body += "</ul>\n";
     for (int b = 1; b < 4; ++b) {
       if (buckets[b].empty()) continue;
-      std::vector<const Expiry*> shown(buckets[b].begin(),
-                                       buckets[b].begin() + static_cast<long>(std::min(
-                                                                buckets[b].size(), SHOWN_ON_FIRST_PAGE)));
-      body += std::string("<h4>") + kind + " that " + names[b] +
-              (shown.size() < buckets[b].size() ? " (the first " + std::to_string(shown.size()) + ")" : "") +
-              "</h4>\n" + expiry_table(shown, ems);
+      std::vector<const Expiry*> shown(
+          buckets[b].begin(),
+          buckets[b].begin() + static_cast<long>(std::min(buckets[b].size(), SHOWN_ON_FIRST_PAGE)));
+      body +=
+          std::string("<h4>") + kind + " that " + names[b] +
+          (shown.size() < buckets[b].size() ? " (the first " + std::to_string(shown.size()) + ")"
+                                            : "") +
+          "</h4>\n" + expiry_table(shown, ems);
     }
     if (!buckets[0].empty()) {
-      std::vector<const Expiry*> shown(buckets[0].end() - static_cast<long>(std::min(
-                                                              buckets[0].size(), SHOWN_ON_FIRST_PAGE)),
-                                       buckets[0].end());
-      body += std::string("<h4>") + kind + " expired" +
-              (shown.size() < buckets[0].size() ? " (the latest " + std::to_string(shown.size()) + ")" : "") +
-              "</h4>\n" + expiry_table(shown, ems);
+      std::vector<const Expiry*> shown(
+          buckets[0].end() - static_cast<long>(std::min(buckets[0].size(), SHOWN_ON_FIRST_PAGE)),
+          buckets[0].end());
+      body +=
+          std::string("<h4>") + kind + " expired" +
+          (shown.size() < buckets[0].size() ? " (the latest " + std::to_string(shown.size()) + ")"
+                                            : "") +
+          "</h4>\n" + expiry_table(shown, ems);
     }
     body += "<p>" +
-            link("/expirations" + query_text({{"kind", ems ? "ems" : "cert"},
-                                              {"as_of", iso_text(asked.as_of)}}),
+            link("/expirations" +
+                     query_text({{"kind", ems ? "ems" : "cert"}, {"as_of", iso_text(asked.as_of)}}),
                  std::string("All ") + (ems ? "EMS " : "") + "expirations in a range of dates") +
             "</p>\n";
   }
@@ -337,9 +348,10 @@ Response Pages::overview() {
   if (!s.activity_problem.empty())
     body += problem_html(s.activity_problem);
   else
-    body += member_list(no_hours, "members with no hours from July to " +
-                                      std::string(MONTH_NAMES[asked.as_of.month - 1]),
-                        true);
+    body += member_list(
+        no_hours,
+        "members with no hours from July to " + std::string(MONTH_NAMES[asked.as_of.month - 1]),
+        true);
 
   body += "<h2>The record year's hours and dollars</h2>\n";
   if (s.activity_problem.empty()) {
@@ -383,10 +395,11 @@ Response Pages::overview() {
     all_listed += listed;
     all_deleted += deleted;
     const std::string name = trimmed(shift).empty() ? "(none)" : file_text(shift);
-    body += "<tr><th scope=\"row\">" +
-            link("/members" + query_text({{"shift", utf8(shift)}, {"as_of", iso_text(asked.as_of)}}),
-                 name) +
-            "</th>" + td(std::to_string(listed), true) + td(std::to_string(deleted), true) + "</tr>";
+    body +=
+        "<tr><th scope=\"row\">" +
+        link("/members" + query_text({{"shift", utf8(shift)}, {"as_of", iso_text(asked.as_of)}}),
+             name) +
+        "</th>" + td(std::to_string(listed), true) + td(std::to_string(deleted), true) + "</tr>";
   }
   body += "<tr><th scope=\"row\">All</th>" + td(std::to_string(all_listed), true) +
           td(std::to_string(all_deleted), true) + "</tr></tbody></table>\n";
@@ -429,9 +442,10 @@ Response Pages::members(bool csv) {
   if (csv) {
     std::string out = "id,name,shift,rank,seniority,street,city,telephone,status\r\n";
     for (const MemberLine* m : found) {
-      out += std::to_string(m->id) + "," + csv_cell(utf8(m->name)) + "," + csv_cell(utf8(m->shift)) +
-             "," + csv_cell(utf8(m->rank)) + "," + csv_cell(utf8(m->seniority)) + "," +
-             csv_cell(utf8(m->street)) + "," + csv_cell(utf8(m->city)) + "," +
+      out += std::to_string(m->id) + "," + csv_cell(utf8(m->name)) + "," +
+             csv_cell(utf8(m->shift)) + "," + csv_cell(utf8(m->rank)) + "," +
+             csv_cell(utf8(m->seniority)) + "," + csv_cell(utf8(m->street)) + "," +
+             csv_cell(utf8(m->city)) + "," +
              csv_cell(phone_text(m->area_code, m->exchange, m->line_number)) + "," +
              (m->deleted ? "deleted" : "listed") + "\r\n";
     }
@@ -441,26 +455,32 @@ Response Pages::members(bool csv) {
   std::size_t page_no = 1;
   if (const std::string p = query_value(asked.query, "page"); !p.empty())
     if (std::optional<int> n = id_number(p)) page_no = static_cast<std::size_t>(*n);
-  const std::size_t pages = std::max<std::size_t>(1, (found.size() + MEMBERS_A_PAGE - 1) / MEMBERS_A_PAGE);
+  const std::size_t pages =
+      std::max<std::size_t>(1, (found.size() + MEMBERS_A_PAGE - 1) / MEMBERS_A_PAGE);
   page_no = std::min(page_no, pages);
 
   std::vector<std::string> shifts;
   for (const MemberLine& m : s.members) {
     const std::string t = trimmed(m.shift_text);
-    if (!t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end()) shifts.push_back(t);
+    if (!t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end())
+      shifts.push_back(t);
   }
   std::sort(shifts.begin(), shifts.end());
   std::string body =
       "<form class=\"search\" method=\"get\" action=\"/members\" role=\"search\">"
-      "<div><label for=\"q\">Name or ID number</label><br><input id=\"q\" name=\"q\" type=\"search\" value=\"" +
-      escaped(q) + "\"></div><div><label for=\"shift\">Shift</label><br><select id=\"shift\" name=\"shift\">"
+      "<div><label for=\"q\">Name or ID number</label><br><input id=\"q\" name=\"q\" "
+      "type=\"search\" value=\"" +
+      escaped(q) +
+      "\"></div><div><label for=\"shift\">Shift</label><br><select id=\"shift\" name=\"shift\">"
       "<option value=\"\">all</option>";
   for (const std::string& sh : shifts)
-    body += "<option" + std::string(sh == trimmed(shift) ? " selected" : "") + ">" + escaped(sh) + "</option>";
-  body += "</select></div><div><label for=\"sort\">Order</label><br><select id=\"sort\" name=\"sort\">";
-  for (const char* o : {"id", "name", "seniority"})
-    body += "<option value=\"" + std::string(o) + "\"" + (sort == o ? " selected" : "") + ">by " + o +
+    body += "<option" + std::string(sh == trimmed(shift) ? " selected" : "") + ">" + escaped(sh) +
             "</option>";
+  body +=
+      "</select></div><div><label for=\"sort\">Order</label><br><select id=\"sort\" name=\"sort\">";
+  for (const char* o : {"id", "name", "seniority"})
+    body += "<option value=\"" + std::string(o) + "\"" + (sort == o ? " selected" : "") + ">by " +
+            o + "</option>";
   body += "</select></div><input type=\"hidden\" name=\"as_of\" value=\"" + iso_text(asked.as_of) +
           "\"><div><button type=\"submit\">Search</button></div></form>\n";
 
@@ -472,7 +492,8 @@ Response Pages::members(bool csv) {
   if (!found.empty()) {
     body += "<table><thead><tr>" + th("ID", true) + th("Name") + th("Shift") + th("Rank") +
             th("Seniority", true) + th("Telephone") + th("Status") + "</tr></thead><tbody>";
-    for (std::size_t i = (page_no - 1) * MEMBERS_A_PAGE; i < found.size() && i < page_no * MEMBERS_A_PAGE; ++i) {
+    for (std::size_t i = (page_no - 1) * MEMBERS_A_PAGE;
+         i < found.size() && i < page_no * MEMBERS_A_PAGE; ++i) {
       const MemberLine& m = *found[i];
       body += "<tr>" + td(std::to_string(m.id), true) +
               td(link(member_href(m.id, asked), file_text(m.name))) + td(file_text(m.shift)) +
@@ -500,16 +521,19 @@ Response Pages::member(int id) {
   const int slot = record_slot(asked.as_of);
   const MemberPage m = read_member(*files.get(), id, slot);
   if (!m.problem.empty()) return unreadable("Member " + std::to_string(id), m.problem);
-  if (!m.found) return html("Member " + std::to_string(id), "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
+  if (!m.found)
+    return html("Member " + std::to_string(id),
+                "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
   const records::PersonRecord& p = m.person;
   std::string body;
   const std::string title = "Member " + std::to_string(id) + ": " + utf8(p.name);
   if (p.deleted())
-    body += "<p class=\"deleted\" role=\"note\">This member is deleted: the reports leave " + file_text(p.name) +
-            " out.</p>\n";
+    body += "<p class=\"deleted\" role=\"note\">This member is deleted: the reports leave " +
+            file_text(p.name) + " out.</p>\n";
 
   auto row = [](std::string_view caption, const std::string& html_value) {
-    return "<tr><th scope=\"row\">" + std::string(caption) + "</th><td>" + html_value + "</td></tr>";
+    return "<tr><th scope=\"row\">" + std::string(caption) + "</th><td>" + html_value +
+           "</td></tr>";
   };
   auto date_cell = [](std::string_view mmddyy) {
     const std::optional<Date> d = file_date(mmddyy);
@@ -524,8 +548,8 @@ Response Pages::member(int id) {
   std::string record;
   record += "<h2>Record</h2>\n<table class=\"record\"><tbody>";
   record += row("Name", file_text(p.name));
-  record += row("Address", file_text(p.street) + ", " + file_text(p.city) + " " + file_text(p.state) + " " +
-                             framework::zero_pad(p.zip, 5));
+  record += row("Address", file_text(p.street) + ", " + file_text(p.city) + " " +
+                               file_text(p.state) + " " + framework::zero_pad(p.zip, 5));
   record += row("Telephone", escaped(phone_text(p.area_code, p.exchange, p.line_number)));
   record += row("Rank", file_text(p.rank));
   record += row("Shift (assignment)", file_text(p.assignment));
@@ -538,8 +562,8 @@ Response Pages::member(int id) {
   record += row("MCS evaluation " + file_text(m.params.mcs2), file_text(p.mcs2_done));
   record += row("EMS certificate number", file_text(p.ems_number));
   record += row("Past departments", file_text(p.past_departments));
-  record += row("Degree", file_text(p.degree) + " " + file_text(p.degree_type) + " " + file_text(p.college) +
-                            " " + number_date(p.degree_date));
+  record += row("Degree", file_text(p.degree) + " " + file_text(p.degree_type) + " " +
+                              file_text(p.college) + " " + number_date(p.degree_date));
   record += row("Skills", file_text(p.skills));
   record += row("Goals", file_text(p.goals));
   record += row("Preferred", file_text(p.preferred));
@@ -552,8 +576,9 @@ Response Pages::member(int id) {
     record += row("Age", std::to_string(age));
   }
   if (options.include_private) {
-    record += row("Social security number", framework::zero_pad(p.ssn1, 3) + "-" + framework::zero_pad(p.ssn2, 2) +
-                                              "-" + framework::zero_pad(p.ssn3, 4));
+    record += row("Social security number", framework::zero_pad(p.ssn1, 3) + "-" +
+                                                framework::zero_pad(p.ssn2, 2) + "-" +
+                                                framework::zero_pad(p.ssn3, 4));
     record += row("Birth date", date_cell(p.birth_date));
     record += row("Driver's licence", file_text(p.licence));
     record += row("Height", framework::trim_number(p.height));
@@ -607,30 +632,37 @@ Response Pages::member(int id) {
   const std::string month = MONTH_NAMES[asked.as_of.month - 1];
   const std::string to_date = "July to " + month;
   hours += "<h3>By level and category</h3>\n<table class=\"cells\"><thead><tr>" + th("Level") +
-          th("Category") + th(month + " hours", true) + th(month + " dollars", true) +
-          th(to_date + " hours", true) + th(to_date + " dollars", true) +
-          th("Record year hours", true) + th("Record year dollars", true) + "</tr></thead><tbody>";
+           th("Category") + th(month + " hours", true) + th(month + " dollars", true) +
+           th(to_date + " hours", true) + th(to_date + " dollars", true) +
+           th("Record year hours", true) + th("Record year dollars", true) + "</tr></thead><tbody>";
   for (int l = 0; l < 3; ++l) {
     for (int c = 0; c < 28; ++c) {
       if (m.year_hours[l][c] == 0) continue;
-      hours += "<tr>" + td(LEVELS[l]) + td(std::to_string(c + 1) + " " + file_text(m.params.categories[c])) +
-              td(hours_text(m.month_hours[l][c]), true) + td(amount_text(m.month_amounts[l][c]), true) +
-              td(hours_text(m.to_date_hours[l][c]), true) + td(amount_text(m.to_date_amounts[l][c]), true) +
-              td(hours_text(m.year_hours[l][c]), true) + td(amount_text(m.year_amounts[l][c]), true) + "</tr>";
+      hours += "<tr>" + td(LEVELS[l]) +
+               td(std::to_string(c + 1) + " " + file_text(m.params.categories[c])) +
+               td(hours_text(m.month_hours[l][c]), true) +
+               td(amount_text(m.month_amounts[l][c]), true) +
+               td(hours_text(m.to_date_hours[l][c]), true) +
+               td(amount_text(m.to_date_amounts[l][c]), true) +
+               td(hours_text(m.year_hours[l][c]), true) +
+               td(amount_text(m.year_amounts[l][c]), true) + "</tr>";
     }
-    hours += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) + "</th>" +
-            td(hours_total_text(m.month_totals[l]), true) + td(amount_total_text(m.month_amount_totals[l]), true) +
-            td(hours_total_text(m.to_date_totals[l]), true) + td(amount_total_text(m.to_date_amount_totals[l]), true) +
-            td(hours_total_text(m.year_totals[l]), true) + td(amount_total_text(m.year_amount_totals[l]), true) +
-            "</tr>";
+    hours += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) +
+             "</th>" + td(hours_total_text(m.month_totals[l]), true) +
+             td(amount_total_text(m.month_amount_totals[l]), true) +
+             td(hours_total_text(m.to_date_totals[l]), true) +
+             td(amount_total_text(m.to_date_amount_totals[l]), true) +
+             td(hours_total_text(m.year_totals[l]), true) +
+             td(amount_total_text(m.year_amount_totals[l]), true) + "</tr>";
   }
   hours += "</tbody></table>\n";
   body += hours;
-  body += "<h2>Special teams</h2>\n<table><thead><tr>" + th("Team") + th("Assigned") + th("Certified") +
-          "</tr></thead><tbody>";
+  body += "<h2>Special teams</h2>\n<table><thead><tr>" + th("Team") + th("Assigned") +
+          th("Certified") + "</tr></thead><tbody>";
   bool any_team = false;
   for (int t = 1; t <= records::TEAM_COUNT; ++t) {
-    const bool assigned = std::find(p.teams.begin(), p.teams.end(), static_cast<float>(t)) != p.teams.end();
+    const bool assigned =
+        std::find(p.teams.begin(), p.teams.end(), static_cast<float>(t)) != p.teams.end();
     const float date = m.achieve.team_date(t);
     if (!assigned && date <= 0) continue;
     any_team = true;
@@ -644,10 +676,11 @@ Response Pages::member(int id) {
   std::string achieved;
   for (int k = 1; k < records::FIRST_TEAM_LEVEL; ++k)
     if (m.achieve.date_of_level(k) > 0)
-      achieved += "<tr>" + td(escaped(records::LEVEL_CAPTIONS[k - 1])) + td(number_date(m.achieve.date_of_level(k))) + "</tr>";
+      achieved += "<tr>" + td(escaped(records::LEVEL_CAPTIONS[k - 1])) +
+                  td(number_date(m.achieve.date_of_level(k))) + "</tr>";
   body += achieved.empty() ? "<p>None.</p>\n"
-                           : "<table><thead><tr>" + th("Level") + th("Reached") + "</tr></thead><tbody>" +
-                                 achieved + "</tbody></table>\n";
+                           : "<table><thead><tr>" + th("Level") + th("Reached") +
+                                 "</tr></thead><tbody>" + achieved + "</tbody></table>\n";
 
   body += record;
   return html(title, body);
@@ -661,12 +694,16 @@ Response Pages::expirations(bool csv) {
   Date from = asked.as_of, to = date_of_day(day_number(asked.as_of) + 90);
   std::string notice;
   if (const std::string f = query_value(asked.query, "from"); !f.empty()) {
-    if (std::optional<Date> d = parse_date(f)) from = *d;
-    else notice += "The date \"" + f + "\" is not understood (MMDDYY or YYYY-MM-DD). ";
+    if (std::optional<Date> d = parse_date(f))
+      from = *d;
+    else
+      notice += "The date \"" + f + "\" is not understood (MMDDYY or YYYY-MM-DD). ";
   }
   if (const std::string t = query_value(asked.query, "to"); !t.empty()) {
-    if (std::optional<Date> d = parse_date(t)) to = *d;
-    else notice += "The date \"" + t + "\" is not understood (MMDDYY or YYYY-MM-DD). ";
+    if (std::optional<Date> d = parse_date(t))
+      to = *d;
+    else
+      notice += "The date \"" + t + "\" is not understood (MMDDYY or YYYY-MM-DD). ";
   }
   const float low = date_value(from), high = date_value(to);
   const std::vector<Expiry> all = expiries(s, ems);
@@ -675,27 +712,42 @@ Response Pages::expirations(bool csv) {
     if (e.value >= low && e.value <= high) in_range.push_back(&e);
 
   if (csv) {
-    std::string out = ems ? "id,name,type,cert_no,expires,expires_iso\r\n" : "id,name,level,expires,expires_iso\r\n";
+    std::string out = ems ? "id,name,type,cert_no,expires,expires_iso\r\n"
+                          : "id,name,level,expires,expires_iso\r\n";
     for (const Expiry* e : in_range) {
-      out += std::to_string(e->member->id) + "," + csv_cell(utf8(e->member->name)) + "," + csv_cell(utf8(e->level)) +
-             "," + (ems ? csv_cell(utf8(e->number)) + "," : "") + csv_cell(utf8(e->stored)) + "," +
-             (e->date ? iso_text(*e->date) : "") + "\r\n";
+      out += std::to_string(e->member->id) + "," + csv_cell(utf8(e->member->name)) + "," +
+             csv_cell(utf8(e->level)) + "," + (ems ? csv_cell(utf8(e->number)) + "," : "") +
+             csv_cell(utf8(e->stored)) + "," + (e->date ? iso_text(*e->date) : "") + "\r\n";
     }
-    return download(std::move(out), "text/csv; charset=utf-8", ems ? "ems-expirations.csv" : "expirations.csv");
+    return download(std::move(out), "text/csv; charset=utf-8",
+                    ems ? "ems-expirations.csv" : "expirations.csv");
   }
   const std::vector<std::pair<std::string, std::string>> fields = {
-      {"kind", ems ? "ems" : "cert"}, {"from", iso_text(from)}, {"to", iso_text(to)}, {"as_of", iso_text(asked.as_of)}};
+      {"kind", ems ? "ems" : "cert"},
+      {"from", iso_text(from)},
+      {"to", iso_text(to)},
+      {"as_of", iso_text(asked.as_of)}};
   std::string body;
   if (!notice.empty()) body += "<p class=\"notice\" role=\"alert\">" + escaped(notice) + "</p>\n";
-  body += "<form class=\"search\" method=\"get\" action=\"/expirations\"><div><label for=\"kind\">Kind</label><br>"
-          "<select id=\"kind\" name=\"kind\"><option value=\"cert\"" + std::string(ems ? "" : " selected") +
-          ">certifications</option><option value=\"ems\"" + (ems ? " selected" : "") +
-          ">EMS certifications</option></select></div><div><label for=\"from\">From</label><br><input id=\"from\" "
-          "name=\"from\" type=\"date\" value=\"" + iso_text(from) + "\"></div><div><label for=\"to\">To</label><br>"
-          "<input id=\"to\" name=\"to\" type=\"date\" value=\"" + iso_text(to) + "\"></div><input type=\"hidden\" "
-          "name=\"as_of\" value=\"" + iso_text(asked.as_of) + "\"><div><button type=\"submit\">Show</button></div></form>\n";
-  body += "<p>" + std::to_string(in_range.size()) + (ems ? " EMS certifications" : " certifications") +
-          " expire from " + shown_date(from) + " to " + shown_date(to) + ". " +
+  body +=
+      "<form class=\"search\" method=\"get\" action=\"/expirations\"><div><label "
+      "for=\"kind\">Kind</label><br>"
+      "<select id=\"kind\" name=\"kind\"><option value=\"cert\"" +
+      std::string(ems ? "" : " selected") + ">certifications</option><option value=\"ems\"" +
+      (ems ? " selected" : "") +
+      ">EMS certifications</option></select></div><div><label for=\"from\">From</label><br><input "
+      "id=\"from\" "
+      "name=\"from\" type=\"date\" value=\"" +
+      iso_text(from) +
+      "\"></div><div><label for=\"to\">To</label><br>"
+      "<input id=\"to\" name=\"to\" type=\"date\" value=\"" +
+      iso_text(to) +
+      "\"></div><input type=\"hidden\" "
+      "name=\"as_of\" value=\"" +
+      iso_text(asked.as_of) + "\"><div><button type=\"submit\">Show</button></div></form>\n";
+  body += "<p>" + std::to_string(in_range.size()) +
+          (ems ? " EMS certifications" : " certifications") + " expire from " + shown_date(from) +
+          " to " + shown_date(to) + ". " +
           link("/expirations.csv" + query_text(fields), "Download as CSV") + "</p>\n";
   body += expiry_table(in_range, ems);
   return html(ems ? "EMS expirations" : "Expirations", body);
@@ -709,17 +761,24 @@ Response Pages::hours() {
   int month = asked.as_of.month;
   if (const std::string mm = query_value(asked.query, "month"); !mm.empty()) {
     const std::optional<int> n = id_number(mm);
-    if (!n || *n > 12) return html("Hours", "<p class=\"notice\" role=\"alert\">There is no month \"" + escaped(mm) + "\": 1 to 12.</p>\n", 400);
+    if (!n || *n > 12)
+      return html("Hours",
+                  "<p class=\"notice\" role=\"alert\">There is no month \"" + escaped(mm) +
+                      "\": 1 to 12.</p>\n",
+                  400);
     month = *n;
   }
   const int slot = records::month_slot(month);
   const LevelTable& mh = s.month_hours[slot - 1];
   const LevelTable& ma = s.month_amounts[slot - 1];
   std::string body = notes_html(s);
-  body += "<form class=\"search\" method=\"get\" action=\"/hours\"><div><label for=\"month\">Month</label><br>"
-          "<select id=\"month\" name=\"month\">";
+  body +=
+      "<form class=\"search\" method=\"get\" action=\"/hours\"><div><label "
+      "for=\"month\">Month</label><br>"
+      "<select id=\"month\" name=\"month\">";
   for (int k = 1; k <= 12; ++k)
-    body += "<option value=\"" + std::to_string(k) + "\"" + (k == month ? " selected" : "") + ">" + MONTH_NAMES[k - 1] + "</option>";
+    body += "<option value=\"" + std::to_string(k) + "\"" + (k == month ? " selected" : "") + ">" +
+            MONTH_NAMES[k - 1] + "</option>";
   body += "</select></div><input type=\"hidden\" name=\"as_of\" value=\"" + iso_text(asked.as_of) +
           "\"><div><button type=\"submit\">Show</button></div></form>\n";
 
@@ -731,18 +790,21 @@ Response Pages::hours() {
   }
   body += bar_chart("The department's hours by month and level", labels, series);
   const std::string name = MONTH_NAMES[month - 1];
-  body += "<table class=\"cells\"><thead><tr>" + th("Level") + th("Category") + th(name + " hours", true) +
-          th(name + " dollars", true) + th("Year hours", true) + th("Year dollars", true) + "</tr></thead><tbody>";
-  const std::array<float, 3> mt = level_totals(mh), mat = level_totals(ma), yt = level_totals(s.year_hours),
-                             yat = level_totals(s.year_amounts);
+  body += "<table class=\"cells\"><thead><tr>" + th("Level") + th("Category") +
+          th(name + " hours", true) + th(name + " dollars", true) + th("Year hours", true) +
+          th("Year dollars", true) + "</tr></thead><tbody>";
+  const std::array<float, 3> mt = level_totals(mh), mat = level_totals(ma),
+                             yt = level_totals(s.year_hours), yat = level_totals(s.year_amounts);
   for (int l = 0; l < 3; ++l) {
     for (int c = 0; c < 28; ++c)
-      body += "<tr>" + td(LEVELS[l]) + td(std::to_string(c + 1) + " " + file_text(s.params.categories[c])) +
-              td(hours_text(mh[l][c]), true) + td(amount_text(ma[l][c]), true) + td(hours_text(s.year_hours[l][c]), true) +
+      body += "<tr>" + td(LEVELS[l]) +
+              td(std::to_string(c + 1) + " " + file_text(s.params.categories[c])) +
+              td(hours_text(mh[l][c]), true) + td(amount_text(ma[l][c]), true) +
+              td(hours_text(s.year_hours[l][c]), true) +
               td(amount_text(s.year_amounts[l][c]), true) + "</tr>";
-    body += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) + "</th>" +
-            td(hours_total_text(mt[l]), true) + td(amount_total_text(mat[l]), true) + td(hours_total_text(yt[l]), true) +
-            td(amount_total_text(yat[l]), true) + "</tr>";
+    body += "<tr class=\"total\"><th scope=\"row\" colspan=\"2\">Total " + std::string(LEVELS[l]) +
+            "</th>" + td(hours_total_text(mt[l]), true) + td(amount_total_text(mat[l]), true) +
+            td(hours_total_text(yt[l]), true) + td(amount_total_text(yat[l]), true) + "</tr>";
   }
   body += "</tbody></table>\n";
   return html("Hours by level and category", body);
@@ -754,15 +816,18 @@ Response Pages::teams() {
   if (!s.problem.empty()) return unreadable("Special teams", s.problem);
   std::string body =
       "<p>Each team lists the members assigned to it or certified for it. "
-      "<strong>NC</strong>: assigned but not certified. <strong>**</strong>: certified but not assigned.</p>\n";
+      "<strong>NC</strong>: assigned but not certified. <strong>**</strong>: certified but not "
+      "assigned.</p>\n";
   for (int t = 1; t <= records::TEAM_COUNT; ++t) {
     std::vector<const MemberLine*> team;
     for (const MemberLine& m : s.members) {
       if (m.deleted) continue;
-      const bool assigned = std::find(m.teams.begin(), m.teams.end(), static_cast<float>(t)) != m.teams.end();
+      const bool assigned =
+          std::find(m.teams.begin(), m.teams.end(), static_cast<float>(t)) != m.teams.end();
       if (assigned || m.team_dates[t - 1] > 0) team.push_back(&m);
     }
-    std::stable_sort(team.begin(), team.end(), [](const MemberLine* a, const MemberLine* b) { return a->id < b->id; });
+    std::stable_sort(team.begin(), team.end(),
+                     [](const MemberLine* a, const MemberLine* b) { return a->id < b->id; });
     body += "<h2>" + std::to_string(t) + ". " + file_text(s.teams.name_of(t)) + "</h2>\n";
     if (team.empty()) {
       body += "<p>No member.</p>\n";
@@ -771,18 +836,22 @@ Response Pages::teams() {
     body += "<table><thead><tr>" + th("ID", true) + th("Name") + th("Telephone") + th("Certified") +
             th("Assignment") + th("Mark") + "</tr></thead><tbody>";
     for (const MemberLine* m : team) {
-      const bool assigned = std::find(m->teams.begin(), m->teams.end(), static_cast<float>(t)) != m->teams.end();
+      const bool assigned =
+          std::find(m->teams.begin(), m->teams.end(), static_cast<float>(t)) != m->teams.end();
       const float date = m->team_dates[t - 1];
-      const char* mark = !assigned ? "** certified, not assigned" : date > 0 ? "" : "NC assigned, not certified";
+      const char* mark = !assigned  ? "** certified, not assigned"
+                         : date > 0 ? ""
+                                    : "NC assigned, not certified";
       std::string when;
       if (date > 0) {
         const std::string d = framework::zero_pad(date, 6);
         const std::optional<Date> dd = file_date(d);
         when = dd ? shown_date(*dd) : escaped(d);
       }
-      body += "<tr>" + td(std::to_string(m->id), true) + td(link(member_href(m->id, asked), file_text(m->name))) +
-              td(escaped(phone_text(m->area_code, m->exchange, m->line_number))) + td(when) + td(file_text(m->shift)) +
-              td(mark) + "</tr>";
+      body += "<tr>" + td(std::to_string(m->id), true) +
+              td(link(member_href(m->id, asked), file_text(m->name))) +
+              td(escaped(phone_text(m->area_code, m->exchange, m->line_number))) + td(when) +
+              td(file_text(m->shift)) + td(mark) + "</tr>";
     }
     body += "</tbody></table>\n<p>" + std::to_string(team.size()) + " members</p>\n";
   }
@@ -818,15 +887,18 @@ Response Pages::printed() {
     for (std::size_t i = runs.runs.size(); i-- > 0;) {
       const PrintedRun& r = runs.runs[i];
       const std::string n = std::to_string(i + 1);
-      body += "<tr>" + td(n, true) + td(escaped(r.title)) +
-              td(std::to_string(r.first_page) + "-" + std::to_string(r.last_page)) +
-              td(link("/printed/" + n + ".txt", "text") + " " + link("/printed/" + n + ".pdf", "PDF")) + "</tr>";
+      body +=
+          "<tr>" + td(n, true) + td(escaped(r.title)) +
+          td(std::to_string(r.first_page) + "-" + std::to_string(r.last_page)) +
+          td(link("/printed/" + n + ".txt", "text") + " " + link("/printed/" + n + ".pdf", "PDF")) +
+          "</tr>";
     }
     body += "</tbody></table>\n";
   }
   body += "<h2>PDFs of the runs of the suite</h2>\n";
   const std::vector<std::string> pdfs = run_pdfs(options.dir);
-  if (pdfs.empty()) body += "<p>None.</p>\n";
+  if (pdfs.empty())
+    body += "<p>None.</p>\n";
   else {
     body += "<ul>";
     for (std::size_t i = 0; i < pdfs.size(); ++i)
@@ -848,8 +920,13 @@ Response Pages::printed_run(const std::string& which) {
   std::string bytes, error;
   if (!helpers.printed_pages(options.dir, r.first_page, r.last_page, pdf, bytes, error))
     return plain(503, error);
-  if (pdf) return download(std::move(bytes), "application/pdf", "report-run-" + std::to_string(*n) + ".pdf");
-  return Response{.status = 200, .content_type = "text/plain; charset=utf-8", .body = std::move(bytes), .headers = {}};
+  if (pdf)
+    return download(std::move(bytes), "application/pdf",
+                    "report-run-" + std::to_string(*n) + ".pdf");
+  return Response{.status = 200,
+                  .content_type = "text/plain; charset=utf-8",
+                  .body = std::move(bytes),
+                  .headers = {}};
 }
 
 Response Pages::printed_file(const std::string& which) {
@@ -892,7 +969,7 @@ Response Pages::database() {
 
 const std::vector<std::string>& private_columns() {
   static const std::vector<std::string> columns = {
-      "ssn1", "ssn2",   "ssn3", "birth_date", "birth_date_iso", "licence", "height",
+      "ssn1",   "ssn2", "ssn3", "birth_date", "birth_date_iso", "licence", "height",
       "weight", "eyes", "hair", "race",       "religion",       "id_marks"};
   return columns;
 }
@@ -917,8 +994,9 @@ Response Site::respond(const Request& request) {
     if (std::optional<Date> d = parse_date(a))
       asked.as_of = *d;
     else
-      asked.notice = "The date \"" + a + "\" is not understood (MMDDYY or YYYY-MM-DD): " +
-                     shown_date(options_.as_of) + " is shown.";
+      asked.notice = "The date \"" + a +
+                     "\" is not understood (MMDDYY or YYYY-MM-DD): " + shown_date(options_.as_of) +
+                     " is shown.";
   }
   // The pages are kept, by their address, as long as the files they were made of
   // stay as they are: a page asked again is not made again.
@@ -928,11 +1006,12 @@ Response Site::respond(const Request& request) {
       (first.empty() || first == "members" || first == "members.csv" || first == "expirations" ||
        first == "expirations.csv" || first == "hours" || first == "teams");
   const bool member = asked.segments.size() == 2 && first == "members";
-  if (!whole_department && !member) return Pages(options_, helpers_, nullptr, files_, asked).route();
+  if (!whole_department && !member)
+    return Pages(options_, helpers_, nullptr, files_, asked).route();
   KeptPages& kept = member ? member_pages_ : department_pages_;
   std::shared_ptr<const Snapshot> snap = member ? nullptr : cache_.get();
-  std::shared_ptr<const void> of = member ? std::shared_ptr<const void>(files_.get())
-                                          : std::shared_ptr<const void>(snap);
+  std::shared_ptr<const void> of =
+      member ? std::shared_ptr<const void>(files_.get()) : std::shared_ptr<const void>(snap);
   if (std::optional<Response> page = kept.find(of, request.target)) return *page;
   Response made = Pages(options_, helpers_, snap, files_, asked).route();
   if (made.status == 200) kept.keep(of, request.target, made);

@@ -20,11 +20,11 @@ namespace web {
 
 // A report run of the printout, as its outline names it.
 struct PrintedRun {
-  std::string title;  // UTF-8
+  std::string title;                   // UTF-8
   long first_page = 0, last_page = 0;  // from 1, as trainrec pages numbers them
 };
 struct PrintedRuns {
-  std::string error;  // why the printout cannot be read; empty when read
+  std::string error;             // why the printout cannot be read; empty when read
   std::vector<PrintedRun> runs;  // in the printout's order
 };
 
@@ -43,8 +43,8 @@ struct Helpers {
 
 struct SiteOptions {
   std::filesystem::path dir;
-  std::string name;      // the department as the pages name it (the directory given)
-  Date as_of;            // when the query names none
+  std::string name;  // the department as the pages name it (the directory given)
+  Date as_of;        // when the query names none
   bool include_private = false;
 };
 
@@ -65,7 +65,8 @@ class Site {
   class KeptPages {
    public:
     std::optional<Response> find(const std::shared_ptr<const void>& of, const std::string& target);
-    void keep(const std::shared_ptr<const void>& of, const std::string& target, const Response& page);
+    void keep(const std::shared_ptr<const void>& of, const std::string& target,
+              const Response& page);
 
    private:
     static constexpr std::size_t MOST = 64;
