@@ -1023,6 +1023,7 @@ std::optional<Response> Site::KeptPages::find(const std::shared_ptr<const void>&
   std::lock_guard<std::mutex> lock(mutex_);
   if (of_ != of) {
     pages_.clear();
+    bytes_ = 0;
     of_ = of;
     return std::nullopt;
   }
@@ -1035,8 +1036,13 @@ void Site::KeptPages::keep(const std::shared_ptr<const void>& of, const std::str
                            const Response& page) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (of_ != of) return;
-  if (pages_.size() >= MOST) pages_.clear();
-  pages_.emplace(target, page);
+  const std::size_t size = target.size() + page.body.size();
+  if (size > MOST_BYTES / 4) return;
+  if (bytes_ + size > MOST_BYTES) {
+    pages_.clear();
+    bytes_ = 0;
+  }
+  if (pages_.emplace(target, page).second) bytes_ += size;
 }
 
 }  // namespace web

@@ -69,7 +69,10 @@ class Site {
               const Response& page);
 
    private:
-    static constexpr std::size_t MOST = 64;
+    // At most so many bytes of pages, none over a quarter of them: the server's
+    // memory stays bounded whatever is asked.
+    static constexpr std::size_t MOST_BYTES = 8 << 20;
+    std::size_t bytes_ = 0;
     std::mutex mutex_;
     std::shared_ptr<const void> of_;
     std::unordered_map<std::string, Response> pages_;
