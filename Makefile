@@ -2,11 +2,14 @@
 # make test   build and pass every test (also under AddressSanitizer and UBSan)
 # make install PREFIX=P   put trainrec in P/bin and the suite's programs in P/lib/trainrec
 # make fuzz   run every fuzz target for FUZZ_SECONDS (60) each, with clang's libFuzzer
-.PHONY: all build build-asan test demo deps clean bench install fuzz
+.PHONY: all build build-asan test demo deps browser-deps clean bench install fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
-  libsqlite3-dev sqlite3 libcups2-dev cups-daemon cups-client cups-ipp-utils avahi-daemon dbus-daemon
+  libsqlite3-dev sqlite3 libcups2-dev cups-daemon cups-client cups-ipp-utils avahi-daemon dbus-daemon \
+  libmicrohttpd-dev chromium nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+# The serve rows of make bench: nginx serves the same page bytes beside it, wrk loads both.
+BENCH_PACKAGES := nginx wrk curl
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -27,6 +30,15 @@ deps:
 	  fi; \
 	fi
 
+# The browser tests' npm packages (playwright-core, axe-core) as package-lock.json
+# names them; npm itself comes with nodejs or, where that has none, from Debian's npm.
+browser-deps: deps
+	@command -v npm >/dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm; \
+	  else echo "npm is missing. Run:"; echo "  sudo apt-get install -y npm"; exit 1; fi; }
+	@if [ ! -d tests/browser/node_modules ] || [ tests/browser/package-lock.json -nt tests/browser/node_modules ]; then \
+	  cd tests/browser && npm ci --no-audit --no-fund && touch node_modules; fi
+
 build: deps
 	@[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
 	cmake --build build -j $(JOBS)
@@ -35,7 +47,7 @@ build-asan: deps
 	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DSUITE_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-test: build build-asan
+test: build build-asan browser-deps
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -47,9 +59,11 @@ install: build
 	cmake --install build --prefix "$(PREFIX)"
 
 bench: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
 	bash bench/run.sh
 	bash bench/sorter.sh
 	bash bench/printout.sh
+	bash bench/serve.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

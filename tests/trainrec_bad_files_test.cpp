@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,7 +30,24 @@ struct CommandRow {
   std::string words;  // after "trainrec"; the department is the directory d
   std::vector<std::string> reads;
   bool output_to_file = false;  // standard output to out.bytes, stderr kept
+  bool serves = false;          // a server: asked for its pages, then stopped with SIGTERM
 };
+
+// A server's row runs under this script: started, asked for each page over
+// loopback (the status line of each answer is the output), then stopped with
+// SIGTERM; the status is the server's.
+const char* const SERVED = R"SH(
+"$@" >serve.log 2>&1 & p=$!
+for i in $(seq 200); do grep -q serving serve.log && break; sleep 0.05; done
+port=$(sed -n 's/.*:\([0-9]*\)\/ .*/\1/p' serve.log)
+for u in / /members /members/100 /expirations /hours /teams /printed /printed/1.txt \
+         /members.csv /department.sqlite; do
+  exec 3<>/dev/tcp/127.0.0.1/"$port" || break
+  printf 'GET %s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$u" "$port" >&3
+  head -c 12 <&3; cat <&3 >/dev/null; echo " $u"
+done
+kill -TERM $p; wait $p
+)SH";
 
 const std::vector<CommandRow> COMMANDS = {
     {"check d", DEPARTMENT_FILES},
@@ -43,6 +61,13 @@ const std::vector<CommandRow> COMMANDS = {
     {"export d --csv out-csv --force", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force --damaged", DEPARTMENT_FILES},
     {"export d -o - --damaged", DEPARTMENT_FILES, true},
+    {"serve d --port 0 --as-of 031585",
+     [] {
+       std::vector<std::string> all = DEPARTMENT_FILES;
+       all.push_back("PRINTER.TXT");
+       return all;
+     }(),
+     false, true},
 };
 
 enum class Bad { MISSING, LINK, HARD_LINK, PIPE, DIRECTORY, CUT_SHORT };
@@ -91,6 +116,7 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
 TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
   kit::ScratchDir scratch;
   ASSERT_EQ(command::trainrec("demo clean --members 12").status, 0);
+  kit::write_bytes("served.sh", SERVED);
   kit::write_bytes("clean/PRINTER.TXT", "\r\n  TITLE\r\n\f\r\n\r\n  NEXT PAGE\r\n\f\r\n");
 
   for (const CommandRow& row : COMMANDS) {
@@ -104,9 +130,14 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
         const auto before = contents("d");
 
         // timeout ends a command that waits for ever: status 124.
-        const std::string line = "timeout 20 " + command::trainrec_path() + " " + row.words;
+        const std::string line = "timeout 20 " + std::string(row.serves ? "bash served.sh " : "") +
+                                 command::trainrec_path() + " " + row.words;
         command::Result r = row.output_to_file ? command::run(line + " 2>&1 >out.bytes", false)
                                                : command::run(line);
+        if (row.serves) {
+          EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 10) << r.output;
+          EXPECT_EQ(r.output.find("HTTP/1.1 500"), std::string::npos) << r.output;
+        }
         EXPECT_NE(r.status, 124) << "waited for ever";
         EXPECT_TRUE(r.status >= 0 && r.status <= 2) << "status " << r.status << "\n" << r.output;
         if (r.status != 0) {

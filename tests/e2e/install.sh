@@ -80,4 +80,20 @@ grep -qF "trainrec: this run printed nothing; reports print to $data/PRINTER.TXT
   e2e_fail "trainrec export failed: $(cat "$E2E_TMP/export.out")"
 [ "$(sqlite3 "$elsewhere/dept.sqlite" 'SELECT count(*) FROM members')" = 40 ] ||
   e2e_fail "the exported database does not hold the 40 members"
+# The installed serve: the department's pages on loopback, from a third directory,
+# until SIGTERM.
+(cd "$elsewhere" && exec "$prefix/bin/trainrec" serve "$DATA" --port 0 --as-of 031585) \
+  >"$E2E_TMP/serve.out" 2>&1 &
+serve_pid=$!
+for _ in $(seq 100); do grep -q '^serving' "$E2E_TMP/serve.out" && break; sleep 0.1; done
+port=$(sed -n 's/^serving .* at http:\/\/127\.0\.0\.1:\([0-9]*\)\/ - Ctrl+C stops$/\1/p' "$E2E_TMP/serve.out")
+[ -n "$port" ] || e2e_fail "trainrec serve said: $(cat "$E2E_TMP/serve.out")"
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /members/107 HTTP/1.1\r\nHost: localhost:%s\r\nConnection: close\r\n\r\n' "$port" >&3
+page=$(cat <&3)
+exec 3<&-
+grep -q '^HTTP/1.1 200' <<<"$page" || e2e_fail "trainrec serve answered: $(head -c 300 <<<"$page")"
+grep -q 'as of 03/15/85' <<<"$page" || e2e_fail "the member page does not show the as-of date"
+kill -TERM "$serve_pid"
+wait "$serve_pid" || e2e_fail "trainrec serve ended with status $? on SIGTERM"
 echo "install: ok"

@@ -124,6 +124,16 @@ const Command COMMANDS[] = {
      "  --bom      begin every CSV file with a UTF-8 byte-order mark, for spreadsheet\n"
      "             programs that read UTF-8 only with one\n"
      "  --schema   print the tables and views, with what every column holds\n"},
+    {"serve", serve, "show the department as web pages, read-only",
+     "trainrec serve [DIR] [--port N] [--host ADDR] [--as-of DATE] [--private]\n",
+     "Serves the department in DIR (the current directory unless told) as web pages\n"
+     "at http://127.0.0.1:PORT/ (8085 unless told; 0 takes a free port), on 127.0.0.1\n"
+     "and ::1 only, until Ctrl+C or SIGTERM. The files are only read, at every request.\n"
+     "  --as-of DATE  the date expirations and the record year count from (MMDDYY or\n"
+     "                YYYY-MM-DD; today unless told); each page can change it\n"
+     "  --host ADDR   listen on ADDR instead: anyone who can reach it reads the department\n"
+     "  --private     show social security numbers, licences, birth dates, race,\n"
+     "                religion, height, weight, eyes, hair and identifying marks\n"},
 };
 
 const Command* find(std::string_view name) {

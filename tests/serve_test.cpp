@@ -1,0 +1,1030 @@
+// trainrec serve: the request checks, the pages against what the reports print
+// for the same department and date, escaping, private fields, damaged and
+// replaced files, all in-process (the server on port 0 and a client over a
+// socket); and the real command started, asked and stopped.
+// GCC 12 warns of its own <regex> under the sanitizers (a std::function it moves
+// "may be used uninitialized"): a known false alarm, silenced for this file alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "activity_fixture.h"
+#include "command.h"
+#include "harness.h"
+#include "members.h"
+#include "outside/sort.h"
+#include "reports/programs.h"
+#include "tools/kit/kit.h"
+#include "tools/web/department.h"
+#include "tools/web/http.h"
+#include "tools/web/request.h"
+#include "tools/web/site.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The checks of a request, before any page.
+
+TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
+  const std::vector<std::string> hosts = web::host_names("127.0.0.1", 8085);
+  struct Case {
+    web::RequestHead head;
+    int status;  // 0: goes on
+  };
+  auto head = [](std::string method, std::string target, std::optional<std::string> host) {
+    web::RequestHead h;
+    h.method = std::move(method);
+    h.target = std::move(target);
+    h.host = std::move(host);
+    return h;
+  };
+  web::RequestHead with_body = head("GET", "/", "127.0.0.1:8085");
+  with_body.has_body = true;
+  web::RequestHead chunked = head("GET", "/", "127.0.0.1:8085");
+  chunked.has_transfer_encoding = true;
+  web::RequestHead long_headers = head("GET", "/", "127.0.0.1:8085");
+  long_headers.header_bytes = web::MOST_HEADER_BYTES + 1;
+  const std::vector<Case> cases = {
+      {head("GET", "/", "127.0.0.1:8085"), 0},
+      {head("HEAD", "/members", "localhost:8085"), 0},
+      {head("GET", "/", "LOCALHOST:8085"), 0},
+      {head("GET", "/", "[::1]:8085"), 0},
+      {head("POST", "/", "127.0.0.1:8085"), 405},
+      {head("PUT", "/", "127.0.0.1:8085"), 405},
+      {head("DELETE", "/", "127.0.0.1:8085"), 405},
+      {head("OPTIONS", "*", "127.0.0.1:8085"), 405},
+      {with_body, 400},
+      {chunked, 400},
+      {head("GET", "/" + std::string(web::MOST_TARGET_BYTES, 'a'), "127.0.0.1:8085"), 414},
+      {long_headers, 431},
+      {head("GET", "/", "evil.example:8085"), 421},
+      {head("GET", "/", "127.0.0.1:8086"), 421},
+      {head("GET", "/", "127.0.0.1"), 421},
+      {head("GET", "/", std::nullopt), 421},
+  };
+  for (const Case& c : cases) {
+    const std::optional<web::Refusal> r = web::refusal(c.head, hosts);
+    EXPECT_EQ(r ? r->status : 0, c.status) << c.head.method << " " << c.head.target.substr(0, 20)
+                                           << " Host " << c.head.host.value_or("(none)");
+  }
+  EXPECT_EQ(web::host_names("192.168.7.1", 80), std::vector<std::string>{"192.168.7.1:80"});
+  EXPECT_EQ(web::host_names("fe80::1", 80), std::vector<std::string>{"[fe80::1]:80"});
+}
+
+TEST(ServeRequest, PathsThatNeverReachAFile) {
+  struct Case {
+    std::string target;
+    std::optional<std::vector<std::string>> segments;
+  };
+  using S = std::vector<std::string>;
+  const std::vector<Case> cases = {
+      {"/", S{}},
+      {"/members", S{"members"}},
+      {"/members/107?as_of=1985-03-15", S{"members", "107"}},
+      {"/members%2Fx", std::nullopt},  // a decoded "/" is no separator
+      {"/%6Dembers", S{"members"}},
+      {"/..", std::nullopt},
+      {"/../DATA01.DAT", std::nullopt},
+      {"/%2e%2e/DATA01.DAT", std::nullopt},
+      {"/%2E%2E", std::nullopt},
+      {"/members/./107", std::nullopt},
+      {"//etc", std::nullopt},
+      {"/members/", std::nullopt},
+      {"/a%00b", std::nullopt},
+      {"/a%0ab", std::nullopt},
+      {"/a%", std::nullopt},
+      {"/a%g0", std::nullopt},
+      {"/a\\b", std::nullopt},
+      {"/a%5cb", std::nullopt},
+      {"/caf%C3%A9", std::nullopt},
+      {"members", std::nullopt},
+      {"", std::nullopt},
+      {"*", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(web::path_segments(c.target), c.segments) << c.target;
+}
+
+TEST(ServeRequest, QueryFieldsAndIdNumbers) {
+  using Q = web::Query;
+  EXPECT_EQ(web::query_fields("/members"), Q{});
+  EXPECT_EQ(web::query_fields("/members?q=smi&page=2"), (Q{{"q", "smi"}, {"page", "2"}}));
+  EXPECT_EQ(web::query_fields("/m?q=o%27brien+x&&flag"), (Q{{"q", "o'brien x"}, {"flag", ""}}));
+  EXPECT_EQ(web::query_fields("/m?q=%C3%BC"), (Q{{"q", "\xC3\xBC"}}));
+  EXPECT_EQ(web::query_fields("/m?q=%00"), std::nullopt);
+  EXPECT_EQ(web::query_fields("/m?q=%4"), std::nullopt);
+  std::string many = "/m?";
+  for (int i = 0; i <= static_cast<int>(web::MOST_QUERY_FIELDS); ++i) many += "a=1&";
+  EXPECT_EQ(web::query_fields(many), std::nullopt);
+
+  const std::vector<std::pair<std::string, std::optional<int>>> ids = {{"1", 1},
+                                                                       {"107", 107},
+                                                                       {"32768", 32768},
+                                                                       {"99999", 99999},
+                                                                       {"00107", 107},
+                                                                       {"0", std::nullopt},
+                                                                       {"123456", std::nullopt},
+                                                                       {"-1", std::nullopt},
+                                                                       {"1e3", std::nullopt},
+                                                                       {"", std::nullopt},
+                                                                       {" 7", std::nullopt}};
+  for (const auto& [text, id] : ids) EXPECT_EQ(web::id_number(text), id) << text;
+}
+
+TEST(ServeDates, AsOfDatesAndTheirDays) {
+  EXPECT_EQ(web::parse_date("031585"), (web::Date{1985, 3, 15}));
+  EXPECT_EQ(web::parse_date("1985-03-15"), (web::Date{1985, 3, 15}));
+  EXPECT_EQ(web::parse_date("022900"), (web::Date{2000, 2, 29}));
+  EXPECT_EQ(web::parse_date("022985"), std::nullopt);
+  EXPECT_EQ(web::parse_date("13 185"), std::nullopt);
+  EXPECT_EQ(web::parse_date("1985-3-15"), std::nullopt);
+  EXPECT_EQ(web::file_date("      "), std::nullopt);
+  EXPECT_EQ(web::file_date("010129"), (web::Date{2029, 1, 1}));
+  EXPECT_EQ(web::file_date("010130"), (web::Date{1930, 1, 1}));
+  const web::Date d{1985, 3, 15};
+  EXPECT_EQ(web::date_of_day(web::day_number(d) + 90), (web::Date{1985, 6, 13}));
+  EXPECT_EQ(web::date_of_day(web::day_number(web::Date{1984, 2, 28}) + 1),
+            (web::Date{1984, 2, 29}));
+  EXPECT_EQ(web::day_number(web::Date{1970, 1, 1}), 0);
+}
+
+// ---------------------------------------------------------------------------
+// A server on port 0 over a department, and a client over a socket.
+
+struct Answer {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::string header(const std::string& name) const {
+    const auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+// Sends the bytes of a request as they stand and reads the answer until the
+// server closes the connection.
+Answer http_exchange(unsigned port, const std::string& request, const char* address = "127.0.0.1") {
+  Answer a;
+  const bool v6 = std::string(address).find(':') != std::string::npos;
+  const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+  sockaddr_storage where{};
+  socklen_t length;
+  if (v6) {
+    auto* s = reinterpret_cast<sockaddr_in6*>(&where);
+    s->sin6_family = AF_INET6;
+    s->sin6_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET6, address, &s->sin6_addr);
+    length = sizeof *s;
+  } else {
+    auto* s = reinterpret_cast<sockaddr_in*>(&where);
+    s->sin_family = AF_INET;
+    s->sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address, &s->sin_addr);
+    length = sizeof *s;
+  }
+  timeval limit{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&where), length) != 0) {
+    close(fd);
+    return a;
+  }
+  (void)!write(fd, request.data(), request.size());
+  std::string raw;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) raw.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  const std::size_t end = raw.find("\r\n\r\n");
+  if (raw.size() < 12 || end == std::string::npos) return a;
+  a.status = std::stoi(raw.substr(9, 3));
+  std::istringstream lines(raw.substr(0, end));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    a.headers[name] = value;
+  }
+  a.body = raw.substr(end + 4);
+  return a;
+}
+
+struct Served {
+  explicit Served(const fs::path& dir, bool include_private = false,
+                  web::Date as_of = web::Date{1985, 3, 15})
+      : site(
+            web::SiteOptions{
+                .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private},
+            web::Helpers{}) {
+    web::ServerOptions options;
+    options.port = 0;
+    std::string error;
+    EXPECT_TRUE(server.start(
+        options, [this](const web::Request& r) { return site.respond(r); }, error))
+        << error;
+  }
+  Answer get(const std::string& target, const std::string& host = "") const {
+    return http_exchange(server.port(),
+                         "GET " + target + " HTTP/1.1\r\nHost: " +
+                             (host.empty() ? "127.0.0.1:" + std::to_string(server.port()) : host) +
+                             "\r\nConnection: close\r\n\r\n");
+  }
+  web::Site site;
+  web::Server server;
+};
+
+// The demo department of 130 members in a directory of its own.
+struct Demo {
+  Demo() {
+    const command::Result r = command::trainrec("demo " + (scratch.path() / "demo").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  fs::path dir() const { return scratch.path() / "demo"; }
+  kit::ScratchDir scratch;
+};
+
+TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
+  Demo demo;
+  Served served(demo.dir());
+  struct Case {
+    std::string target;
+    int status;
+    std::string type;
+  };
+  const std::vector<Case> cases = {
+      {"/", 200, "text/html; charset=utf-8"},
+      {"/?as_of=031585", 200, "text/html; charset=utf-8"},
+      {"/members", 200, "text/html; charset=utf-8"},
+      {"/members?q=smi&shift=A&sort=name&page=1", 200, "text/html; charset=utf-8"},
+      {"/members?sort=seniority&page=3", 200, "text/html; charset=utf-8"},
+      {"/members/107", 200, "text/html; charset=utf-8"},
+      {"/members/142", 200, "text/html; charset=utf-8"},
+      {"/members/99999", 404, "text/html; charset=utf-8"},
+      {"/expirations", 200, "text/html; charset=utf-8"},
+      {"/expirations?from=031585&to=061585&kind=ems", 200, "text/html; charset=utf-8"},
+      {"/hours?month=03", 200, "text/html; charset=utf-8"},
+      {"/hours?month=13", 400, "text/html; charset=utf-8"},
+      {"/teams", 200, "text/html; charset=utf-8"},
+      {"/members.csv?q=smi", 200, "text/csv; charset=utf-8"},
+      {"/expirations.csv?kind=cert", 200, "text/csv; charset=utf-8"},
+      {"/department.sqlite", 200, "application/vnd.sqlite3"},
+      {"/style.css", 200, "text/css; charset=utf-8"},
+      {"/printed", 404, "text/plain; charset=utf-8"},  // no printout helper in-process
+      {"/DATA01.DAT", 404, "text/plain; charset=utf-8"},
+      {"/members/107/../../DATA01.DAT", 404, "text/plain; charset=utf-8"},
+      {"/%2e%2e/DATA01.DAT", 404, "text/plain; charset=utf-8"},
+      {"/members/107%00", 404, "text/plain; charset=utf-8"},
+      {"/printed/files/../../DATA01.DAT", 404, "text/plain; charset=utf-8"},
+      {"/members?q=%00", 400, "text/plain; charset=utf-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Answer a = served.get(c.target);
+    EXPECT_EQ(a.status, c.status);
+    EXPECT_EQ(a.header("content-type"), c.type);
+    EXPECT_EQ(a.header("content-security-policy"),
+              "default-src 'none'; style-src 'self'; img-src 'self' data:; frame-ancestors 'none'; "
+              "base-uri 'none'; form-action 'self'");
+    EXPECT_EQ(a.header("x-content-type-options"), "nosniff");
+    EXPECT_EQ(a.header("referrer-policy"), "no-referrer");
+    EXPECT_EQ(a.header("cache-control"), "no-store");
+    const bool download = c.type.starts_with("text/csv") || c.type.starts_with("application/");
+    if (download && c.status == 200) {
+      EXPECT_TRUE(std::regex_match(a.header("content-disposition"),
+                                   std::regex("attachment; filename=\"[a-z.-]+\"")))
+          << a.header("content-disposition");
+    }
+  }
+  // The member page of the demo's deleted member says so.
+  EXPECT_NE(served.get("/members/142").body.find("This member is deleted"), std::string::npos);
+  // Over IPv6 loopback too.
+  const Answer v6 =
+      http_exchange(served.server.port(),
+                    "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(served.server.port()) +
+                        "\r\nConnection: close\r\n\r\n",
+                    "::1");
+  EXPECT_EQ(v6.status, 200);
+}
+
+TEST(ServeServer, RefusalsOverTheWire) {
+  Demo demo;
+  Served served(demo.dir());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(served.server.port()) + "\r\n";
+  struct Case {
+    std::string what, request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "POST / HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
+       405},
+      {"PUT", "PUT /members HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
+       405},
+      {"a body",
+       "GET / HTTP/1.1\r\n" + host + "Content-Length: 5\r\nConnection: close\r\n\r\nhello", 400},
+      {"Transfer-Encoding",
+       "GET / HTTP/1.1\r\n" + host +
+           "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+       400},
+      {"a long line",
+       "GET /" + std::string(3000, 'a') + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n",
+       414},
+      {"a long header",
+       "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(9000, 'b') +
+           "\r\nConnection: close\r\n\r\n",
+       431},
+      {"a huge header",
+       "GET / HTTP/1.1\r\n" + host + "X-Long: " + std::string(60000, 'b') +
+           "\r\nConnection: close\r\n\r\n",
+       431},
+      {"a foreign Host", "GET / HTTP/1.1\r\nHost: attacker.example\r\nConnection: close\r\n\r\n",
+       421},
+      {"no Host", "GET / HTTP/1.0\r\n\r\n", 421},
+      {"HEAD", "HEAD / HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 200},
+  };
+  for (const Case& c : cases) {
+    const Answer a = http_exchange(served.server.port(), c.request);
+    EXPECT_EQ(a.status, c.status) << c.what;
+    if (c.status == 405) {
+      EXPECT_EQ(a.header("allow"), "GET, HEAD") << c.what;
+    }
+    if (c.what == "HEAD") {
+      EXPECT_EQ(a.body, "");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The figures of the pages against what the reports print for the same
+// department and date.
+
+// The numbers of the level lines of a printed page, in print order (four groups
+// of three levels of seven), and the three totals.
+struct PrintedFigures {
+  std::vector<std::string> cells;   // hours, or amounts under them for a rate report
+  std::vector<std::string> totals;  // hours totals, then amount totals
+};
+PrintedFigures printed_figures(const std::string& printed, bool amounts) {
+  PrintedFigures f;
+  std::istringstream lines(printed);
+  std::string line, previous;
+  bool after_level = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (line.starts_with("   LEVEL ")) {
+      after_level = true;
+      if (!amounts) f.cells.insert(f.cells.end(), w.end() - 7, w.end());
+      continue;
+    }
+    if (after_level && amounts && w.size() == 7) f.cells.insert(f.cells.end(), w.begin(), w.end());
+    after_level = false;
+    if (line.find("TOTALS - LEVEL I") != std::string::npos) {
+      f.totals = {w[4], w[7], w[10]};
+      previous = "totals";
+      continue;
+    }
+    if (previous == "totals" && w.size() == 3) f.totals.insert(f.totals.end(), w.begin(), w.end());
+    previous.clear();
+  }
+  return f;
+}
+
+// The amount masks of the reports differ in their thousands' comma only.
+std::vector<std::string> without_commas(std::vector<std::string> v) {
+  for (std::string& s : v) std::erase(s, ',');
+  return v;
+}
+
+std::vector<std::string> cells_of(const web::LevelTable& t, std::string (*text)(float)) {
+  std::vector<std::string> out;
+  for (int g = 0; g < 4; ++g)
+    for (int l = 0; l < 3; ++l)
+      for (int k = 0; k < 7; ++k) out.push_back(text(t[l][7 * g + k]));
+  return out;
+}
+
+TEST(ServeFigures, AMembersHoursAreThoseOfTheReportsByIndividual) {
+  activity_fixture::Scene scene;
+  const web::MemberPage page = web::read_member(scene.dir.path(), 123, 9);  // March
+  ASSERT_EQ(page.problem, "");
+  struct Report {
+    void (*program)(framework::Console&);
+    std::string keys;
+    const web::LevelTable* cells;
+    const std::array<float, 3>* totals;
+    bool amounts;
+  };
+  const std::vector<Report> reports = {
+      {programs::rpt19, "03N123{ENTER}N{F1}", &page.month_hours, &page.month_totals, false},
+      {programs::rpt20, "03N123{ENTER}N{F1}", &page.month_amounts, &page.month_amount_totals, true},
+      {programs::rpt23, "N123{ENTER}N{F1}", &page.year_hours, &page.year_totals, false},
+      {programs::rpt24, "N123{ENTER}N{F1}", &page.year_amounts, &page.year_amount_totals, true},
+  };
+  for (const Report& r : reports) {
+    activity_fixture::write_report_date();
+    Rig rig;
+    rig.type(r.keys);
+    rig.run(r.program);
+    const PrintedFigures printed = printed_figures(rig.printer.bytes(), r.amounts);
+    SCOPED_TRACE(r.keys + (r.amounts ? " with rates" : ""));
+    EXPECT_EQ(without_commas(cells_of(*r.cells, r.amounts ? web::amount_text : web::hours_text)),
+              without_commas(printed.cells));
+    ASSERT_GE(printed.totals.size(), r.amounts ? 6u : 3u);
+    for (int l = 0; l < 3; ++l)
+      EXPECT_EQ(r.amounts ? web::amount_total_text((*r.totals)[l])
+                          : web::hours_total_text((*r.totals)[l]),
+                printed.totals[static_cast<std::size_t>(r.amounts ? 3 + l : l)]);
+  }
+  // The page shows them: the totals of March and of the year to it.
+  Served served(scene.dir.path());
+  const std::string html = served.get("/members/123?as_of=1985-03-15").body;
+  EXPECT_NE(html.find("<th scope=\"row\" colspan=\"2\">Total Level I</th><td class=\"n\">" +
+                      web::hours_total_text(page.month_totals[0]) + "</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<svg"), std::string::npos);
+}
+
+TEST(ServeFigures, TheDepartmentsHoursAreThoseOfTheReportsByLevel) {
+  activity_fixture::Scene scene;
+  const std::shared_ptr<const web::Snapshot> s = web::take_snapshot(scene.dir.path());
+  ASSERT_EQ(s->problem, "");
+  ASSERT_EQ(s->activity_problem, "");
+  struct Report {
+    void (*program)(framework::Console&);
+    std::string keys;
+    const web::LevelTable* cells;
+    bool amounts;
+  };
+  const std::vector<Report> reports = {
+      {programs::rpt21, "03N{F1}", &s->month_hours[8], false},
+      {programs::rpt22, "03N{F1}", &s->month_amounts[8], true},
+      {programs::rpt25, "N", &s->year_hours, false},
+      {programs::rpt26, "N", &s->year_amounts, true},
+  };
+  for (const Report& r : reports) {
+    activity_fixture::write_report_date();
+    Rig rig;
+    rig.type(r.keys);
+    rig.run(r.program);
+    SCOPED_TRACE(r.keys + (r.amounts ? " with rates" : ""));
+    const PrintedFigures printed = printed_figures(rig.printer.bytes(), r.amounts);
+    EXPECT_EQ(without_commas(cells_of(*r.cells, r.amounts ? web::amount_text : web::hours_text)),
+              without_commas(printed.cells));
+    const std::array<float, 3> totals = web::level_totals(*r.cells);
+    ASSERT_GE(printed.totals.size(), r.amounts ? 6u : 3u);
+    for (int l = 0; l < 3; ++l)
+      EXPECT_EQ(r.amounts ? web::amount_total_text(totals[l]) : web::hours_total_text(totals[l]),
+                printed.totals[static_cast<std::size_t>(r.amounts ? 3 + l : l)]);
+  }
+}
+
+// The demo at 03/15/85: the names and dates of reports 9 and 10 over a range,
+// and the members of each team of report 13 with their marks.
+TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
+  Demo demo;
+  kit::ScratchDir scratch;
+  fs::copy(demo.dir(), scratch.path(), fs::copy_options::recursive);
+  Served served(scratch.path());
+  for (bool ems : {false, true}) {
+    SCOPED_TRACE(ems ? "EMS" : "certifications");
+    activity_fixture::write_report_date();
+    {
+      Rig first;
+      first.type("031585061585Y");
+      EXPECT_EQ(first.run(ems ? programs::rpt10 : programs::rpt09), "SORTER");
+    }
+    const std::size_t length = ems ? 40 : 35;
+    kit::write_bytes("WORKDETL.DAT",
+                     programs::sorted_records(scratch.read("WORKDETL.DAT"), length));
+    Rig second;
+    second.type("N{F1}");
+    EXPECT_EQ(second.run(ems ? programs::rpt10 : programs::rpt09), "HRMENU");
+    // Name (columns 9 or 10 on, 20 wide) and the date at the end of each line.
+    std::vector<std::string> printed;
+    for (const std::string& line : second.printer.lines()) {
+      const std::regex entry(R"(^ {8}(\S.{19}).* (\d\d-\d\d-\d\d)\s*$)");
+      std::smatch m;
+      if (std::regex_match(line, m, entry)) {
+        std::string name = m[1];
+        name.erase(name.find_last_not_of(' ') + 1);
+        const std::string d = m[2];
+        printed.push_back(name + " " + d.substr(0, 2) + "/" + d.substr(3, 2) + "/" +
+                          d.substr(6, 2));
+      }
+    }
+    const std::string html =
+        served.get(std::string("/expirations?from=031585&to=061585&kind=") + (ems ? "ems" : "cert"))
+            .body;
+    std::vector<std::string> shown;
+    const std::regex row(
+        R"(<tr[^>]*><td><a href="[^"]*">([^<]*)</a></td><td class="n">\d+</td>.*?<td>(\d\d/\d\d/\d\d)</td>)");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), row);
+         it != std::sregex_iterator(); ++it)
+      shown.push_back((*it)[1].str() + " " + (*it)[2].str());
+    ASSERT_FALSE(printed.empty());
+    std::sort(printed.begin(), printed.end());
+    std::vector<std::string> sorted_shown = shown;
+    std::sort(sorted_shown.begin(), sorted_shown.end());
+    EXPECT_EQ(sorted_shown, printed);
+    // In date order on the page.
+    auto date_key = [](const std::string& s) {
+      return s.substr(s.size() - 2) + s.substr(s.size() - 8, 5);
+    };
+    EXPECT_TRUE(std::is_sorted(
+        shown.begin(), shown.end(),
+        [&](const std::string& a, const std::string& b) { return date_key(a) < date_key(b); }));
+  }
+
+  // Report 13: for each team, its members in ID order with NC and ** as marked.
+  activity_fixture::write_report_date();
+  {
+    Rig first;
+    EXPECT_EQ(first.run(programs::rpt13), "SORTER");
+  }
+  kit::write_bytes("WORKDETL.RDX", programs::sorted_records(scratch.read("WORKDETL.RDX"), 15));
+  Rig second;
+  second.type("N");
+  second.run(programs::rpt13);
+  std::map<int, std::vector<std::string>> printed_teams;
+  int team = 0;
+  for (const std::string& line : second.printer.lines()) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex(R"(TEAM +(\d+) - )")))
+      team = std::stoi(m[1]);
+    else if (std::regex_match(line, m, std::regex(R"(^     (NC|\*\*|  ) (.{20}) +\d\d\d-.*)"))) {
+      std::string name = m[2];
+      name.erase(name.find_last_not_of(' ') + 1);
+      printed_teams[team].push_back(m[1].str() + " " + name);
+    }
+  }
+  const std::string html = served.get("/teams").body;
+  std::map<int, std::vector<std::string>> shown_teams;
+  const std::regex heading(R"(<h2>(\d+)\. )"),
+      row(R"(<td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\*\*|NC|)[^<]*</td></tr>)");
+  std::vector<std::pair<std::size_t, int>> starts;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
+       it != std::sregex_iterator(); ++it)
+    starts.emplace_back(static_cast<std::size_t>(it->position()), std::stoi((*it)[1]));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : html.size();
+    const std::string part = html.substr(starts[i].first, end - starts[i].first);
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), row);
+         it != std::sregex_iterator(); ++it) {
+      const std::string mark = (*it)[2].str().empty() ? "  " : (*it)[2].str();
+      shown_teams[starts[i].second].push_back(mark + " " + (*it)[1].str());
+    }
+  }
+  ASSERT_FALSE(printed_teams.empty());
+  EXPECT_EQ(shown_teams, printed_teams);
+}
+
+// ---------------------------------------------------------------------------
+// What the files hold, as the pages show it.
+
+kit::Department hostile_department() {
+  kit::Department d;
+  kit::Member a = test_members::member(7, "<script>A&B\x9A\x01\x1b");
+  a.ssn1 = 123;
+  a.ssn2 = 45;
+  a.ssn3 = 6789;
+  a.licence = "LIC-SECRET-77";
+  a.race = "RCX";
+  a.religion = "RLGX";
+  a.id_marks = "TATTOO ON LEFT ARM";
+  a.eyes = "GRN";
+  a.hair = "RED";
+  a.height = 183;
+  a.weight = 201;
+  a.birth_date = "071250";
+  a.assignment = "A";
+  kit::Member b = test_members::member(8, "=HYPERLINK(\"x\")");
+  b.assignment = "B";
+  d.members = {a, b};
+  return d;
+}
+
+TEST(ServeContent, TextsAreEscapedAndCsvCellsGuarded) {
+  kit::ScratchDir dir;
+  kit::write_department(dir.path(), hostile_department());
+  Served served(dir.path());
+  for (const std::string& target :
+       {std::string("/members/7"), std::string("/members?q=%3Cscript"), std::string("/")}) {
+    const std::string html = served.get(target).body;
+    SCOPED_TRACE(target);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find('\x1b'), std::string::npos);
+    EXPECT_EQ(html.find('\x01'), std::string::npos);
+  }
+  EXPECT_NE(served.get("/members/7").body.find("&lt;script&gt;A&amp;B\xC3\x9C"), std::string::npos);
+  // A search text comes back escaped in the field.
+  EXPECT_NE(served.get("/members?q=%22%3E%3Cb%3E").body.find("value=\"&quot;&gt;&lt;b&gt;\""),
+            std::string::npos);
+  const std::string csv = served.get("/members.csv").body;
+  EXPECT_NE(csv.find("8,\"'=HYPERLINK(\"\"x\"\")\",B"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("7,<script>A&B\xC3\x9C"), std::string::npos) << csv;
+}
+
+TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
+  kit::ScratchDir dir;
+  kit::write_department(dir.path(), hostile_department());
+  const std::vector<std::string> secrets = {"123-45-6789",        "LIC-SECRET-77", "RCX", "RLGX",
+                                            "TATTOO ON LEFT ARM", "07/12/50",      "GRN"};
+  for (bool with_private : {false, true}) {
+    SCOPED_TRACE(with_private ? "--private" : "without --private");
+    Served served(dir.path(), with_private);
+    std::string everything;
+    for (const char* t : {"/", "/members", "/members/7", "/members.csv", "/teams", "/expirations",
+                          "/expirations.csv", "/hours"})
+      everything += served.get(t).body;
+    for (const std::string& s : secrets)
+      EXPECT_EQ(everything.find(s) != std::string::npos, with_private) << s;
+    // The age is shown instead of the birth date.
+    EXPECT_NE(everything.find("<th scope=\"row\">Age</th><td>34</td>"), std::string::npos);
+
+    // The download: the private columns are in the database only with --private.
+    const std::string bytes = served.get("/department.sqlite").body;
+    ASSERT_GT(bytes.size(), 100u);
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    ASSERT_EQ(sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
+                                  static_cast<sqlite3_int64>(bytes.size()),
+                                  SQLITE_DESERIALIZE_FREEONCLOSE),
+              SQLITE_OK);
+    for (const std::string& column : web::private_columns()) {
+      sqlite3_stmt* st = nullptr;
+      const std::string sql = "SELECT " + column + " FROM members";
+      const bool present = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+      sqlite3_finalize(st);
+      EXPECT_EQ(present, with_private) << column;
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM members", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+}
+
+TEST(ServeContent, DamagedMissingAndReplacedFiles) {
+  kit::ScratchDir dir;
+  kit::write_department(dir.path(), hostile_department());
+  Served served(dir.path());
+  EXPECT_EQ(served.get("/").status, 200);
+  const int taken = served.site.snapshots_taken();
+  EXPECT_EQ(served.get("/teams").status, 200);
+  EXPECT_EQ(served.site.snapshots_taken(), taken) << "the files did not change";
+
+  struct Case {
+    std::string what;
+    std::function<void()> damage;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"DATA01.DAT missing", [&] { fs::remove(dir.path() / "DATA01.DAT"); },
+       "FILE DATA01.DAT IS MISSING OR UNREADABLE"},
+      {"DATA01.DAT a directory",
+       [&] {
+         fs::remove(dir.path() / "DATA01.DAT");
+         fs::create_directory(dir.path() / "DATA01.DAT");
+       },
+       "FILE DATA01.DAT IS MISSING OR UNREADABLE"},
+      {"DATA04.DAT empty", [&] { kit::write_bytes(dir.path() / "DATA04.DAT", ""); },
+       "RECORD 1 OF DATA04.DAT IS MISSING"},
+      {"DATA02.DAT a pipe",
+       [&] {
+         fs::remove(dir.path() / "DATA02.DAT");
+         ASSERT_EQ(mkfifo((dir.path() / "DATA02.DAT").c_str(), 0644), 0);
+       },
+       "FILE DATA02.DAT IS MISSING OR UNREADABLE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir keep;
+    fs::copy(dir.path(), keep.path(), fs::copy_options::recursive);
+    c.damage();
+    for (const char* t : {"/", "/members/7", "/teams"}) {
+      const Answer a = served.get(t);
+      if (c.what.starts_with("DATA02") && std::string(t) == "/teams") {
+        EXPECT_EQ(a.status, 200) << t;  // the teams need no hours
+        continue;
+      }
+      EXPECT_EQ(a.status, std::string(t) == "/" && c.what.starts_with("DATA02") ? 200 : 503) << t;
+      EXPECT_NE(a.body.find(c.message), std::string::npos) << t;
+    }
+    for (const char* name : {"DATA01.DAT", "DATA02.DAT", "DATA04.DAT"}) {
+      fs::remove_all(dir.path() / name);
+      fs::copy(keep.path() / name, dir.path() / name);
+    }
+    EXPECT_EQ(served.get("/").status, 200) << "mended";
+  }
+
+  // Replaced by another department: the next request sees the new member, though
+  // the pages asked before were kept (and a kept page is the page made anew).
+  const Answer kept_list = served.get("/members"), kept_member = served.get("/members/8");
+  EXPECT_EQ(served.get("/members").body, kept_list.body);
+  EXPECT_EQ(served.get("/members/8").body, kept_member.body);
+  Served fresh(dir.path());
+  EXPECT_EQ(fresh.get("/members").body, kept_list.body);
+  EXPECT_EQ(fresh.get("/members/8").body, kept_member.body);
+  kit::Department other = hostile_department();
+  other.members[1].name = "NEWCOMER, NORA";
+  kit::write_department(dir.path(), other);
+  EXPECT_NE(served.get("/members").body.find("NEWCOMER, NORA"), std::string::npos);
+  EXPECT_NE(served.get("/members/8").body.find("NEWCOMER, NORA"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The real command.
+
+struct RunningServe {
+  explicit RunningServe(const std::string& args) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(out[0]);
+      // The words of args, split at blanks, after "serve".
+      std::vector<std::string> words = {command::trainrec_path(), "serve"};
+      std::istringstream in(args);
+      for (std::string w; in >> w;) words.push_back(w);
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    // The address line, or the end of the output.
+    FILE* f = fdopen(out[0], "r");
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+      said += line;
+      std::smatch m;
+      const std::string l = line;
+      if (std::regex_search(l, m, std::regex(R"(http://[^:]+:(\d+)/)"))) {
+        port = static_cast<unsigned>(std::stoul(m[1]));
+        break;
+      }
+    }
+    output = f;
+  }
+  // Stops it with SIGTERM; its exit status.
+  int stop() {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    char line[512];
+    while (fgets(line, sizeof line, output)) said += line;
+    fclose(output);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ~RunningServe() {
+    if (pid > 0) stop();
+  }
+  Answer get(const std::string& target) const {
+    return http_exchange(port, "GET " + target + " HTTP/1.1\r\nHost: localhost:" +
+                                   std::to_string(port) + "\r\nConnection: close\r\n\r\n");
+  }
+  pid_t pid = -1;
+  unsigned port = 0;
+  std::string said;
+  FILE* output = nullptr;
+};
+
+TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
+  Demo demo;
+  const std::string printout =
+      "\r\n          CHECK LIST - MANUAL            03-15-85  PAGE    1\r\n\r\n  ONE\r\n\f\r\n"
+      "\r\n          CHECK LIST - MANUAL            03-15-85  PAGE    2\r\n\r\n  TWO\r\n\f\r\n"
+      "\r\n          SPECIAL TEAM ASSIGNMENTS       03-15-85  PAGE    1\r\n\r\n  THREE\r\n\f\r\n";
+  kit::write_bytes(demo.dir() / "PRINTER.TXT", printout);
+  kit::write_bytes(demo.dir() / "PRINTED-1985-03-15-0800.pdf", "%PDF-1.4 a run\n");
+  RunningServe serve(demo.dir().string() + " --port 0 --as-of 031585");
+  ASSERT_NE(serve.port, 0u) << serve.said;
+  EXPECT_EQ(serve.said, "serving " + demo.dir().string() + " at http://127.0.0.1:" +
+                            std::to_string(serve.port) + "/ - Ctrl+C stops\n");
+  EXPECT_NE(serve.get("/").body.find("as of 03/15/85"), std::string::npos);
+
+  // The printed runs, newest first, each as text and as a PDF.
+  const std::string printed = serve.get("/printed").body;
+  const std::size_t teams = printed.find("SPECIAL TEAM ASSIGNMENTS"),
+                    manual = printed.find("CHECK LIST - MANUAL");
+  ASSERT_NE(teams, std::string::npos) << printed;
+  EXPECT_LT(teams, manual);
+  EXPECT_NE(printed.find("<td>1-2</td>"), std::string::npos);
+  const Answer text = serve.get("/printed/1.txt");
+  EXPECT_EQ(text.status, 200);
+  EXPECT_NE(text.body.find("---- page 2 ----"), std::string::npos);
+  EXPECT_EQ(text.body.find("THREE"), std::string::npos);
+  const Answer pdf = serve.get("/printed/2.pdf");
+  EXPECT_EQ(pdf.status, 200);
+  EXPECT_TRUE(pdf.body.starts_with("%PDF-"));
+  EXPECT_EQ(serve.get("/printed/3.pdf").status, 404);
+  const Answer file = serve.get("/printed/files/1");
+  EXPECT_EQ(file.body, "%PDF-1.4 a run\n");
+  EXPECT_EQ(file.header("content-disposition"),
+            "attachment; filename=\"PRINTED-1985-03-15-0800.pdf\"");
+
+  // A damaged file: what trainrec check says, and the server goes on.
+  fs::resize_file(demo.dir() / "DATA02.DAT", fs::file_size(demo.dir() / "DATA02.DAT") - 7);
+  const Answer damaged = serve.get("/");
+  EXPECT_NE(damaged.body.find("trainrec check says:"), std::string::npos)
+      << damaged.body.substr(0, 3000);
+  EXPECT_NE(damaged.body.find("DATA02.DAT"), std::string::npos);
+  EXPECT_EQ(serve.get("/style.css").status, 200);
+  EXPECT_EQ(serve.stop(), 0);
+  EXPECT_NE(serve.said.find("stopped"), std::string::npos);
+}
+
+TEST(ServeCommand, UsageAndAnotherHost) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"--port x", 2, "--port takes a number"},      {"--port 70000", 2, "--port takes a number"},
+      {"--as-of 022985", 2, "--as-of takes a date"}, {"--bogus", 2, "usage: trainrec serve"},
+      {"/no/such/dir", 1, "no such directory"},
+  };
+  for (const Case& c : cases) {
+    const command::Result r = command::trainrec("serve " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+  }
+  Demo demo;
+  RunningServe other(demo.dir().string() + " --port 0 --host 127.0.0.2");
+  EXPECT_NE(other.said.find("warning: anyone who can reach 127.0.0.2 can read the department"),
+            std::string::npos)
+      << other.said;
+  ASSERT_NE(other.port, 0u);
+  const Answer a = http_exchange(other.port,
+                                 "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
+                                     "\r\nConnection: close\r\n\r\n",
+                                 "127.0.0.2");
+  EXPECT_EQ(a.status, 200);
+  const Answer local =
+      http_exchange(other.port, "GET / HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(other.port) +
+                                    "\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(local.status, 0) << "not listening on 127.0.0.1";
+  EXPECT_EQ(other.stop(), 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Under load, on loopback, bounded in count and time.
+
+namespace {
+
+int connect_to(unsigned port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+void raise_file_limit(rlim_t wanted) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+TEST(ServeLoad, SlowClientsDoNotHoldUpANormalRequest) {
+  Demo demo;
+  Served served(demo.dir());
+  raise_file_limit(4096);
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+      "\r\nConnection: close\r\n\r\n";
+  std::vector<int> slow;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0);
+    slow.push_back(fd);
+  }
+  // Three seconds of a byte a second from each, and a normal request meanwhile.
+  std::thread trickle([&] {
+    for (std::size_t b = 0; b < 3; ++b) {
+      for (int fd : slow) (void)!write(fd, request.data() + b, 1);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto start = std::chrono::steady_clock::now();
+  const Answer a = served.get("/members/107");
+  const auto took = std::chrono::steady_clock::now() - start;
+  trickle.join();
+  for (int fd : slow) close(fd);
+  EXPECT_EQ(a.status, 200);
+  // Generous for a shared machine; make bench gives the figure.
+  EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {
+  Demo demo;
+  Served served(demo.dir());
+  raise_file_limit(4096);
+  const std::string request =
+      "GET /members?q=smi HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+      "\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(served.get("/").status, 200);
+  const long before = resident_kib();
+  std::vector<int> fds;
+  for (int i = 0; i < 1000; ++i) {
+    const int fd = connect_to(served.server.port());
+    if (fd < 0) continue;  // refused at the door: counted below
+    (void)!write(fd, request.data(), request.size());
+    fds.push_back(fd);
+  }
+  // Every connection ends within the time: an answer, or closed unanswered.
+  int answered = 0, closed = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::vector<std::string> got(fds.size());
+  std::vector<bool> done(fds.size(), false);
+  std::size_t left = fds.size();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::vector<pollfd> polled;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < fds.size(); ++i)
+      if (!done[i]) {
+        polled.push_back({fds[i], POLLIN, 0});
+        which.push_back(i);
+      }
+    if (poll(polled.data(), polled.size(), 1000) <= 0) continue;
+    for (std::size_t k = 0; k < polled.size(); ++k) {
+      if (!polled[k].revents) continue;
+      const std::size_t i = which[k];
+      char buffer[16384];
+      const ssize_t n = read(fds[i], buffer, sizeof buffer);
+      if (n > 0) {
+        got[i].append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      done[i] = true;
+      --left;
+      (got[i].starts_with("HTTP/1.1 200") ? answered : closed) += 1;
+    }
+  }
+  for (int fd : fds) close(fd);
+  EXPECT_EQ(left, 0u) << "connections still open after a minute";
+  EXPECT_EQ(answered + closed + (1000 - static_cast<int>(fds.size())), 1000);
+  EXPECT_GT(answered, 0);
+  EXPECT_LT(resident_kib() - before, 64 * 1024) << "KiB more resident";
+  EXPECT_EQ(served.get("/").status, 200) << "the server goes on";
+  std::cout << "1000 connections: " << answered << " answered, " << closed << " closed, "
+            << 1000 - fds.size() << " refused\n";
+}
+
+}  // namespace

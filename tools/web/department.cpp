@@ -1,0 +1,410 @@
+// The department read for the web view through the record routines of the reports.
+#include "tools/web/department.h"
+
+#include <sys/stat.h>
+
+#include "framework/printout.h"
+#include "records/activity.h"
+#include "records/files.h"
+#include "tools/export/export.h"
+
+namespace fs = std::filesystem;
+
+namespace web {
+
+namespace {
+
+const std::array<const char*, 8> FILES = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
+                                          "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
+
+bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int days_in_month(int y, int m) {
+  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && is_leap(y) ? 29 : DAYS[m - 1];
+}
+
+std::optional<int> digits(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::optional<Date> checked(int y, int m, int d) {
+  if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
+  return Date{y, m, d};
+}
+
+std::string two(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + char('0' + n % 10);
+}
+
+std::string trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Opens a department file read-only; the reason in words when it cannot be.
+bool open_file(const fs::path& dir, const char* name, std::size_t length, records::RandomFile& file,
+               std::string& problem) {
+  std::unique_lock<std::mutex> lock(file_open_mutex());
+  if (file.open((dir / name).string(), length)) return true;
+  lock.unlock();
+  if (problem.empty()) problem = std::string("FILE ") + name + " IS MISSING OR UNREADABLE";
+  return false;
+}
+
+}  // namespace
+
+std::mutex& file_open_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::optional<Date> parse_date(std::string_view text) {
+  if (text.size() == 6) {
+    const auto m = digits(text.substr(0, 2)), d = digits(text.substr(2, 2)),
+               y = digits(text.substr(4, 2));
+    if (!m || !d || !y) return std::nullopt;
+    return checked(*y >= 30 ? 1900 + *y : 2000 + *y, *m, *d);
+  }
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    const auto y = digits(text.substr(0, 4)), m = digits(text.substr(5, 2)),
+               d = digits(text.substr(8, 2));
+    if (!y || !m || !d) return std::nullopt;
+    return checked(*y, *m, *d);
+  }
+  return std::nullopt;
+}
+
+std::optional<Date> file_date(std::string_view mmddyy) {
+  if (mmddyy.size() < 6) return std::nullopt;
+  return parse_date(mmddyy.substr(0, 6));
+}
+
+long day_number(const Date& date) {
+  // Days from the civil calendar (the year taken from March, so the leap day is last).
+  const int y = date.year - (date.month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Date date_of_day(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return Date{static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
+}
+
+std::string iso_text(const Date& d) {
+  return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
+}
+std::string shown_date(const Date& d) {
+  return two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100);
+}
+std::string mmddyy_text(const Date& d) { return two(d.month) + two(d.day) + two(d.year % 100); }
+
+int record_slot(const Date& d) { return records::month_slot(d.month); }
+
+std::vector<FileState> department_state(const fs::path& dir) {
+  std::vector<FileState> state;
+  for (const char* name : FILES) {
+    struct stat st {};
+    FileState f;
+    if (::stat((dir / name).c_str(), &st) == 0)
+      f.values = {static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino),
+                  static_cast<unsigned long long>(st.st_size),
+                  static_cast<unsigned long long>(st.st_mtim.tv_sec),
+                  static_cast<unsigned long long>(st.st_mtim.tv_nsec)};
+    state.push_back(f);
+  }
+  return state;
+}
+
+namespace {
+
+MemberLine member_line(const records::PersonRecord& p, std::size_t record,
+                       const records::AchieveRecord& achieve) {
+  MemberLine m;
+  m.record = record;
+  m.id = static_cast<int>(p.id);
+  m.name = p.name;
+  m.shift = p.assignment;
+  m.name_text = exporter::field_text(p.name);
+  m.shift_text = exporter::field_text(p.assignment);
+  m.rank = p.rank;
+  m.seniority = p.seniority;
+  m.street = p.street;
+  m.city = p.city;
+  m.area_code = p.area_code;
+  m.exchange = p.exchange;
+  m.line_number = p.line_number;
+  m.deleted = p.deleted();
+  m.cert_level = p.cert_level;
+  m.cert_expires = p.cert_expires;
+  m.ems_level = p.ems_level;
+  m.ems_expires = p.ems_expires;
+  m.ems_number = p.ems_number;
+  m.manual_issued = p.manual_issued;
+  m.appointed = p.appointed_date;
+  m.mcs1 = p.mcs1_done;
+  m.mcs2 = p.mcs2_done;
+  m.teams = p.teams;
+  for (int t = 1; t <= records::TEAM_COUNT; ++t) m.team_dates[t - 1] = achieve.team_date(t);
+  return m;
+}
+
+// The department's hours added up as the reports by level add them: DATA02.DAT
+// group by group in file order, each member who is not deleted, each month its own
+// single-precision addition, amounts at the member's rate of the month rounded to
+// the cent.
+void add_hours(Snapshot& s, const records::RandomFile& data02, const records::RandomFile& idx,
+               const records::RandomFile& data01, const records::RandomFile& data05,
+               int16_t entry_count, std::vector<unsigned>& slots_of_record) {
+  for (std::size_t group = 1;; group += 12) {
+    const std::string_view first = data02.record(group);
+    if (first.empty() || data02.faulted()) {
+      if (data02.size_bytes() % records::ACTIVITY_LENGTH != 0)
+        s.notes.push_back("DATA02.DAT ENDS IN A PART RECORD");
+      return;
+    }
+    const float id = records::number_text(first.substr(0, 5));
+    const std::size_t p = records::find_id(idx, entry_count, records::id_key(id));
+    if (p == 0) {
+      s.activity_problem = "DATA02.DAT HOLDS ID NO " + framework::trim_number(id) +
+                           ", WHICH THE INDEX DOES NOT HOLD (INVALID ID NO)";
+      return;
+    }
+    const std::string_view person = data01.record(p);
+    if (person.empty()) {
+      s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA01.DAT IS MISSING";
+      return;
+    }
+    if (person[495] == 'D') continue;
+    if (data02.count() < group + 11)
+      s.notes.push_back("DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " +
+                        framework::trim_number(id));
+    records::RatesRecord rates;
+    if (records::read_rates(data05, p, rates)) {
+      s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA05.DAT IS MISSING";
+      return;
+    }
+    unsigned& slots = slots_of_record[p];
+    for (std::size_t i = 0; i < 6; ++i) {
+      const std::string_view rec = data02.record(group + 4 * (i / 2) + i % 2);
+      if (rec.empty()) continue;
+      records::RecordHours hours{};
+      records::slot_hours(rec, 1, 12, hours);
+      const std::size_t level = i / 2, first_category = i % 2 == 0 ? 0 : 14;
+      for (int slot = 1; slot <= 12; ++slot)
+        for (int j = 0; j < 14; ++j) {
+          const float h = hours[14 * (slot - 1) + j];
+          const float a = records::amount_in_cents(h, rates.rates[slot - 1]);
+          s.month_hours[slot - 1][level][first_category + j] += h;
+          s.month_amounts[slot - 1][level][first_category + j] += a;
+          s.year_hours[level][first_category + j] += h;
+          s.year_amounts[level][first_category + j] += a;
+          if (h != 0) slots |= 1u << (slot - 1);
+        }
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
+  auto s = std::make_shared<Snapshot>();
+  s->state = department_state(dir);
+  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
+  std::string& problem = s->problem;
+  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, data00, problem);
+  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, data01, problem);
+  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, idx, problem);
+  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, data03, problem);
+  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, data04, problem);
+  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, eodctl, problem);
+  if (!problem.empty()) return s;
+  if (records::read_params(data00, 1, s->params)) {
+    problem = "RECORD 1 OF DATA00.DAT IS MISSING";
+    return s;
+  }
+  if (records::read_teams(data04, 1, s->teams)) {
+    problem = "RECORD 1 OF DATA04.DAT IS MISSING";
+    return s;
+  }
+
+  // The members in index order, as the lists in ID order walk them.
+  records::PersonRecord person;
+  for (std::size_t e = 1; e <= idx.count(); ++e) {
+    records::IndexEntry entry;
+    if (!records::read_index(idx, e, entry)) break;
+    if (records::read_person(data01, entry.record, person)) {
+      s->notes.push_back("INDEX ENTRY " + std::to_string(e) + " NAMES RECORD " +
+                         std::to_string(entry.record) + ", PAST THE END OF DATA01.DAT");
+      break;
+    }
+    records::unpack_person(person);
+    s->members.push_back(member_line(person, entry.record,
+                                     records::member_achievements(data03, entry.record, person)));
+  }
+  if (idx.size_bytes() % records::INDEX_LENGTH != 0)
+    s->notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");
+
+  std::string activity_problem;
+  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, data02, activity_problem);
+  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, data05, activity_problem);
+  if (activity_problem.empty()) {
+    std::vector<unsigned> slots(data01.count() + 1, 0);
+    add_hours(*s, data02, idx, data01, data05, records::entry_count(eodctl), slots);
+    for (MemberLine& m : s->members)
+      if (m.record < slots.size()) m.hour_slots = slots[m.record];
+  } else {
+    s->activity_problem = activity_problem;
+  }
+  for (const records::RandomFile* f : {&data00, &data01, &idx, &data02, &data03, &data04, &data05})
+    if (f->is_open() && f->changed() && problem.empty())
+      problem = "FILE " + fs::path(f->name()).filename().string() + " CHANGED WHILE BEING READ";
+  return s;
+}
+
+std::shared_ptr<const Snapshot> SnapshotCache::get() {
+  std::vector<FileState> now = department_state(dir_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current_ && current_->state == now && current_->problem.empty()) return current_;
+  }
+  // Taken outside the lock: a page of another kind is not held up meanwhile. Two
+  // requests may take it at once; the last one kept stands.
+  std::shared_ptr<const Snapshot> fresh = take_snapshot(dir_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++taken_;
+  current_ = fresh;
+  return fresh;
+}
+
+std::shared_ptr<const DepartmentFiles> open_department(const fs::path& dir) {
+  auto f = std::make_shared<DepartmentFiles>();
+  f->state = department_state(dir);
+  std::string& problem = f->problem;
+  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, f->data00, problem);
+  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, f->data01, problem);
+  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, f->idx, problem);
+  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, f->data02, problem);
+  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, f->data03, problem);
+  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, f->data04, problem);
+  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, f->data05, problem);
+  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, f->eodctl, problem);
+  return f;
+}
+
+std::shared_ptr<const DepartmentFiles> FilesCache::get() {
+  std::vector<FileState> now = department_state(dir_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!current_ || current_->state != now || !current_->problem.empty())
+    current_ = open_department(dir_);
+  return current_;
+}
+
+MemberPage read_member(const fs::path& dir, int id, int month_slot) {
+  return read_member(*open_department(dir), id, month_slot);
+}
+
+MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
+  MemberPage page;
+  std::string& problem = page.problem;
+  problem = files.problem;
+  const records::RandomFile &data00 = files.data00, &data01 = files.data01, &idx = files.idx,
+                            &data02 = files.data02, &data03 = files.data03, &data04 = files.data04,
+                            &data05 = files.data05, &eodctl = files.eodctl;
+  if (!problem.empty()) return page;
+  const std::size_t p =
+      records::find_id(idx, records::entry_count(eodctl), records::id_key(static_cast<float>(id)));
+  if (p == 0) return page;
+  if (records::read_person(data01, p, page.person)) {
+    problem = "RECORD " + std::to_string(p) + " OF DATA01.DAT IS MISSING";
+    return page;
+  }
+  records::unpack_person(page.person);
+  page.found = true;
+  page.achieve = records::member_achievements(data03, p, page.person);
+  if (records::read_teams(data04, 1, page.teams)) problem = "RECORD 1 OF DATA04.DAT IS MISSING";
+  if (records::read_params(data00, 1, page.params)) problem = "RECORD 1 OF DATA00.DAT IS MISSING";
+  records::RatesRecord rates;
+  if (records::read_rates(data05, p, rates) && problem.empty())
+    problem = "RECORD " + std::to_string(p) + " OF DATA05.DAT IS MISSING";
+  page.rates = rates.rates;
+  if (!problem.empty()) return page;
+
+  // The cells as the reports by individual add them: one level line of seven
+  // categories at a time, its months in slot order.
+  const std::size_t group = records::group_start(p);
+  for (int level = 1; level <= 3 && problem.empty(); ++level) {
+    for (int g = 0; g < 4; ++g) {
+      const int first = 7 * g + 1;
+      const std::string_view rec = data02.record(records::level_record(group, level, first));
+      if (rec.empty() || data02.faulted()) {
+        problem = "ACTIVITY RECORDS OF ID NO " + std::to_string(id) + " ARE MISSING";
+        break;
+      }
+      const int position = first > 14 ? first - 14 : first;
+      records::SevenCells month, year, to_date;
+      records::add_month_cells(rec, position, month_slot, month_slot, page.rates.data(), month);
+      records::add_month_cells(rec, position, 1, 12, page.rates.data(), year);
+      records::add_month_cells(rec, position, 1, month_slot, page.rates.data(), to_date);
+      records::RecordHours hours{};
+      records::slot_hours(rec, 1, 12, hours);
+      for (int k = 0; k < 7; ++k) {
+        const std::size_t c = static_cast<std::size_t>(first - 1 + k);
+        page.month_hours[level - 1][c] = month.hours[k];
+        page.month_amounts[level - 1][c] = month.amounts[k];
+        page.year_hours[level - 1][c] = year.hours[k];
+        page.year_amounts[level - 1][c] = year.amounts[k];
+        page.to_date_hours[level - 1][c] = to_date.hours[k];
+        page.to_date_amounts[level - 1][c] = to_date.amounts[k];
+        page.to_date_totals[level - 1] += to_date.hours[k];
+        page.to_date_amount_totals[level - 1] += to_date.amounts[k];
+        page.month_totals[level - 1] += month.hours[k];
+        page.year_totals[level - 1] += year.hours[k];
+        page.month_amount_totals[level - 1] += month.amounts[k];
+        page.year_amount_totals[level - 1] += year.amounts[k];
+        for (int slot = 1; slot <= 12; ++slot)
+          page.slot_hours[slot - 1][level - 1][c] =
+              hours[records::value_number(slot, position + k) - 1];
+      }
+    }
+  }
+  if (data01.changed() || data02.changed())
+    problem = "FILE " + std::string(data01.changed() ? "DATA01.DAT" : "DATA02.DAT") +
+              " CHANGED WHILE BEING READ";
+  return page;
+}
+
+std::string hours_text(float hours) { return trimmed(framework::edit_mask(hours, "####.#")); }
+std::string hours_total_text(float hours) {
+  return trimmed(framework::edit_mask(hours, "##,###.#"));
+}
+std::string amount_text(float amount) { return trimmed(framework::edit_mask(amount, "##,###.##")); }
+std::string amount_total_text(float amount) {
+  return trimmed(framework::edit_mask(amount, "###,###.##"));
+}
+
+std::array<float, 3> level_totals(const LevelTable& table) {
+  std::array<float, 3> totals{};
+  for (int level = 0; level < 3; ++level)
+    for (float v : table[level]) totals[level] += v;
+  return totals;
+}
+
+}  // namespace web
