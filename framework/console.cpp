@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "framework/printout.h"
+
 namespace framework {
 
 int16_t function_key_exit(char c) {
@@ -108,7 +110,7 @@ void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
   con.keyboard.drop_typed_keys();
   wait_key(con);
-  if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
+  if (con.page_open) Printout(con).form_feed();
   start_menu(con);
 }
 
@@ -120,38 +122,7 @@ void start_menu(Console& con) {
 
 void end_program() { throw ProgramEnded{}; }
 
-namespace {
-
-// A page is ended by a form feed on a line of its own.
-bool ends_page(std::string_view bytes) { return bytes.ends_with("\f\r\n"); }
-
-// Notes how a write to the printer went.
-void note_write(Console& con, bool written, bool page_ends) {
-  if (written) {
-    con.printer_failed = false;
-    con.page_open = !page_ends;
-    return;
-  }
-  con.printer_failed = true;
-  show_message(con, PRINTER_ERROR);
-}
-
-}  // namespace
-
-void hand_over_printed(Console& con) {
-  if (con.printed.empty()) return;
-  const bool page_ends = ends_page(con.printed.text());
-  note_write(con, con.printed.hand_over(), page_ends);
-}
-
-void print_bytes(Console& con, std::string_view bytes) {
-  hand_over_printed(con);
-  if (bytes.empty()) return;
-  note_write(con, con.printer.write(bytes), ends_page(bytes));
-}
-
 void flush_printer(Console& con) {
-  hand_over_printed(con);
   if (con.printer.flush()) return;
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);

@@ -12,6 +12,7 @@
 
 #include "framework/console.h"
 #include "framework/forms.h"
+#include "framework/printout.h"
 #include "reports/programs.h"
 
 namespace programs {
@@ -148,7 +149,7 @@ void hrmenu(Console& con) {
             return false;
           }
           if (con.exit_code == framework::EXIT_F2) {
-            framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
+            framework::Printout(con).form_feed();
             return false;
           }
           return true;

@@ -238,13 +238,11 @@ TEST(Printout, ControlBytesOfATextPrintAsBlanks) {
     Rig rig;
     framework::Printout out(rig.con);
     out.at(3, c.text).end_line();
-    framework::flush_printer(rig.con);
     EXPECT_EQ(rig.printer.bytes(), "  " + c.printed + "\r\n") << c.text;
     EXPECT_EQ(out.column(), 1);
   }
   Rig rig;  // the printout's own line ends and form feeds stay
   framework::Printout(rig.con).text("X").form_feed().empty_lines(1);
-  framework::flush_printer(rig.con);
   EXPECT_EQ(rig.printer.bytes(), "X\f\r\n\r\n");
 }
 
@@ -253,7 +251,6 @@ TEST(Printout, AValueThatIsNoNumberPrintsAsStars) {
     for (std::string_view mask : {"####", "####.#", "###,###.##", "#.##"}) {
       Rig rig;
       framework::Printout(rig.con).at(2, value, mask).end_line();
-      framework::flush_printer(rig.con);
       EXPECT_EQ(rig.printer.bytes(), " " + std::string(mask.size(), '*') + "\r\n")
           << value << " " << mask;
     }
