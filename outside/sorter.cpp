@@ -90,11 +90,11 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   }
   // The records are read into memory, not mapped: a file cut while SORTER reads
   // it is a short read, never a fault.
-  LargeBuffer<char> held(size);
-  bool read = read_all(fd, held.data(), size);
+  std::unique_ptr<char[]> held(new char[size]);
+  bool read = read_all(fd, held.get(), size);
   ::close(fd);
   if (!read) return sort_file + " CANNOT BE READ";
-  const char* data = held.data();
+  const char* data = held.get();
   std::string_view bytes(data, size);
   std::vector<uint32_t> order = sort_order(bytes, length);
 
@@ -106,17 +106,14 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   int out = mkostemp(temporary.data(), O_CLOEXEC);
   if (out < 0) return sort_file + " CANNOT BE WRITTEN";
   bool ok = fchmod(out, st.st_mode & 0777) == 0;
-  // The records gathered in their new order, a large piece at a time; the
-  // records a little ahead are asked for early, as they lie all over the file.
+  // The records gathered in their new order, a large piece at a time.
   const std::size_t per_piece = std::max<std::size_t>(1, WRITE_PIECE / length);
   std::string piece(per_piece * length, '\0');
   for (std::size_t i = 0; ok && i < order.size();) {
     std::size_t n = std::min(per_piece, order.size() - i);
     char* to = piece.data();
-    for (std::size_t k = 0; k < n; ++k, ++i, to += length) {
-      if (i + 16 < order.size()) __builtin_prefetch(data + std::size_t{order[i + 16]} * length);
+    for (std::size_t k = 0; k < n; ++k, ++i, to += length)
       std::memcpy(to, data + std::size_t{order[i]} * length, length);
-    }
     ok = records::write_all(out, std::string_view(piece.data(), n * length));
   }
   ok = ok && fdatasync(out) == 0;

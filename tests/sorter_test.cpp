@@ -278,7 +278,11 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
       {std::string(20, 'a') + "2" + std::string(20, 'a') + "1", 21,
        std::string(20, 'a') + "1" + std::string(20, 'a') + "2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted_records(c.bytes, c.length), c.sorted) << c.bytes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted_records(c.bytes, c.length), c.sorted) << c.bytes;
+    EXPECT_EQ(programs::sort_order_plain(c.bytes, c.length), sort_order(c.bytes, c.length))
+        << c.bytes;
+  }
 
   // Stability over many equal sixteen-byte heads: the record number at the end.
   std::string many, expected;
@@ -292,6 +296,7 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
   EXPECT_EQ(sorted_records(many, 20), expected);
 }
 
+// The radix sort and its plain twin alike.
 TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
   // Few distinct bytes, so that long runs agree in their first bytes and equal
   // records are common; lengths around the bytes held for quick compares.
@@ -314,10 +319,12 @@ TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
     // std::string compares its characters as unsigned bytes.
     std::stable_sort(places.begin(), places.end(),
                      [&](std::size_t a, std::size_t b) { return records[a] < records[b]; });
-    std::vector<uint32_t> order = sort_order(bytes, length);
-    ASSERT_EQ(order.size(), places.size());
-    for (std::size_t i = 0; i < places.size(); ++i)
-      ASSERT_EQ(order[i], places[i]) << "length " << length << " place " << i;
+    for (auto order_of : {sort_order, programs::sort_order_plain}) {
+      std::vector<uint32_t> order = order_of(bytes, length);
+      ASSERT_EQ(order.size(), places.size());
+      for (std::size_t i = 0; i < places.size(); ++i)
+        ASSERT_EQ(order[i], places[i]) << "length " << length << " place " << i;
+    }
   }
 }
 
