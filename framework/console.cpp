@@ -48,16 +48,8 @@ void setup_function_keys(Console& con) {
 std::string trim_number(float value) {
   float magnitude = std::fabs(value);
   // Whole numbers, which are all this suite passes here, are written in full.
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
-    char digits[10];
-    char* at = digits + sizeof digits;
-    auto whole = static_cast<std::uint32_t>(magnitude);
-    do {
-      *--at = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    return std::string(at, digits + sizeof digits);
-  }
+  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude)
+    return std::to_string(static_cast<long long>(magnitude));
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
   return std::string(buffer, ec == std::errc() ? end : buffer);
@@ -73,16 +65,6 @@ std::string zero_pad(float value, int width) {
 }
 
 void zero_pad_into(float value, std::span<char> out) {
-  const float magnitude = std::fabs(value);
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
-    // A whole number, the digits from the right and zeros before them.
-    auto whole = static_cast<std::uint32_t>(magnitude);
-    for (std::size_t i = out.size(); i-- > 0;) {
-      out[i] = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    }
-    return;
-  }
   const std::string text = zero_pad(value, static_cast<int>(out.size()));
   std::copy(text.begin(), text.end(), out.begin());
 }

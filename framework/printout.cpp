@@ -255,25 +255,9 @@ char blank_if_control(char c) {
   return b < 32 || b == 127 ? ' ' : c;  // bytes above 127 are code page letters
 }
 
-// Blanks the control bytes of the 16 at p: a loop of fixed length, which the
-// compiler turns into a few vector instructions.
-void blank_controls_16(char* p) {
-  for (std::size_t j = 0; j < 16; ++j) p[j] = blank_if_control(p[j]);
-}
-
-// Texts are most of the bytes of a page: the text goes in one copy, then its
-// control bytes are blanked 16 at a time, the last 16 overlapping the block
-// before (a blank stays a blank). A text shorter than 16 bytes goes byte by byte.
+// A text goes in one pass, its control bytes blanked.
 void copy_text(char* to, std::string_view s) {
-  const std::size_t n = s.size();
-  if (n == 0) return;
-  std::memcpy(to, s.data(), n);
-  if (n < 16) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = blank_if_control(to[i]);
-    return;
-  }
-  for (std::size_t i = 0; i + 16 < n; i += 16) blank_controls_16(to + i);
-  blank_controls_16(to + n - 16);
+  for (std::size_t i = 0; i < s.size(); ++i) to[i] = blank_if_control(s[i]);
 }
 
 }  // namespace
@@ -337,20 +321,7 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
   char* p = item(n);
   std::memset(p, ' ', n);  // the numbers are laid out over blanks
   const MaskParts parts(mask);
-  // Most numbers of a page are 0: its layout is made once for the call.
-  char zero[64];
-  const bool zero_made = width <= sizeof zero;
-  if (zero_made) {
-    std::memset(zero, ' ', width);
-    lay_out(0.0f, parts, zero);
-  }
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    char* at = p + lead + i * pitch;
-    if (zero_made && values[i] == 0.0f)
-      std::memcpy(at, zero, width);
-    else
-      lay_out(values[i], parts, at);
-  }
+  for (std::size_t i = 0; i < values.size(); ++i) lay_out(values[i], parts, p + lead + i * pitch);
   return print(n);
 }
 
