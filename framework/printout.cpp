@@ -262,12 +262,7 @@ void copy_text(char* to, std::string_view s) {
 
 }  // namespace
 
-void Printout::write(std::size_t n, bool page_ends) {
-  if (con_.printer.write(std::string_view(item_.data(), n))) {
-    con_.printer_failed = false;
-    con_.page_open = !page_ends;
-    return;
-  }
+void Printout::write_failed() {
   con_.printer_failed = true;
   show_message(con_, PRINTER_ERROR);
 }

@@ -73,7 +73,12 @@ class Printout {
   }
   // Writes the first n bytes of the buffer, a failure told on row 24; page_ends
   // for the form feed's line.
-  void write(std::size_t n, bool page_ends);
+  void write(std::size_t n, bool page_ends) {
+    if (!con_.printer.write(std::string_view(item_.data(), n))) return write_failed();
+    con_.printer_failed = false;
+    con_.page_open = !page_ends;
+  }
+  void write_failed();
 
   Console& con_;
   int column_ = 1;     // where the next character goes
