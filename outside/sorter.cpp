@@ -90,11 +90,11 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   }
   // The records are read into memory, not mapped: a file cut while SORTER reads
   // it is a short read, never a fault.
-  std::unique_ptr<char[]> held(new char[size]);
-  bool read = read_all(fd, held.get(), size);
+  LargeBuffer<char> held(size);
+  bool read = read_all(fd, held.data(), size);
   ::close(fd);
   if (!read) return sort_file + " CANNOT BE READ";
-  const char* data = held.get();
+  const char* data = held.data();
   std::string_view bytes(data, size);
   std::vector<uint32_t> order = sort_order(bytes, length);
 

@@ -296,6 +296,21 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
   EXPECT_EQ(sorted_records(many, 20), expected);
 }
 
+// Large pages and their plain twin hold what is put in them, over sizes that
+// end inside a page, at one and across a large page.
+TEST(Sorter, LargeBuffersOfBothKindsHoldTheirBytes) {
+  using Buffer = programs::LargeBuffer<char>;
+  for (Buffer::Pages pages : {Buffer::Pages::LARGE, Buffer::Pages::PLAIN}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{3} << 21}) {
+      Buffer buffer(n, pages);
+      for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(i * 7);
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < n; ++i) wrong += buffer[i] != static_cast<char>(i * 7);
+      EXPECT_EQ(wrong, 0u) << n << (pages == Buffer::Pages::LARGE ? " large" : " plain");
+    }
+  }
+}
+
 // The radix sort and its plain twin alike.
 TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
   // Few distinct bytes, so that long runs agree in their first bytes and equal
