@@ -38,7 +38,7 @@ RATES="$ACTIVITY DATA05.DAT"
 
 echo "department: $members members; each figure the median of $runs runs"
 echo "whole runs to \"PRINT ANOTHER REPORT (Y/N) _\" against the floor (cat of the files read"
-echo "+ cat writing the printed bytes); target for reports that print pages: 1.50 or less"
+echo "+ cat writing the printed bytes)"
 printf '%-6s %10s %9s %6s %11s %11s\n' "" "median ms" "floor ms" ratio "private MB" "printed MB"
 
 # report NAME FILES [TEXT|KEYS]...: one line of the table. Each step waits until
@@ -141,5 +141,7 @@ for kind in sqlite csv; do
   else
     size=$(cat "$dir"/export-csv/*.csv | wc -c)
   fi
-  echo "export to $kind: $size bytes, best $best s (target for SQLite: under 2 s)"
+  target=""
+  [ "$kind" = sqlite ] && target=" (target: under 2 s)"
+  echo "export to $kind: $size bytes, best $best s$target"
 done

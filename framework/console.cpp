@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "framework/printout.h"
+
 namespace framework {
 
 int16_t function_key_exit(char c) {
@@ -47,16 +49,8 @@ void setup_function_keys(Console& con) {
 std::string trim_number(float value) {
   float magnitude = std::fabs(value);
   // Whole numbers, which are all this suite passes here, are written in full.
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
-    char digits[10];
-    char* at = digits + sizeof digits;
-    auto whole = static_cast<std::uint32_t>(magnitude);
-    do {
-      *--at = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    return std::string(at, digits + sizeof digits);
-  }
+  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude)
+    return std::to_string(static_cast<long long>(magnitude));
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
   return std::string(buffer, ec == std::errc() ? end : buffer);
@@ -72,16 +66,6 @@ std::string zero_pad(float value, int width) {
 }
 
 void zero_pad_into(float value, std::span<char> out) {
-  const float magnitude = std::fabs(value);
-  if (magnitude < 1e9f && std::trunc(magnitude) == magnitude) {
-    // A whole number, the digits from the right and zeros before them.
-    auto whole = static_cast<std::uint32_t>(magnitude);
-    for (std::size_t i = out.size(); i-- > 0;) {
-      out[i] = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    }
-    return;
-  }
   const std::string text = zero_pad(value, static_cast<int>(out.size()));
   std::copy(text.begin(), text.end(), out.begin());
 }
@@ -110,7 +94,7 @@ void leave_with_message(Console& con, std::string_view text) {
   show_message(con, text);
   con.keyboard.drop_typed_keys();
   wait_key(con);
-  if (con.page_open) print_bytes(con, std::string(1, FORM_FEED) + "\r\n");
+  if (con.page_open) Printout(con).form_feed();
   start_menu(con);
 }
 
@@ -122,38 +106,7 @@ void start_menu(Console& con) {
 
 void end_program() { throw ProgramEnded{}; }
 
-namespace {
-
-// A page is ended by a form feed on a line of its own.
-bool ends_page(std::string_view bytes) { return bytes.ends_with("\f\r\n"); }
-
-// Notes how a write to the printer went.
-void note_write(Console& con, bool written, bool page_ends) {
-  if (written) {
-    con.printer_failed = false;
-    con.page_open = !page_ends;
-    return;
-  }
-  con.printer_failed = true;
-  show_message(con, PRINTER_ERROR);
-}
-
-}  // namespace
-
-void hand_over_printed(Console& con) {
-  if (con.printed.empty()) return;
-  const bool page_ends = ends_page(con.printed.text());
-  note_write(con, con.printed.hand_over(), page_ends);
-}
-
-void print_bytes(Console& con, std::string_view bytes) {
-  hand_over_printed(con);
-  if (bytes.empty()) return;
-  note_write(con, con.printer.write(bytes), ends_page(bytes));
-}
-
 void flush_printer(Console& con) {
-  hand_over_printed(con);
   if (con.printer.flush()) return;
   con.printer_failed = true;
   show_message(con, PRINTER_ERROR);

@@ -59,7 +59,6 @@ struct Console {
   // begun a page: the report's own way out with a message, which ends that page.
   // leave_with_message hands over to it.
   std::function<void(std::string_view message)> report_way_out{};
-  platform::PrintedLines printed{printer};  // printed, not yet handed to the printer
 };
 
 inline constexpr std::string_view PRINTER_ERROR = "PRINTER ERROR - CANNOT WRITE PRINTER.TXT";
@@ -105,17 +104,8 @@ bool start_program(Console& con, std::string_view name);
 // exits with status 0.
 [[noreturn]] void finish_suite();
 
-// Sends bytes to the printer, after the lines gathered. A failed write is shown
-// on row 24, and again after every clearing of the screen until a write succeeds.
-// The printer may hold the bytes until flush_printer.
-void print_bytes(Console& con, std::string_view bytes);
-
-// Sends the lines gathered to the printer in one write, the last one ended or not;
-// a failure is shown as for print_bytes.
-void hand_over_printed(Console& con);
-
-// Sends on what the printer holds, an open line first; a failure is shown as for
-// print_bytes.
+// Sends on what the printer holds. A failed write is shown on row 24, and again
+// after every clearing of the screen until a write succeeds.
 void flush_printer(Console& con);
 
 // The one way a program waits for a key: what was printed goes to the printer

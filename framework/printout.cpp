@@ -255,78 +255,50 @@ char blank_if_control(char c) {
   return b < 32 || b == 127 ? ' ' : c;  // bytes above 127 are code page letters
 }
 
-// Blanks the control bytes of the 16 at p: a loop of fixed length, which the
-// compiler turns into a few vector instructions.
-void blank_controls_16(char* p) {
-  for (std::size_t j = 0; j < 16; ++j) p[j] = blank_if_control(p[j]);
-}
-
-// Texts are most of the bytes of a page: the text goes in one copy, then its
-// control bytes are blanked 16 at a time, the last 16 overlapping the block
-// before (a blank stays a blank). A text shorter than 16 bytes goes byte by byte.
+// A text goes in one pass, its control bytes blanked.
 void copy_text(char* to, std::string_view s) {
-  const std::size_t n = s.size();
-  if (n == 0) return;
-  std::memcpy(to, s.data(), n);
-  if (n < 16) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = blank_if_control(to[i]);
-    return;
-  }
-  for (std::size_t i = 0; i + 16 < n; i += 16) blank_controls_16(to + i);
-  blank_controls_16(to + n - 16);
+  for (std::size_t i = 0; i < s.size(); ++i) to[i] = blank_if_control(s[i]);
 }
 
 }  // namespace
 
-char* Printout::room_after_printed(std::size_t n) {
-  hand_over_printed(con_);
-  if (char* p = con_.printed.room(n)) return p;
-  if (long_item_.size() < n) long_item_.resize(n);
-  return long_item_.data();
-}
-
-void Printout::print_long_item(std::size_t n) {
-  print_bytes(con_, std::string_view(long_item_.data(), n));
-}
-
-Printout& Printout::line_done() {
-  column_ = 1;
-  if (con_.printed.room(platform::PrintedLines::LINE_ROOM) == nullptr) hand_over_printed(con_);
-  return *this;
+void Printout::write_failed() {
+  con_.printer_failed = true;
+  show_message(con_, PRINTER_ERROR);
 }
 
 Printout& Printout::tab(int column) {
   const std::size_t blanks = blanks_to(column);
-  std::memset(room(blanks), ' ', blanks);
-  return put(blanks);
+  std::memset(item(blanks), ' ', blanks);
+  return print(blanks);
 }
 
 Printout& Printout::text(std::string_view s) {
-  copy_text(room(s.size()), s);
-  return put(s.size());
+  copy_text(item(s.size()), s);
+  return print(s.size());
 }
 
 Printout& Printout::at(int column, std::string_view s) {
   const std::size_t blanks = blanks_to(column);
-  char* p = room(blanks + s.size());
+  char* p = item(blanks + s.size());
   std::memset(p, ' ', blanks);
   copy_text(p + blanks, s);
-  return put(blanks + s.size());
+  return print(blanks + s.size());
 }
 
 Printout& Printout::number(float value, std::string_view mask) {
-  char* p = room(mask.size());
+  char* p = item(mask.size());
   std::memset(p, ' ', mask.size());
   lay_out(value, MaskParts(mask), p);
-  return put(mask.size());
+  return print(mask.size());
 }
 
 Printout& Printout::at(int column, float value, std::string_view mask) {
   const std::size_t blanks = blanks_to(column);
-  char* p = room(blanks + mask.size());
+  char* p = item(blanks + mask.size());
   std::memset(p, ' ', blanks + mask.size());
   lay_out(value, MaskParts(mask), p + blanks);
-  return put(blanks + mask.size());
+  return print(blanks + mask.size());
 }
 
 Printout& Printout::numbers_at(int first, int step, std::span<const float> values,
@@ -341,39 +313,30 @@ Printout& Printout::numbers_at(int first, int step, std::span<const float> value
   const std::size_t lead = blanks_to(first);
   const auto pitch = static_cast<std::size_t>(step);
   const std::size_t n = lead + (values.size() - 1) * pitch + width;
-  char* p = room(n);
+  char* p = item(n);
   std::memset(p, ' ', n);  // the numbers are laid out over blanks
   const MaskParts parts(mask);
-  // Most numbers of a page are 0: its layout is made once for the call.
-  char zero[64];
-  const bool zero_made = width <= sizeof zero;
-  if (zero_made) {
-    std::memset(zero, ' ', width);
-    lay_out(0.0f, parts, zero);
-  }
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    char* at = p + lead + i * pitch;
-    if (zero_made && values[i] == 0.0f)
-      std::memcpy(at, zero, width);
-    else
-      lay_out(values[i], parts, at);
-  }
-  return put(n);
+  for (std::size_t i = 0; i < values.size(); ++i) lay_out(values[i], parts, p + lead + i * pitch);
+  return print(n);
 }
 
 Printout& Printout::empty_lines(int n) {
   if (n <= 0) return *this;
   const auto count = static_cast<std::size_t>(n);
-  char* p = room(2 * count);
+  char* p = item(2 * count);
   for (std::size_t i = 0; i < count; ++i) std::memcpy(p + 2 * i, "\r\n", 2);
-  put(2 * count);
-  return line_done();
+  write(2 * count, false);
+  column_ = 1;
+  return *this;
 }
 
 Printout& Printout::form_feed() {
-  std::memcpy(room(3), "\f\r\n", 3);
-  put(3);
-  return line_done();
+  char* p = item(3);
+  p[0] = FORM_FEED;
+  std::memcpy(p + 1, "\r\n", 2);
+  write(3, true);
+  column_ = 1;
+  return *this;
 }
 
 }  // namespace framework

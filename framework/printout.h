@@ -26,10 +26,11 @@ std::string_view digit_mask(int n);
 // between them: "031585" gives "03-15-85". A shorter text is padded with blanks.
 std::string date_text(std::string_view mmddyy, char separator = '-');
 
-// The printer line being built. Columns are counted from 1. Items are made among
-// the console's printed lines, which go to the printer some fifty lines at a time
-// and at every flush; a line left open there (at a wait for a key, at a start of
-// another program) goes as it is and is continued by the next item.
+// The printer line being built. Columns are counted from 1. Each item is laid out
+// in the printout's own buffer and handed to the printer in one write: a text, a
+// number or a row of numbers with the blanks before it, a line end, a form feed
+// with its line end. A line left open at a flush (a wait for a key, the start of
+// another program) is in the printer as it is and is continued by the next item.
 class Printout {
  public:
   explicit Printout(Console& con) : con_(con) {}
@@ -59,30 +60,29 @@ class Printout {
     if (column_ > column) end_line();
     return column_ < column ? static_cast<std::size_t>(column - column_) : 0;
   }
-  // Where an item of n bytes is made: after the console's printed lines, which go
-  // to the printer first when the item does not fit after them; an item longer
-  // than all their room is made in long_item_.
-  char* room(std::size_t n) {
-    char* p = con_.printed.room(n);
-    return p != nullptr ? p : room_after_printed(n);
+  // The start of the printout's buffer, with room for an item of n bytes.
+  char* item(std::size_t n) {
+    if (item_.size() < n) item_.resize(n);
+    return item_.data();
   }
-  char* room_after_printed(std::size_t n);
-  // The n bytes made at room(n) continue the line.
-  Printout& put(std::size_t n) {
-    if (n <= platform::PrintedLines::SIZE)
-      con_.printed.add(n);
-    else
-      print_long_item(n);
+  // The n bytes made at item(n) go to the printer and continue the line.
+  Printout& print(std::size_t n) {
     column_ += static_cast<int>(n);
+    if (n > 0) write(n, false);
     return *this;
   }
-  void print_long_item(std::size_t n);
-  // The line made so far goes to the printer; the next item starts a new one.
-  Printout& line_done();
+  // Writes the first n bytes of the buffer, a failure told on row 24; page_ends
+  // for the form feed's line.
+  void write(std::size_t n, bool page_ends) {
+    if (!con_.printer.write(std::string_view(item_.data(), n))) return write_failed();
+    con_.printer_failed = false;
+    con_.page_open = !page_ends;
+  }
+  void write_failed();
 
   Console& con_;
-  int column_ = 1;         // where the next character goes
-  std::string long_item_;  // room for an item longer than a line
+  int column_ = 1;     // where the next character goes
+  std::string item_;   // the item being laid out
 };
 
 }  // namespace framework

@@ -24,7 +24,6 @@ int run_real_program(ProgramFunction program) {
   Console con{terminal, terminal, printer, starter};
   // The printed bytes go out before the terminal is given back.
   auto finish = [&] {
-    con.printed.hand_over();
     printer.flush();
     terminal.end();
   };

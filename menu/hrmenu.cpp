@@ -13,6 +13,7 @@
 
 #include "framework/console.h"
 #include "framework/forms.h"
+#include "framework/printout.h"
 #include "platform/signals.h"
 #include "records/handoff.h"
 #include "reports/programs.h"
@@ -165,7 +166,7 @@ void hrmenu(Console& con) {
             return false;
           }
           if (con.exit_code == framework::EXIT_F2) {
-            framework::print_bytes(con, std::string(1, framework::FORM_FEED) + "\r\n");
+            framework::Printout(con).form_feed();
             return false;
           }
           return true;

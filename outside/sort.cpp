@@ -1,4 +1,4 @@
-// The radix sort of SORTER and the large buffers it works in.
+// The radix sort of SORTER and its plain twin, and the large buffers it works in.
 #include "outside/sort.h"
 
 #include <sys/mman.h>
@@ -6,21 +6,33 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace programs {
 
+// bench/sorter.sh on a million records of 40 bytes, SORTER alone, PLAIN -> LARGE
+// in three alternate rounds: 253.6 -> 195.4, 253.2 -> 220.1, 256.4 -> 195.7 ms.
 template <typename T>
-LargeBuffer<T>::LargeBuffer(std::size_t n) : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
+LargeBuffer<T>::LargeBuffer(std::size_t n, Pages pages)
+    : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
+  if (pages == Pages::PLAIN) {
+    data_ = static_cast<T*>(::operator new(bytes_));
+    return;
+  }
   void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   madvise(p, bytes_, MADV_HUGEPAGE);  // a hint: without it the buffer still works
   data_ = static_cast<T*>(p);
+  mapped_ = true;
 }
 
 template <typename T>
 LargeBuffer<T>::~LargeBuffer() {
-  munmap(data_, bytes_);
+  if (mapped_)
+    munmap(data_, bytes_);
+  else
+    ::operator delete(data_);
 }
 
 namespace {
@@ -114,23 +126,47 @@ struct Sorting {
   }
 };
 
-}  // namespace
-
-std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
-  if (length == 0) return {};
-  const std::size_t count = bytes.size() / length;
-  const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-  LargeBuffer<SortItem> items(count), spare(count);
+// The items of the records in bytes, in file order.
+void fill_items(SortItem* items, const unsigned char* base, std::size_t count,
+                std::size_t length) {
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* r = base + i * length;
     items[i] = {key_at(r, length, 0), static_cast<uint32_t>(key_at(r, length, 8) >> 32),
                 static_cast<uint32_t>(i)};
   }
-  Sorting sorting{base, length, items.data(), spare.data()};
-  sorting.sort(items.data(), 0, count, 0);
+}
+
+std::vector<uint32_t> places_of(const SortItem* items, std::size_t count) {
   std::vector<uint32_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = items[i].index;
   return order;
+}
+
+}  // namespace
+
+// bench/sorter.sh on a million records of 40 bytes, SORTER on plain buffers,
+// the plain twin -> this: 298 -> 232 ms and 305 -> 186 ms in two rounds.
+std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
+  if (length == 0) return {};
+  const std::size_t count = bytes.size() / length;
+  const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
+  LargeBuffer<SortItem> items(count), spare(count);
+  fill_items(items.data(), base, count, length);
+  Sorting sorting{base, length, items.data(), spare.data()};
+  sorting.sort(items.data(), 0, count, 0);
+  return places_of(items.data(), count);
+}
+
+std::vector<uint32_t> sort_order_plain(std::string_view bytes, std::size_t length) {
+  if (length == 0) return {};
+  const std::size_t count = bytes.size() / length;
+  const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
+  LargeBuffer<SortItem> items(count, LargeBuffer<SortItem>::Pages::PLAIN);
+  fill_items(items.data(), base, count, length);
+  const Sorting sorting{base, length, items.data(), nullptr};
+  std::stable_sort(items.data(), items.data() + count,
+                   [&](const SortItem& x, const SortItem& y) { return sorting.before(x, y); });
+  return places_of(items.data(), count);
 }
 
 std::string sorted_records(std::string_view bytes, std::size_t length) {

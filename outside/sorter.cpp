@@ -137,17 +137,14 @@ std::string sort_in_place(std::string_view name, std::size_t length,
     return sort_file + " CANNOT BE WRITTEN";
   }
   bool ok = fchmod(out, st.st_mode & 0777) == 0;
-  // The records gathered in their new order, a large piece at a time; the
-  // records a little ahead are asked for early, as they lie all over the file.
+  // The records gathered in their new order, a large piece at a time.
   const std::size_t per_piece = std::max<std::size_t>(1, WRITE_PIECE / length);
   std::string piece(per_piece * length, '\0');
   for (std::size_t i = 0; ok && i < order.size();) {
     std::size_t n = std::min(per_piece, order.size() - i);
     char* to = piece.data();
-    for (std::size_t k = 0; k < n; ++k, ++i, to += length) {
-      if (i + 16 < order.size()) __builtin_prefetch(data + std::size_t{order[i + 16]} * length);
+    for (std::size_t k = 0; k < n; ++k, ++i, to += length)
       std::memcpy(to, data + std::size_t{order[i]} * length, length);
-    }
     ok = records::write_all(out, std::string_view(piece.data(), n * length));
   }
   ok = ok && fdatasync(out) == 0;

@@ -3,8 +3,6 @@
 // so a test can hand it scripted ones.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -43,54 +41,6 @@ class Printer {
   virtual bool write(std::string_view bytes) = 0;
   // Sends on every byte held back; false when they could not be written.
   virtual bool flush() { return true; }
-};
-
-// The printed lines not yet handed to the printer. Their bytes are gathered here,
-// without a call to the printer, and go to it in one write when the room is nearly
-// used up at a line's end, and at every flush (a wait for a key, the start of
-// another program, the program's end), where an open line goes too and is then
-// continued by the next bytes. The file printer, written out on a signal, writes
-// the gathered bytes of the process after what it holds: the count is stored
-// after the bytes, and a handing over is not cut by a signal.
-class PrintedLines {
- public:
-  // Some fifty lines of 80 columns; an item longer than that goes on its own.
-  static constexpr std::size_t SIZE = 4096;
-  // Room kept at a line's end: with less left the lines go to the printer, so
-  // that what is handed over between flushes is whole lines.
-  static constexpr std::size_t LINE_ROOM = 256;
-
-  explicit PrintedLines(Printer& printer);
-  ~PrintedLines();  // what is left is handed over
-  PrintedLines(const PrintedLines&) = delete;
-  PrintedLines& operator=(const PrintedLines&) = delete;
-
-  // Where the next n bytes go; null when they do not fit after what is gathered.
-  char* room(std::size_t n) {
-    const std::size_t size = size_.load(std::memory_order_relaxed);
-    return n <= SIZE - size ? bytes_ + size : nullptr;
-  }
-  // The n bytes made at room(n) join the line.
-  void add(std::size_t n) {
-    std::atomic_signal_fence(std::memory_order_release);
-    size_.store(size_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
-  }
-  std::string_view text() const { return {bytes_, size_.load(std::memory_order_relaxed)}; }
-  bool empty() const { return size_.load(std::memory_order_relaxed) == 0; }
-  Printer& printer() const { return printer_; }
-
-  // Writes what is gathered to the printer and starts again empty; false when the
-  // write failed. Nothing gathered writes nothing.
-  bool hand_over();
-
-  // The lines gathered last in the process and not yet gone, for the signal handler.
-  static const PrintedLines* live();
-
- private:
-  Printer& printer_;
-  std::atomic<std::size_t> size_{
-      0};  // the bytes at the start of bytes_; read by the signal handler
-  char bytes_[SIZE];
 };
 
 // Starts a suite program in place of the running one.

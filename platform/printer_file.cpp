@@ -1,8 +1,7 @@
 // The printer is the file PRINTER.TXT in the current directory. Printed bytes are
 // gathered in a buffer and appended to the file a buffer at a time, and always
 // before the program waits for a key, starts another program or ends (by a signal
-// too, the line being made with them): what the screen shows as printed is in the
-// file.
+// too): what the screen shows as printed is in the file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +26,7 @@ FilePrinter::FilePrinter(WriteCall write_call)
     : write_call_(write_call), buffer_(new char[BUFFER_SIZE]) {
   live_printer = this;
   set_printer_rescue([] {
-    if (live_printer == nullptr) return;
-    // The lines gathered in the process, when they are for this printer, follow
-    // what the buffer holds.
-    const PrintedLines* lines = PrintedLines::live();
-    if (lines != nullptr && &lines->printer() == live_printer) live_printer->write(lines->text());
-    live_printer->write_out_held();
+    if (live_printer != nullptr) live_printer->write_out_held();
   });
 }
 

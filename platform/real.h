@@ -75,8 +75,7 @@ class CursesTerminal : public Screen, public Keyboard {
 // Appends to PRINTER.TXT in the current directory, through a buffer: the bytes
 // reach the file when the buffer is full and on every flush (the framework flushes
 // before every wait for a key and before starting another program), when the
-// printer is destroyed and when the program ends by a signal (then with the open
-// PrintedLines of the process after them).
+// printer is destroyed and when the program ends by a signal.
 class FilePrinter : public Printer {
  public:
   using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);

@@ -110,7 +110,7 @@ void add_month_cells(std::string_view rec, int position, int first_slot, int las
 }
 
 void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot) {
-  // In-process on 10,000 members: RPT21 13.6 -> 5.2 ms, RPT25 15.7 -> 9.5 ms.
+  // make bench on 10,000 members, without -> with: RPT21 16.1-17.9 -> 9.5-9.8 ms.
   const std::size_t from = 7 + 42 * static_cast<std::size_t>(first_slot - 1);
   const std::size_t to = 7 + 42 * static_cast<std::size_t>(last_slot);
   for (std::size_t i = 0; i < 6; ++i) {
@@ -119,23 +119,6 @@ void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slo
     if (i == 0) __builtin_prefetch(rec.data());
     for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(rec.data() + at);
     __builtin_prefetch(rec.data() + to - 1);
-  }
-}
-
-void read_ahead_member(const RandomFile& idx, const RandomFile& data01, const RandomFile& data02,
-                       std::size_t position) {
-  // In-process on 10,000 members: RPT19 24.6 -> 16.7 ms, RPT23 38 -> 31 ms.
-  IndexEntry entry;
-  if (!read_index(idx, position, entry)) return;
-  auto fetch = [](std::string_view rec) {
-    for (std::size_t at = 0; at < rec.size(); at += 64) __builtin_prefetch(rec.data() + at);
-  };
-  fetch(data01.record(entry.record));
-  if (entry.record == 0) return;
-  const std::size_t group = group_start(entry.record);
-  for (int level = 1; level <= 3; ++level) {
-    fetch(data02.record(level_record(group, level, 1)));
-    fetch(data02.record(level_record(group, level, 15)));
   }
 }
 

@@ -65,13 +65,6 @@ bool all_hours_ssse3(std::string_view rec, RecordHours& hours);
 // to last_slot of the six records of its levels. A hint only: it reads nothing.
 void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot);
 
-// Asks the processor to fetch the records of the member at index position p of
-// DATA01.IDX (its DATA01.DAT record and the six DATA02.DAT records of its levels)
-// while the page of the member before is printed: index order is not file order,
-// and the records of a department lie far apart in memory. A hint only.
-void read_ahead_member(const RandomFile& idx, const RandomFile& data01, const RandomFile& data02,
-                       std::size_t position);
-
 // Value k (1..168) of slot s and category position j (1..14).
 inline int value_number(int slot, int position) { return 14 * (slot - 1) + position; }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -133,7 +134,25 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
 
 RandomFile::~RandomFile() { close(); }
 
-bool RandomFile::open(const std::string& name, std::size_t record_length) {
+namespace {
+
+// The file's bytes, read with pread: as many as there are now, up to size.
+std::string read_whole(int fd, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+bool RandomFile::open(const std::string& name, std::size_t record_length, Reading reading) {
   close();
   // Without O_NONBLOCK the open of a named pipe waits for a writer.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -144,7 +163,11 @@ bool RandomFile::open(const std::string& name, std::size_t record_length) {
     return false;
   }
   std::size_t size = static_cast<std::size_t>(st.st_size);
-  if (size > 0) {
+  // The mapping is the hot path's way: make bench on 10,000 members against the
+  // file read whole with pread, RPT25 88 -> 15.9 ms, RPT19 113 -> 41.6 ms (private
+  // memory 64 -> 0.3 MB); against pread through a buffer of 64 KiB, RPT25
+  // 121.6 -> 16.0 ms, RPT19 236 -> 41.0 ms.
+  if (size > 0 && reading == Reading::MAPPED) {
     guard_bus_errors();
     void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) {
@@ -158,17 +181,12 @@ bool RandomFile::open(const std::string& name, std::size_t record_length) {
       // where a cut file cannot reach them.
       munmap(p, size);
       data_ = nullptr;
-      copy_.resize(size);
-      std::size_t got = 0;
-      while (got < size) {
-        ssize_t n = pread(fd, copy_.data() + got, size - got, static_cast<off_t>(got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      copy_.resize(got);
-      size = got;
-      data_ = copy_.data();
     }
+  }
+  if (size > 0 && slot_ < 0) {
+    copy_ = read_whole(fd, size);
+    size = copy_.size();
+    data_ = copy_.data();
   }
   fd_ = fd;
   name_ = name;

@@ -1,6 +1,7 @@
 // Random files of fixed-length records, opened read-only and mapped into memory.
 // A file that shrinks while it is mapped cannot end the program: the pages that
-// went missing read as zeros, and the file tells that it changed.
+// went missing read as zeros, and the file tells that it changed. The plain twin
+// of the mapping reads the whole file into memory.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,12 @@ namespace records {
 
 class RandomFile {
  public:
+  // How the bytes are reached: where the file is mapped (the pages the walks look
+  // at are read by the system as they are first touched), or read whole into
+  // memory with pread at the open. MAPPED falls back to PLAIN when no guarded
+  // place is free for one more mapping.
+  enum class Reading { MAPPED, PLAIN };
+
   RandomFile() = default;
   RandomFile(const RandomFile&) = delete;
   RandomFile& operator=(const RandomFile&) = delete;
@@ -23,7 +30,8 @@ class RandomFile {
   // Opens an existing regular file read-only; never creates one and never waits
   // (a named pipe, a device or a directory is refused at once). False when it
   // cannot be opened or read.
-  bool open(const std::string& name, std::size_t record_length);
+  bool open(const std::string& name, std::size_t record_length,
+            Reading reading = Reading::MAPPED);
   void close();
   bool is_open() const { return open_; }
 

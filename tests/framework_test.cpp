@@ -138,15 +138,14 @@ TEST(Printout, TabStopsItemsAndFormFeeds) {
   out.at(61, "X").at(31, "NEXT").end_line();  // a tab stop already passed ends the line
   out.at(5, 7.0f, "####").text("-").empty_lines(1);
   out.text("OPEN").form_feed();  // a form feed continues an open line
-  framework::flush_printer(rig.con);
   EXPECT_EQ(rig.printer.bytes(), std::string(8, ' ') + "NAME" + std::string(18, ' ') +
                                      "ADDRESS\r\n" + std::string(60, ' ') + "X\r\n" +
                                      std::string(30, ' ') + "NEXT\r\n" + "       7-\r\n" +
                                      "OPEN\f\r\n");
 }
 
-// A line longer than the room of the printer line goes in pieces, the pieces
-// end to end; bytes sent straight to the printer come after the open line.
+// Items longer than a line keep their order, end to end, and a form feed of
+// another printout of the console comes after the open line.
 TEST(Printout, LongLinesAndStraightBytesKeepTheirOrder) {
   Rig rig;
   framework::Printout out(rig.con);
@@ -155,7 +154,7 @@ TEST(Printout, LongLinesAndStraightBytesKeepTheirOrder) {
   for (int i = 3; i < 50; ++i) row += "   0.0";
   out.text("HEAD").numbers_at(11, 6, values, "###.#").end_line();
   out.at(3, std::string(300, 'T')).at(400, "U");
-  framework::print_bytes(rig.con, "\f\r\n");
+  framework::Printout(rig.con).form_feed();
   EXPECT_EQ(rig.printer.bytes(),
             row + "\r\n" + "  " + std::string(300, 'T') + std::string(97, ' ') + "U\f\r\n");
 }
@@ -171,8 +170,6 @@ TEST(Printout, ARowOfNumbersPrintsAsTheNumbersOneByOne) {
     for (std::size_t i = 0; i < values.size(); ++i)
       out.at(3 + 10 * static_cast<int>(i), values[i], mask);
     out.end_line();
-    framework::flush_printer(row.con);
-    framework::flush_printer(one_by_one.con);
     ASSERT_FALSE(row.printer.bytes().empty());
     EXPECT_EQ(row.printer.bytes(), one_by_one.printer.bytes()) << mask;
   }
@@ -183,7 +180,6 @@ TEST(Printout, FailedWriteIsShownOnRow24) {
   rig.printer.fail = true;
   framework::Printout out(rig.con);
   out.text("X").end_line();
-  framework::flush_printer(rig.con);
   EXPECT_TRUE(rig.con.printer_failed);
   EXPECT_EQ(rig.screen.text_at(24, 1, 40), "PRINTER ERROR - CANNOT WRITE PRINTER.TXT");
 }
@@ -373,11 +369,11 @@ TEST(Forms, RunFieldsWalksTheFieldsOfTheForm) {
 TEST(Console, PrinterTroubleStaysToldUntilAWriteSucceeds) {
   Rig rig;
   rig.printer.fail = true;
-  framework::print_bytes(rig.con, "X");
+  framework::Printout(rig.con).text("X");
   framework::clear_screen(rig.con);
   EXPECT_EQ(rig.screen.text_at(24, 1, 40), std::string(framework::PRINTER_ERROR));
   rig.printer.fail = false;
-  framework::print_bytes(rig.con, "X");
+  framework::Printout(rig.con).text("X");
   framework::clear_screen(rig.con);
   EXPECT_EQ(rig.screen.row(24), std::string(80, ' '));
 }
@@ -385,18 +381,23 @@ TEST(Console, PrinterTroubleStaysToldUntilAWriteSucceeds) {
 TEST(Console, LeavingWithAMessageEjectsAPageBegun) {
   struct Case {
     const char* printed;
+    void (*print)(framework::Printout&);
     const char* after;
   };
   const Case cases[] = {
-      {"", ""},                              // nothing printed: no form feed
-      {"LINE\r\n", "LINE\r\n\f\r\n"},        // a page begun is ejected
-      {"LINE\r\n\f\r\n", "LINE\r\n\f\r\n"},  // already at the top of a page
-      {"   LEVEL I", "   LEVEL I\f\r\n"},    // an open line is continued
+      {"nothing", [](framework::Printout&) {}, ""},  // nothing printed: no form feed
+      {"a line", [](framework::Printout& out) { out.text("LINE").end_line(); },
+       "LINE\r\n\f\r\n"},  // a page begun is ejected
+      {"a page", [](framework::Printout& out) { out.text("LINE").end_line().form_feed(); },
+       "LINE\r\n\f\r\n"},  // already at the top of a page
+      {"an open line", [](framework::Printout& out) { out.at(4, "LEVEL I"); },
+       "   LEVEL I\f\r\n"},  // an open line is continued
   };
   for (const Case& c : cases) {
     Rig rig;
     rig.type("x");
-    framework::print_bytes(rig.con, c.printed);
+    framework::Printout out(rig.con);
+    c.print(out);
     EXPECT_EQ(rig.run([](framework::Console& con) {
       framework::leave_with_message(con, "RECORD 2 OF DATA05.DAT IS MISSING - PRESS ANY KEY");
     }),

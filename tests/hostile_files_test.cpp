@@ -62,6 +62,44 @@ TEST(RandomFile, SpecialFilesAreRefusedAtOnce) {
   }
 }
 
+// The mapping and its plain twin give the same records, counts and ends; a cut
+// file reads as zeros where it is mapped, as it was where it was read whole, and
+// both tell that it changed.
+TEST(RandomFile, MappedAndPlainReadingGiveTheSameRecords) {
+  kit::ScratchDir dir;
+  struct Case {
+    const char* bytes;
+    std::size_t count;
+    std::vector<std::string> records;  // records 0 .. count + 1
+  };
+  const Case cases[] = {
+      {"", 0, {"", ""}},
+      {"0123456789", 1, {"", "0123456789", ""}},
+      {"0123456789ABCDEFGHIJKL", 2, {"", "0123456789", "ABCDEFGHIJ", ""}},  // a part record
+  };
+  for (RandomFile::Reading reading : {RandomFile::Reading::MAPPED, RandomFile::Reading::PLAIN}) {
+    const bool mapped = reading == RandomFile::Reading::MAPPED;
+    for (const Case& c : cases) {
+      kit::write_bytes("TWIN.DAT", c.bytes);
+      RandomFile f;
+      ASSERT_TRUE(f.open("TWIN.DAT", 10, reading)) << c.bytes;
+      EXPECT_EQ(f.count(), c.count) << c.bytes;
+      EXPECT_EQ(f.size_bytes(), std::string_view(c.bytes).size()) << c.bytes;
+      for (std::size_t n = 0; n < c.records.size(); ++n)
+        EXPECT_EQ(f.record(n), c.records[n]) << c.bytes << " record " << n << " mapped " << mapped;
+      EXPECT_FALSE(f.changed()) << c.bytes;
+    }
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    write_filled("TWIN.DAT", 2 * page);
+    RandomFile f;
+    ASSERT_TRUE(f.open("TWIN.DAT", 100, reading));
+    fs::resize_file("TWIN.DAT", 0);
+    EXPECT_EQ(f.record(1), std::string(100, mapped ? '\0' : 'x')) << mapped;
+    EXPECT_EQ(f.faulted(), mapped);
+    EXPECT_TRUE(f.changed()) << mapped;
+  }
+}
+
 TEST(RandomFile, AFileCutWhileMappedReadsAsZerosAndTellsIt) {
   kit::ScratchDir dir;
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -241,13 +279,11 @@ TEST(Printout, ControlBytesOfATextPrintAsBlanks) {
     Rig rig;
     framework::Printout out(rig.con);
     out.at(3, c.text).end_line();
-    framework::flush_printer(rig.con);
     EXPECT_EQ(rig.printer.bytes(), "  " + c.printed + "\r\n") << c.text;
     EXPECT_EQ(out.column(), 1);
   }
   Rig rig;  // the printout's own line ends and form feeds stay
   framework::Printout(rig.con).text("X").form_feed().empty_lines(1);
-  framework::flush_printer(rig.con);
   EXPECT_EQ(rig.printer.bytes(), "X\f\r\n\r\n");
 }
 
@@ -256,7 +292,6 @@ TEST(Printout, AValueThatIsNoNumberPrintsAsStars) {
     for (std::string_view mask : {"####", "####.#", "###,###.##", "#.##"}) {
       Rig rig;
       framework::Printout(rig.con).at(2, value, mask).end_line();
-      framework::flush_printer(rig.con);
       EXPECT_EQ(rig.printer.bytes(), " " + std::string(mask.size(), '*') + "\r\n")
           << value << " " << mask;
     }

@@ -50,9 +50,6 @@ TEST(RealPrinter, TheFileHoldsWhatWasPrintedAtEachWaitAndStart) {
     const char* what;
     std::function<void(Console&, Printout&)> act;
     std::string file;  // PRINTER.TXT after the step
-    // Less may be there, by up to this many bytes of whole lines: those still
-    // gathered for the printer, which go at the next flush.
-    std::size_t gathered = 0;
   };
   const std::string page = "        NAME    12.5\r\n\f\r\n";
   const Step steps[] = {
@@ -66,7 +63,7 @@ TEST(RealPrinter, TheFileHoldsWhatWasPrintedAtEachWaitAndStart) {
        [&](Console&, Printout& out) {
          for (std::size_t i = 0; i < fit + 60; ++i) out.text(std::string(78, 'X')).end_line();
        },
-       page + lines.substr(0, fit * line.size()), platform::PrintedLines::SIZE},
+       page + lines.substr(0, fit * line.size())},
       {"the start of another program",
        [](Console& con, Printout&) {
          EXPECT_THROW(framework::start_program(con, "HRMENU"), framework::ProgramEnded);
@@ -81,14 +78,7 @@ TEST(RealPrinter, TheFileHoldsWhatWasPrintedAtEachWaitAndStart) {
   Printout out(rig.con);
   for (const Step& step : steps) {
     step.act(rig.con, out);
-    const std::string now = file(dir);
-    if (step.gathered == 0) {
-      EXPECT_EQ(now, step.file) << step.what;
-      continue;
-    }
-    EXPECT_TRUE(step.file.starts_with(now) && now.ends_with("\r\n") &&
-                now.size() + step.gathered >= step.file.size())
-        << step.what << ": " << now.size() << " bytes of " << step.file.size();
+    EXPECT_EQ(file(dir), step.file) << step.what;
   }
   EXPECT_FALSE(rig.con.printer_failed);
 }
@@ -107,7 +97,7 @@ TEST(RealPrinter, ThePrinterThatHeldBytesWritesThemWhenTheProgramEnds) {
 // A program ended by a signal in the middle of a line, in a child process: the
 // lines before and the open line are in the file, once each.
 TEST(RealPrinter, ASignalInTheMiddleOfALineWritesItOut) {
-  const std::string wide(5000, 'W');  // longer than all the room: it goes on its own
+  const std::string wide(5000, 'W');  // one item of many lines' length
   struct Case {
     const char* what;
     void (*print)(Printout&, const std::string&);
@@ -116,12 +106,12 @@ TEST(RealPrinter, ASignalInTheMiddleOfALineWritesItOut) {
       {"an open line",
        [](Printout& out, const std::string&) { out.at(5, "LINE").end_line().at(3, 7.0f, "##"); },
        "    LINE\r\n   7"},
-      {"an open line longer than all the room",
+      {"an open line of one long item",
        [](Printout& out, const std::string& w) { out.text("A").text(w).at(5010, "B"); },
        "A" + wide + std::string(8, ' ') + "B"},
       {"a form feed", [](Printout& out, const std::string&) { out.text("END").form_feed(); },
        "END\f\r\n"},
-      {"more lines than are gathered at a time",
+      {"two hundred lines",
        [](Printout& out, const std::string&) {
          for (int i = 0; i < 200; ++i) out.text(std::string(78, 'L')).end_line();
        },

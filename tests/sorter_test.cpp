@@ -292,7 +292,11 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
       {std::string(20, 'a') + "2" + std::string(20, 'a') + "1", 21,
        std::string(20, 'a') + "1" + std::string(20, 'a') + "2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted_records(c.bytes, c.length), c.sorted) << c.bytes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted_records(c.bytes, c.length), c.sorted) << c.bytes;
+    EXPECT_EQ(programs::sort_order_plain(c.bytes, c.length), sort_order(c.bytes, c.length))
+        << c.bytes;
+  }
 
   // Stability over many equal sixteen-byte heads: the record number at the end.
   std::string many, expected;
@@ -306,6 +310,22 @@ TEST(Sorter, ByteOrderKeepsEqualRecordsInTheirOrder) {
   EXPECT_EQ(sorted_records(many, 20), expected);
 }
 
+// Large pages and their plain twin hold what is put in them, over sizes that
+// end inside a page, at one and across a large page.
+TEST(Sorter, LargeBuffersOfBothKindsHoldTheirBytes) {
+  using Buffer = programs::LargeBuffer<char>;
+  for (Buffer::Pages pages : {Buffer::Pages::LARGE, Buffer::Pages::PLAIN}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{3} << 21}) {
+      Buffer buffer(n, pages);
+      for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(i * 7);
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < n; ++i) wrong += buffer[i] != static_cast<char>(i * 7);
+      EXPECT_EQ(wrong, 0u) << n << (pages == Buffer::Pages::LARGE ? " large" : " plain");
+    }
+  }
+}
+
+// The radix sort and its plain twin alike.
 TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
   // Few distinct bytes, so that long runs agree in their first bytes and equal
   // records are common; lengths around the bytes held for quick compares.
@@ -328,10 +348,12 @@ TEST(Sorter, ManyRecordsComeOutAsAStableSortOfTheirBytes) {
     // std::string compares its characters as unsigned bytes.
     std::stable_sort(places.begin(), places.end(),
                      [&](std::size_t a, std::size_t b) { return records[a] < records[b]; });
-    std::vector<uint32_t> order = sort_order(bytes, length);
-    ASSERT_EQ(order.size(), places.size());
-    for (std::size_t i = 0; i < places.size(); ++i)
-      ASSERT_EQ(order[i], places[i]) << "length " << length << " place " << i;
+    for (auto order_of : {sort_order, programs::sort_order_plain}) {
+      std::vector<uint32_t> order = order_of(bytes, length);
+      ASSERT_EQ(order.size(), places.size());
+      for (std::size_t i = 0; i < places.size(); ++i)
+        ASSERT_EQ(order[i], places[i]) << "length " << length << " place " << i;
+    }
   }
 }
 

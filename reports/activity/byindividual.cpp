@@ -156,7 +156,6 @@ void run_report(ByIndividual& r) {
       position = records::next_listed_person(r.con, r.files.idx, r.files.data01, position, r.record,
                                              r.person);
       if (position == 0) break;
-      records::read_ahead_member(r.files.idx, r.files.data01, r.files.data02, position + 1);
       if (r.with_rates()) records::read_needed_rates(r.con, r.files.data05, r.record, r.rates);
       print_page(r);
     }

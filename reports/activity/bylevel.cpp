@@ -103,7 +103,6 @@ void add_group(ByLevel& r) {
     std::array<float, 14> sums;
     std::memcpy(sums.data(), &r.hours[level.level - 1][first], sizeof sums);
     for (int slot = r.first_slot; slot <= r.last_slot; ++slot)
-#pragma GCC unroll 14
       for (int j = 0; j < 14; ++j) sums[j] += month_hours[14 * (slot - 1) + j];
     std::memcpy(&r.hours[level.level - 1][first], sums.data(), sizeof sums);
     if (!r.with_rates()) continue;
