@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -331,6 +332,21 @@ RunResult run_program(const std::string& program, const std::vector<Step>& steps
   return result;
 }
 
+// A place for output nobody reads, of the bench's own in the current directory: a
+// node like the system's null device where one can be made, else a plain file.
+const std::string& discard_path() {
+  static const std::string path = [] {
+    const std::string name = "DISCARD.OUT";
+    unlink(name.c_str());
+    if (mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+      int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+      if (fd >= 0) close(fd);
+    }
+    return name;
+  }();
+  return path;
+}
+
 // Runs argv with its standard output to out (a path), its time in milliseconds.
 double time_command(const std::vector<std::string>& argv, const std::string& out) {
   const Clock::time_point start = Clock::now();
@@ -420,7 +436,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> read_cat = {"cat"};
     read_cat.insert(read_cat.end(), files.begin(), files.end());
     unlink("FLOOR.TXT");
-    double floor = time_command(read_cat, "/dev/null");
+    double floor = time_command(read_cat, discard_path());
     floor += printed > 0 ? time_command({"cat", "PRINTER.TXT"}, "FLOOR.TXT") : 0;
     unlink("FLOOR.TXT");
     unlink("PRINTER.TXT");

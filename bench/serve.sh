@@ -40,7 +40,8 @@ start_serve() {
 }
 stop_serve() { kill -TERM "$serve_pid"; wait "$serve_pid" || true; serve_pid=; }
 
-seconds_of() { curl --noproxy '*' -s -o /dev/null -w '%{time_total}' "http://127.0.0.1:$serve_port$1"; }
+# Answers the bench only times go to a file of its own.
+seconds_of() { curl --noproxy '*' -s -o "$tmp/discarded" -w '%{time_total}' "http://127.0.0.1:$serve_port$1"; }
 
 # wrk_row NAME URL: requests a second and the 99th percentile in ms.
 wrk_row() {
@@ -86,7 +87,7 @@ http {
 CONF
 nginx -c "$tmp/nginx.conf" -p "$tmp/nginx" &
 nginx_pid=$!
-for _ in $(seq 100); do curl --noproxy '*' -s -o /dev/null "http://127.0.0.1:$nginx_port/member.html" && break; sleep 0.05; done
+for _ in $(seq 100); do curl --noproxy '*' -s -o "$tmp/discarded" "http://127.0.0.1:$nginx_port/member.html" && break; sleep 0.05; done
 
 echo
 echo "trainrec serve on 10,000 members against nginx serving the same bytes as static files"

@@ -45,7 +45,7 @@ printf 'RPT05     2WORKDETL.DAT  \x00\x00\x20\x86%21s' '' >"$work/request.dat"
 
 ms_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-in_pty() { TERM=xterm script -qec "stty rows 25 cols 80; exec $1" /dev/null </dev/null >/dev/null; }
+in_pty() { TERM=xterm script -qec "stty rows 25 cols 80; exec $1" "$work/typescript" </dev/null >/dev/null; }
 
 sorter_ms=() sort_ms=() pty_ms=()
 for ((i = 0; i < runs; i++)); do

@@ -36,7 +36,10 @@ DATA="$E2E_TMP/data"
 RUN="$E2E_TMP/run"
 mkdir -p "$PROGRAMS" "$DATA" "$RUN"
 
-tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+# An empty configuration of the run's own: no user's or system's tmux.conf counts.
+E2E_TMUX_CONF="$E2E_TMP/tmux.conf"
+: >"$E2E_TMUX_CONF"
+tm() { tmux -L "$E2E_SOCKET" -f "$E2E_TMUX_CONF" "$@"; }
 
 e2e_cleanup() {
   local socket
@@ -128,7 +131,7 @@ e2e_start_beside() {
   E2E_BESIDE[$name]="$E2E_NAME-$E2E_STARTS"
   mkdir -p "$run"
   rm -f "$run"/*
-  tmux -L "${E2E_BESIDE[$name]}" -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$DATA" \
+  tmux -L "${E2E_BESIDE[$name]}" -f "$E2E_TMUX_CONF" new-session -d -s "$name" -x 80 -y 25 -c "$DATA" \
     "E2E_TERM=${E2E_TERM-screen} E2E_ENV='${E2E_ENV-}' bash $E2E_TMP/pane.sh $run $PROGRAMS/$prog" \; \
     set-option -g remain-on-exit on \; set-option -g window-size manual ||
     e2e_fail "tmux could not start the terminal $name"
