@@ -437,6 +437,25 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
   }
 }
 
+// Runs child in a child process that handles the catchable signals as the real
+// programs do; whether the child ended by SIGTERM.
+::testing::AssertionResult ends_by_sigterm(const std::function<void()>& child) {
+  pid_t pid = fork();
+  if (pid < 0) return ::testing::AssertionFailure() << "cannot fork";
+  if (pid == 0) {
+    platform::catch_ending_signals();
+    try {
+      child();
+    } catch (...) {
+    }
+    _exit(0);  // not reached: the signal ends the child
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "no child";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "ended with status " << status;
+}
+
 // The signal's handler of the real program, in a child process: a SIGTERM while
 // the first phase waits on its message of damaged data (the work files written,
 // no request yet), and one as SORTER is being started (the request written too).
@@ -465,10 +484,7 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
       kit::write_bytes("DATA01.DAT", dir.read("DATA01.DAT") + "x");
       kit::write_bytes("DATA01.IDX", dir.read("DATA01.IDX") + kit::index_record(999, 99));
     }
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      platform::catch_ending_signals();
+    EXPECT_TRUE(ends_by_sigterm([&] {
       platform::ScriptedScreen screen;
       HookedKeyboard keys;
       platform::MemoryPrinter printer;
@@ -480,15 +496,8 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
         if (static_cast<std::size_t>(asked) > typed) stop();
       };
       type_keys(keys, r.first_keys + " ");
-      try {
-        r.program(con);
-      } catch (...) {
-      }
-      _exit(0);  // not reached: the signal ends the child
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+      r.program(con);
+    }));
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
   }
 }
@@ -496,19 +505,12 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
 INSTANTIATE_TEST_SUITE_P(Reports, WorkFiles, ::testing::ValuesIn(REPORTS),
                          [](const ::testing::TestParamInfo<TwoPhase>& r) { return r.param.name; });
 
-}  // namespace
-
-namespace {
-
 // Report 15 sorts nothing, but it writes WORKDETL.DAT and reads it back for its
 // listings: a signal at its closing question, in a child process, leaves none.
 TEST(WorkFilesOfTheSummary, ASignalAtTheClosingQuestionLeavesNoWorkFile) {
   kit::ScratchDir dir;
   write_department();
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    platform::catch_ending_signals();
+  EXPECT_TRUE(ends_by_sigterm([&] {
     platform::ScriptedScreen screen;
     HookedKeyboard keys;
     platform::MemoryPrinter printer;
@@ -521,15 +523,8 @@ TEST(WorkFilesOfTheSummary, ASignalAtTheClosingQuestionLeavesNoWorkFile) {
       }
     };
     type_keys(keys, "03 ");
-    try {
-      programs::rpt15(con);
-    } catch (...) {
-    }
-    _exit(0);  // not reached: the signal ends the child
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    programs::rpt15(con);
+  }));
   EXPECT_EQ(left_behind(), std::vector<std::string>{});
 }
 

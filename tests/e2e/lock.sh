@@ -23,17 +23,6 @@ to_date_form() {
   e2e_choose_report 10 031585
   e2e_wait_text "__/__/__    __/__/__"
 }
-# From the date form: the list printed, "N" and F1 back to the menu.
-print_list() {
-  e2e_type 031585061585
-  e2e_wait_text "DATES CORRECT (Y/N)"
-  e2e_type Y
-  e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
-  e2e_type N
-  e2e_wait_text "__/__/__    __/__/__"
-  e2e_keys F1
-  e2e_wait_text "$MENU"
-}
 # Terminal $1 ran $2, which found the directory busy: the message on row 24, then
 # after a key status 1, the line on stderr and the terminal as it was.
 check_refused() {
@@ -51,7 +40,7 @@ check_refused() {
 e2e_start HRMENU
 e2e_wait_text "$MENU"
 to_date_form
-print_list
+e2e_print_range_list
 e2e_leave_suite
 mv "$printout" "$E2E_TMP/alone.txt"
 
@@ -61,11 +50,7 @@ e2e_wait_text "$MENU"
 to_date_form
 e2e_start_beside second HRMENU
 check_refused second HRMENU
-cat >"$PROGRAMS/run-here" <<EOS
-#!/bin/bash
-exec "$PROGRAMS/trainrec" run "$DATA"
-EOS
-chmod +x "$PROGRAMS/run-here"
+e2e_trainrec_runner run-here
 e2e_start_beside third run-here
 e2e_use third
 e2e_wait_exit
@@ -76,7 +61,7 @@ cmp -s "$RUN/stty.before" "$RUN/stty.after" || e2e_fail "trainrec run changed th
 [ "$(tm display-message -p -t third "#{alternate_on}")" = 0 ] || e2e_fail "trainrec run took the terminal"
 
 e2e_use e2e
-print_list
+e2e_print_range_list
 cmp -s "$E2E_TMP/alone.txt" "$printout" || e2e_fail "the list printed beside a second run differs"
 
 # Killed in the middle of the report, the run leaves no lock behind.
@@ -114,7 +99,7 @@ undone_during_run() {
   e2e_start_beside second HRMENU
   check_refused second HRMENU
   e2e_use e2e
-  print_list
+  e2e_print_range_list
   e2e_start_beside second HRMENU
   check_refused second HRMENU
   e2e_use e2e

@@ -8,11 +8,7 @@ e2e_init "$1" HRMENU RPT01 MAINSEL trainrec
 
 "$PROGRAMS/trainrec" demo "$DATA" --members 10 >/dev/null || e2e_fail "trainrec demo failed"
 printf '\r\nTHE PAGE\r\n\f\r\n' >"$DATA/PRINTER.TXT"
-cat >"$PROGRAMS/runner" <<SCRIPT
-#!/bin/bash
-exec "$PROGRAMS/trainrec" run "$DATA"
-SCRIPT
-chmod +x "$PROGRAMS/runner"
+e2e_trainrec_runner runner
 
 e2e_start runner
 e2e_wait_text "T R A I N I N G   R E P O R T S"

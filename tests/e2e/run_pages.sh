@@ -10,11 +10,7 @@ e2e_init "$1" HRMENU RPT01 RPT07 MAINSEL trainrec
 "$PROGRAMS/trainrec" demo "$DATA" --members 60 >/dev/null || e2e_fail "trainrec demo failed"
 printf '\r\nEARLIER PAGE\r\n\f\r\n' >"$DATA/PRINTER.TXT"
 data=$(cd "$DATA" && pwd -P)
-cat >"$PROGRAMS/runner" <<SCRIPT
-#!/bin/bash
-exec "$PROGRAMS/trainrec" run "$DATA"
-SCRIPT
-chmod +x "$PROGRAMS/runner"
+e2e_trainrec_runner runner
 
 # The titles of a PDF's outline entries, in order (libharu writes them as
 # UTF-16 in hexadecimal; these are ASCII).

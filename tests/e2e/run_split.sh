@@ -8,11 +8,7 @@ e2e_init "$1" HRMENU MAINSEL trainrec
 "$PROGRAMS/trainrec" demo "$DATA" --members 5 >/dev/null || e2e_fail "trainrec demo failed"
 printf '\r\nEARLIER PAGE\r\n\f\r\n' >"$DATA/PRINTER.TXT"
 data=$(cd "$DATA" && pwd -P)
-cat >"$PROGRAMS/runner" <<SCRIPT
-#!/bin/bash
-exec "$PROGRAMS/trainrec" run "$DATA"
-SCRIPT
-chmod +x "$PROGRAMS/runner"
+e2e_trainrec_runner runner
 
 # 32,768 pages printed during the run (by hand, as a report would print them).
 e2e_start runner

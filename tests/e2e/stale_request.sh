@@ -27,14 +27,7 @@ seniority_list() {
 ems_list() {
   e2e_choose_report 10 031585
   e2e_wait_text "__/__/__    __/__/__"
-  e2e_type 031585061585
-  e2e_wait_text "DATES CORRECT (Y/N)"
-  e2e_type Y
-  e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
-  e2e_type N
-  e2e_wait_text "__/__/__    __/__/__"
-  e2e_keys F1
-  e2e_wait_text "$MENU"
+  e2e_print_range_list
 }
 
 for report in seniority_list ems_list; do

@@ -14,6 +14,10 @@
 #   e2e_wait_exit                 wait until the program has ended (the pane lives on)
 #   e2e_check_restored            the terminal is as it was before the program ran
 #   e2e_choose_report N MMDDYY    on the report menu: report N for that date, confirmed
+#   e2e_print_range_list          on the date form of report 9 or 10: the range 03/15/85
+#                                 to 06/15/85 printed, "N", and F1 back to the report menu
+#   e2e_trainrec_runner NAME      a program NAME in the program directory that runs
+#                                 trainrec run on $DATA, for e2e_start
 #   e2e_leave_suite               from the report menu through the outer menu out of the
 #                                 suite: status 0 and the terminal restored
 #   e2e_department                the checksums of the department files in $DATA
@@ -191,6 +195,25 @@ e2e_choose_report() {
   e2e_type "$2"
   e2e_wait_text "DATA CORRECT (Y/N)"
   e2e_type Y
+}
+
+e2e_print_range_list() {
+  e2e_type 031585061585
+  e2e_wait_text "DATES CORRECT (Y/N)"
+  e2e_type Y
+  e2e_wait_text "PRINT ANOTHER REPORT (Y/N)"
+  e2e_type N
+  e2e_wait_text "__/__/__    __/__/__"
+  e2e_keys F1
+  e2e_wait_text "T R A I N I N G   R E P O R T S"
+}
+
+e2e_trainrec_runner() {
+  cat >"$PROGRAMS/$1" <<SCRIPT
+#!/bin/bash
+exec "$PROGRAMS/trainrec" run "$DATA"
+SCRIPT
+  chmod +x "$PROGRAMS/$1"
 }
 
 e2e_leave_suite() {
