@@ -483,7 +483,7 @@ Database::Database() {
   // One thread uses it: no locks, and no count of memory kept under a lock.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
-  // In memory, where the whole file can be taken as it stands (write_sqlite).
+  // In memory, where the whole file can be taken as it stands (sqlite3_serialize).
   if (sqlite3_open_v2("file:export?vfs=memdb", &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                           SQLITE_OPEN_URI,

@@ -50,16 +50,11 @@ class Database {
 bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string>& skipped,
           std::string& error, bool include_private);
 
-// The database as one SQLite file at target, written beside it and renamed into
-// place; an existing target is kept unless force. The error text, or empty.
-std::string write_sqlite(sqlite3* db, const std::filesystem::path& target, bool force);
-// Every table and view as NAME.csv in the directory outdir, made beside it and
-// renamed into place; an existing outdir is kept unless force, and even then
-// only when it holds nothing but files an export writes. With bom every file
-// begins with the UTF-8 byte-order mark, which some spreadsheet programs need to
-// read UTF-8 at all. The error text, or empty.
-std::string write_csv(sqlite3* db, const std::filesystem::path& outdir, bool force,
-                      bool bom = false);
+// Every table and view as NAME.csv in the new directory dir, which this makes
+// (the command puts it in place). With bom every file begins with the UTF-8
+// byte-order mark, which some spreadsheet programs need to read UTF-8 at all. The
+// error text, or empty.
+std::string write_csv(sqlite3* db, const std::filesystem::path& dir, bool bom);
 
 // The pieces, for the tests.
 

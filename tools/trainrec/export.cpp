@@ -78,7 +78,7 @@ std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom)
   if (int error = staging.make(outdir, true))
     return "cannot write " + named + ": " + std::strerror(error);
   const fs::path made = fs::path(staging.path()) / "csv";
-  if (std::string error = exporter::write_csv(db, made, false, bom); !error.empty())
+  if (std::string error = exporter::write_csv(db, made, bom); !error.empty())
     return named + ": " + error;
   int error = 0;
   if (!exists) {
