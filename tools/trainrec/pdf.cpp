@@ -75,11 +75,7 @@ int pdf(const Args& args) {
                   std::to_string(pdf::MOST_PAGES) +
                   "); nothing written (name a file, or choose --pages or --last)");
     std::string document;
-    if (std::string error = pdf_parts(found.file, 0, found.scan, first, count, input, range.first,
-                                      [&](const std::string& made) {
-                                        document = made;
-                                        return std::string();
-                                      });
+    if (std::string error = one_pdf(found.file, found.scan, first, count, input, range.first, document);
         !error.empty())
       return fail(error);
     if (std::string error = write_standard_output(document); !error.empty()) return fail(error);

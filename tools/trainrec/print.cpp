@@ -80,13 +80,9 @@ std::string printout_document(const fs::path& input, const PageChoice& chosen,
   if (range.count > static_cast<long>(pdf::MOST_PAGES))
     return pages_text(range.count) + " are more than one PDF holds (" +
            std::to_string(pdf::MOST_PAGES) + "): print them in parts with --pages";
-  if (std::string error = pdf_parts(found.file, 0, found.scan,
-                                    static_cast<std::size_t>(range.first - 1),
-                                    static_cast<std::size_t>(range.count), input, range.first,
-                                    [&](const std::string& made) {
-                                      document.bytes = made;
-                                      return std::string();
-                                    });
+  if (std::string error = one_pdf(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
+                                  static_cast<std::size_t>(range.count), input, range.first,
+                                  document.bytes);
       !error.empty())
     return error;
   document.pages = range.count;

@@ -581,6 +581,19 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
   return {};
 }
 
+std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                    std::size_t count, const fs::path& printout, long shown_first,
+                    std::string& document) {
+  if (count > pdf::MOST_PAGES)
+    return std::to_string(count) + " pages are more than one PDF holds (" +
+           std::to_string(pdf::MOST_PAGES) + ")";
+  return pdf_parts(file, 0, scan, first, count, printout, shown_first,
+                   [&](const std::string& made) {
+                     document = made;
+                     return std::string();
+                   });
+}
+
 std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
   if (count <= pdf::MOST_PAGES) return {target};
   std::vector<fs::path> names;

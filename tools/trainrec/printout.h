@@ -222,6 +222,12 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
                       std::size_t first, std::size_t count, const std::filesystem::path& printout,
                       long shown_first, const std::function<std::string(const std::string&)>& part);
 
+// pdf_parts of a printout scanned from its start, for pages that one PDF holds
+// (at most pdf::MOST_PAGES; more are an error), into document.
+std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                    std::size_t count, const std::filesystem::path& printout, long shown_first,
+                    std::string& document);
+
 // The files for count pages of a PDF named target: target itself, or, past what
 // one PDF holds, NAME-1.pdf, NAME-2.pdf and so on beside it.
 std::vector<std::filesystem::path> part_names(const std::filesystem::path& target,

@@ -76,14 +76,7 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
     return false;
   }
   if (as_pdf) {
-    if (count > pdf::MOST_PAGES) {
-      error = "more pages than one PDF holds; trainrec pdf makes them in parts";
-      return false;
-    }
-    error = pdf_parts(file, 0, scan, from, count, input, first, [&](const std::string& made) {
-      bytes = made;
-      return std::string();
-    });
+    error = one_pdf(file, scan, from, count, input, first, bytes);
     return error.empty();
   }
   SheetReader<TextLayout> reader(file, 0, scan, from, count);
