@@ -142,13 +142,19 @@ const Command* find(std::string_view name) {
   return nullptr;
 }
 
-void print_usage(std::ostream& out, const Command& c) {
-  std::string_view lines = c.usage;
-  for (bool first = true; !lines.empty(); first = false) {
+// The usage of c, its first line led by "usage: " when first is set, the others
+// lined up under it; first is cleared.
+void print_usage(std::ostream& out, const Command& c, bool& first) {
+  for (std::string_view lines = c.usage; !lines.empty(); first = false) {
     const std::size_t end = lines.find('\n') + 1;
     out << (first ? "usage: " : "       ") << lines.substr(0, end);
     lines.remove_prefix(end);
   }
+}
+
+void print_usage(std::ostream& out, const Command& c) {
+  bool first = true;
+  print_usage(out, c, first);
 }
 
 // The edits (a letter put in, left out or changed) that make a into b.
@@ -219,13 +225,7 @@ int main(int argc, char** argv) {
   using namespace trainrec;
   if (argc < 2) {
     bool first = true;
-    for (const Command& c : COMMANDS) {
-      for (std::string_view lines = c.usage; !lines.empty(); first = false) {
-        const std::size_t end = lines.find('\n') + 1;
-        std::cerr << (first ? "usage: " : "       ") << lines.substr(0, end);
-        lines.remove_prefix(end);
-      }
-    }
+    for (const Command& c : COMMANDS) print_usage(std::cerr, c, first);
     std::cerr << "       trainrec COMMAND --help, trainrec --version\n";
     return 2;
   }

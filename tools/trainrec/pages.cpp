@@ -40,18 +40,14 @@ int pages(const Args& args) {
   const SheetRange& range = found.range;
   if (!range.note.empty()) std::cerr << "trainrec pages: " << range.note << "\n";
 
-  const auto count = static_cast<std::size_t>(range.count);
-  SheetReader<TextLayout> reader(found.file, 0, found.scan,
-                                 static_cast<std::size_t>(range.first - 1), count);
-  std::vector<TextSheet> sheets;
-  if (std::string error = reader.next(count, sheets); !error.empty())
-    return fail(input.string() + ": " + error);
-  if (sheets.size() != count) return fail(input.string() + " changed while it was read");
   std::string text;
-  for (std::size_t s = 0; s < count; ++s) {
-    text += "---- page " + std::to_string(range.first + static_cast<long>(s)) + " ----\n";
-    for (const std::string& line : sheets[s]) text += text::cp437_to_utf8(line) + "\n";
-  }
+  bool short_read = false;
+  if (std::string error = text_pages(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
+                                     static_cast<std::size_t>(range.count), range.first, text,
+                                     short_read);
+      !error.empty())
+    return fail(input.string() + ": " + error);
+  if (short_read) return fail(input.string() + " changed while it was read");
   return show_text(text);
 }
 

@@ -23,10 +23,6 @@ int fail(const std::string& message) {
   return 1;
 }
 
-std::string plural(std::size_t n, const char* one) {
-  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
-}
-
 // The PDF beside a printout of another name than PRINTER.TXT: its name with .pdf.
 fs::path pdf_beside(const fs::path& printout) {
   if (printout.filename() == "PRINTER.TXT") return printout.parent_path() / "PRINTER.pdf";
@@ -71,7 +67,7 @@ int pdf(const Args& args) {
 
   if (is_standard_output(target)) {
     if (count > pdf::MOST_PAGES)
-      return fail("-: " + plural(count, "page") + " do not go into one PDF (at most " +
+      return fail("-: " + pages_text(static_cast<long>(count)) + " do not go into one PDF (at most " +
                   std::to_string(pdf::MOST_PAGES) +
                   "); nothing written (name a file, or choose --pages or --last)");
     std::string document;
@@ -79,19 +75,16 @@ int pdf(const Args& args) {
         !error.empty())
       return fail(error);
     if (std::string error = write_standard_output(document); !error.empty()) return fail(error);
-    std::cerr << "trainrec: " << plural(count, "page") << " written to standard output\n";
+    std::cerr << "trainrec: " << pages_text(static_cast<long>(count)) << " written to standard output\n";
     return 0;
   }
   const std::vector<fs::path> names = part_names(target, count);
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return fail(refusal);
-  // What an earlier PDF of these names left beside them, parts included.
-  remove_leftovers(target.parent_path(), [&](std::string_view name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const fs::path& n) { return n.filename() == name; }) ||
-           name == target.filename().string();
-  });
+  // What an earlier PDF of the name asked for left beside it; each name written
+  // sweeps its own as it is made.
+  if (names.size() > 1) remove_leftovers(target);
   Outputs out;
   std::size_t next = 0;
   if (std::string error =
@@ -101,7 +94,7 @@ int pdf(const Args& args) {
     return fail(error);
   if (std::string error = out.commit(); !error.empty()) return fail(error);
 
-  std::cout << "trainrec: " << plural(count, "page") << " written to ";
+  std::cout << "trainrec: " << pages_text(static_cast<long>(count)) << " written to ";
   for (std::size_t n = 0; n < names.size(); ++n)
     std::cout << (n == 0 ? "" : n + 1 < names.size() ? ", " : " and ") << names[n].string();
   if (names.size() > 1) std::cout << " (a PDF holds at most " << pdf::MOST_PAGES << " pages)";

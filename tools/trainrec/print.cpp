@@ -40,8 +40,6 @@ int fail(const std::string& message) {
   return 1;
 }
 
-std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
-
 // What goes to the printer: one PDF, its page count and its names.
 struct Document {
   std::string bytes;

@@ -581,6 +581,23 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
   return {};
 }
 
+std::string pages_text(long n) {
+  return std::to_string(n) + (n == 1 ? " page" : " pages");
+}
+
+std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                       std::size_t count, long shown_first, std::string& text, bool& short_read) {
+  SheetReader<TextLayout> reader(file, 0, scan, first, count);
+  std::vector<TextSheet> sheets;
+  if (std::string error = reader.next(count, sheets); !error.empty()) return error;
+  short_read = sheets.size() != count;
+  for (std::size_t s = 0; s < sheets.size(); ++s) {
+    text += "---- page " + std::to_string(shown_first + static_cast<long>(s)) + " ----\n";
+    for (const std::string& line : sheets[s]) text += text::cp437_to_utf8(line) + "\n";
+  }
+  return {};
+}
+
 std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
                     std::size_t count, const fs::path& printout, long shown_first,
                     std::string& document) {
@@ -681,12 +698,11 @@ std::string choose_pages(const fs::path& printout, const PageChoice& choice, Cho
 
 SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name) {
   const auto& [from, to, last] = choice;
-  auto pages = [](long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); };
   SheetRange range{1, total, {}, {}};
   if (from) {
     if (*from > total) {
       range.error = "pages " + std::to_string(*from) + "-" + std::to_string(*to) +
-                    " are not within the " + pages(total) + " of " + name;
+                    " are not within the " + pages_text(total) + " of " + name;
     } else if (*to > total) {
       range.note = (*from == total ? "page " + std::to_string(total)
                                    : "pages " + std::to_string(*from) + "-" + std::to_string(total)) +

@@ -222,6 +222,17 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
                       std::size_t first, std::size_t count, const std::filesystem::path& printout,
                       long shown_first, const std::function<std::string(const std::string&)>& part);
 
+// "1 page", "12 pages".
+std::string pages_text(long n);
+
+// The text of the sheets from first, count of them, of a printout scanned from
+// its start, as trainrec pages shows them: each under "---- page N ----" (N from
+// shown_first), code page 437 as UTF-8, lines ended by LF. The system's reason
+// when the printout cannot be read; short is set when it holds fewer sheets than
+// the scan found (it changed).
+std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                       std::size_t count, long shown_first, std::string& text, bool& short_read);
+
 // pdf_parts of a printout scanned from its start, for pages that one PDF holds
 // (at most pdf::MOST_PAGES; more are an error), into document.
 std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,

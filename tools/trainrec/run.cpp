@@ -155,8 +155,6 @@ std::vector<fs::path> run_pdf_names(std::time_t started, std::size_t pages) {
   return names;
 }
 
-std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
-
 // Tells what the run printed, and writes those pages as a PDF of their own.
 void tell_printed(const PrintedBefore& before, std::time_t started, const fs::path& data) {
   const fs::path printer = data / "PRINTER.TXT";

@@ -79,16 +79,12 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
     error = one_pdf(file, scan, from, count, input, first, bytes);
     return error.empty();
   }
-  SheetReader<TextLayout> reader(file, 0, scan, from, count);
-  std::vector<TextSheet> sheets;
-  if (error = reader.next(count, sheets); !error.empty()) return false;
-  if (sheets.size() != count) {
+  bool short_read = false;
+  if (error = text_pages(file, scan, from, count, first, bytes, short_read); !error.empty())
+    return false;
+  if (short_read) {
     error = "PRINTER.TXT changed: those pages are no longer there";
     return false;
-  }
-  for (std::size_t s = 0; s < count; ++s) {
-    bytes += "---- page " + std::to_string(first + static_cast<long>(s)) + " ----\n";
-    for (const std::string& line : sheets[s]) bytes += text::cp437_to_utf8(line) + "\n";
   }
   return true;
 }
