@@ -37,6 +37,8 @@ std::string PrintoutFile::open(const fs::path& file) {
   if (fstat(fd_, &st) != 0) return std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   size_ = static_cast<std::uint64_t>(st.st_size);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   return {};
 }
 

@@ -2,6 +2,8 @@
 // its pages numbered as the PDF numbers its sheets.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +36,9 @@ class PrintoutFile {
   // file" for a pipe, which is never waited on).
   std::string open(const std::filesystem::path& file);
   std::uint64_t size() const { return size_; }
+  // Which file it is: the same device and inode are the same file.
+  dev_t device() const { return device_; }
+  ino_t inode() const { return inode_; }
   // Up to buffer.size() bytes from offset (none at the end); the system's reason
   // when they cannot be read.
   std::string read(std::uint64_t offset, std::string& buffer, std::string_view& got) const;
@@ -41,6 +46,8 @@ class PrintoutFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 // The pieces a printout is read in: large enough that a pass goes at the speed of

@@ -110,26 +110,20 @@ struct PrintedBefore {
 constexpr std::size_t TAIL = 4096;
 
 PrintedBefore note_printout() {
-  PrintedBefore before;
-  const int fd = ::open("PRINTER.TXT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0) return before;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const auto size = static_cast<std::size_t>(st.st_size);
-    std::string tail(std::min(size, TAIL), '\0');
-    if (::pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())) ==
-        static_cast<ssize_t>(tail.size()))
-      before = {true, st.st_dev, st.st_ino, tail, size};
-  }
-  ::close(fd);
-  return before;
+  PrintoutFile file;
+  if (!file.open("PRINTER.TXT").empty()) return {};
+  const auto size = static_cast<std::size_t>(file.size());
+  std::string tail(std::min(size, TAIL), '\0');
+  std::string_view got;
+  if (!file.read(size - tail.size(), tail, got).empty() || got.size() != tail.size()) return {};
+  return {true, file.device(), file.inode(), std::string(got), size};
 }
 
 // Where this run's bytes begin in the printout as it is now.
 std::uint64_t run_start(const PrintedBefore& before, const PrintoutFile& now) {
-  struct stat st {};
-  if (!before.present || ::stat("PRINTER.TXT", &st) != 0) return 0;
-  if (st.st_dev != before.device || st.st_ino != before.inode || now.size() < before.size) return 0;
+  if (!before.present || now.device() != before.device || now.inode() != before.inode ||
+      now.size() < before.size)
+    return 0;
   std::string tail(before.tail.size(), '\0');
   std::string_view got;
   if (!now.read(before.size - tail.size(), tail, got).empty() || got != before.tail) return 0;
