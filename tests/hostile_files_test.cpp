@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -48,7 +49,9 @@ TEST(RandomFile, SpecialFilesAreRefusedAtOnce) {
   kit::ScratchDir dir;
   ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);  // no writer: a plain open would wait for ever
   fs::create_directory("DIR.DAT");
-  fs::create_symlink("/dev/zero", "DEVICE.DAT");
+  // A node of the test's own like the system's zero device (as root), else the pipe.
+  const bool node = mknod("ZERO.NODE", S_IFCHR | 0600, makedev(1, 5)) == 0;
+  fs::create_symlink(node ? "ZERO.NODE" : "PIPE.DAT", "DEVICE.DAT");
   fs::create_symlink("PIPE.DAT", "LINKED.DAT");
   for (const std::string name : {"PIPE.DAT", "DIR.DAT", "DEVICE.DAT", "LINKED.DAT"}) {
     RandomFile f;

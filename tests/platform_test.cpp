@@ -199,12 +199,14 @@ TEST(KeyDecoding, TheTerminalsDescriptionNamesItsKeys) {
       {"linux", "\x1b[1~", "\0G"s},    {"screen", "\x1bOP", "\x01"},
   };
   for (const Case& c : cases) {
-    int fd = open("/dev/null", O_WRONLY);
+    int ends[2];  // the terminal's output, which nothing here writes: a pipe of our own
+    ASSERT_EQ(pipe(ends), 0);
     int error = 0;
-    ASSERT_EQ(setupterm(c.term, fd, &error), OK) << c.term;
+    ASSERT_EQ(setupterm(c.term, ends[1], &error), OK) << c.term;
     platform::KeyTable table = platform::terminal_key_sequences();
     del_curterm(cur_term);
-    close(fd);
+    close(ends[0]);
+    close(ends[1]);
     platform::DecodedKey d = platform::decode_key(c.bytes, table, true);
     EXPECT_EQ(d.used, c.bytes.size()) << c.term << " " << shown(c.bytes);
     EXPECT_EQ(d.key, c.key) << c.term << " " << shown(c.bytes);

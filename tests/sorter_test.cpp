@@ -401,7 +401,8 @@ TEST(Sorter, RequestsItCannotCarryOut) {
       {"a department file", request("RPT04", "DATA01.DAT", 510),
        "SORT REQUEST NAMES AN UNKNOWN FILE"},
       {"a path", request("RPT04", "../DATA01.RDX", 11), "SORT REQUEST NAMES AN UNKNOWN FILE"},
-      {"an absolute path", request("RPT04", "/etc/passwd", 11),
+      // A work file's name at the root: no file of the system's is ever named.
+      {"an absolute path", request("RPT04", "/DATA01.RDX", 11),
        "SORT REQUEST NAMES AN UNKNOWN FILE"},
       {"length 0", with_file(request("RPT04", "DATA01.RDX", 0), "DATA01.RDX", records),
        "SORT REQUEST GIVES A WRONG RECORD LENGTH"},
