@@ -158,7 +158,6 @@ MemberLine member_line(const records::PersonRecord& p, std::size_t record,
   m.ems_expires = p.ems_expires;
   m.ems_number = p.ems_number;
   m.manual_issued = p.manual_issued;
-  m.appointed = p.appointed_date;
   m.mcs1 = p.mcs1_done;
   m.mcs2 = p.mcs2_done;
   m.teams = p.teams;
@@ -192,7 +191,7 @@ void add_hours(Snapshot& s, const records::RandomFile& data02, const records::Ra
       s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA01.DAT IS MISSING";
       return;
     }
-    if (person[495] == 'D') continue;
+    if (records::deleted_member(person)) continue;
     if (data02.count() < group + 11)
       s.notes.push_back("DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " +
                         framework::trim_number(id));
@@ -202,12 +201,13 @@ void add_hours(Snapshot& s, const records::RandomFile& data02, const records::Ra
       return;
     }
     unsigned& slots = slots_of_record[p];
-    for (std::size_t i = 0; i < 6; ++i) {
-      const std::string_view rec = data02.record(group + 4 * (i / 2) + i % 2);
+    for (const records::LevelRecord& l : records::LEVEL_RECORDS) {
+      const std::string_view rec = data02.record(group + l.offset);
       if (rec.empty()) continue;
       records::RecordHours hours{};
       records::slot_hours(rec, 1, 12, hours);
-      const std::size_t level = i / 2, first_category = i % 2 == 0 ? 0 : 14;
+      const auto level = static_cast<std::size_t>(l.level - 1),
+                 first_category = static_cast<std::size_t>(l.first_category - 1);
       for (int slot = 1; slot <= 12; ++slot)
         for (int j = 0; j < 14; ++j) {
           const float h = hours[14 * (slot - 1) + j];

@@ -54,7 +54,7 @@ struct MemberLine {
   float area_code = 0, exchange = 0, line_number = 0;
   bool deleted = false;
   std::string cert_level, cert_expires, ems_level, ems_expires, ems_number;
-  std::string manual_issued, appointed, mcs1, mcs2;
+  std::string manual_issued, mcs1, mcs2;
   std::array<float, 6> teams{};
   std::array<float, records::TEAM_COUNT> team_dates{};  // MMDDYY as numbers, 0 not certified
   unsigned hour_slots = 0;                              // bit s - 1 set: hours in month slot s
