@@ -136,8 +136,8 @@ std::vector<Expiry> expiries(const Snapshot& s, bool ems) {
 class Pages {
  public:
   Pages(const SiteOptions& o, const Helpers& h, std::shared_ptr<const Snapshot> s, FilesCache& f,
-        const Asked& a)
-      : options(o), helpers(h), snapshot(std::move(s)), files(f), asked(a) {}
+        const Asked& a, std::shared_ptr<const DepartmentFiles> d = nullptr)
+      : options(o), helpers(h), snapshot(std::move(s)), files(f), asked(a), department(std::move(d)) {}
 
   Response route();
 
@@ -147,6 +147,7 @@ class Pages {
   std::shared_ptr<const Snapshot> snapshot;  // the whole department, for the pages that need it
   FilesCache& files;
   const Asked& asked;
+  std::shared_ptr<const DepartmentFiles> department;  // the files a kept page is made of, if asked
 
   PageFrame frame(std::string title) const {
     return PageFrame{.title = std::move(title),
@@ -519,7 +520,7 @@ Response Pages::members(bool csv) {
 
 Response Pages::member(int id) {
   const int slot = record_slot(asked.as_of);
-  const MemberPage m = read_member(*files.get(), id, slot);
+  const MemberPage m = read_member(department ? *department : *files.get(), id, slot);
   if (!m.problem.empty()) return unreadable("Member " + std::to_string(id), m.problem);
   if (!m.found)
     return html("Member " + std::to_string(id),
@@ -1008,10 +1009,11 @@ Response Site::respond(const Request& request) {
     return Pages(options_, helpers_, nullptr, files_, asked).route();
   KeptPages& kept = member ? member_pages_ : department_pages_;
   std::shared_ptr<const Snapshot> snap = member ? nullptr : cache_.get();
+  std::shared_ptr<const DepartmentFiles> department = member ? files_.get() : nullptr;
   std::shared_ptr<const void> of =
-      member ? std::shared_ptr<const void>(files_.get()) : std::shared_ptr<const void>(snap);
+      member ? std::shared_ptr<const void>(department) : std::shared_ptr<const void>(snap);
   if (std::optional<Response> page = kept.find(of, request.target)) return *page;
-  Response made = Pages(options_, helpers_, snap, files_, asked).route();
+  Response made = Pages(options_, helpers_, snap, files_, asked, department).route();
   if (made.status == 200) kept.keep(of, request.target, made);
   return made;
 }
