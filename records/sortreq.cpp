@@ -199,6 +199,8 @@ void delete_sort_temporaries(std::string_view file) {
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
+  // From the first work file on, every way out removes them all.
+  leave_cleanly(con_);
   fd_ = create_fresh(std::string(work_file_name(file_)));
   if (fd_ < 0) fail();
   buffer_.reserve(WRITE_PIECE);
