@@ -228,20 +228,14 @@ void leave_if_changed(framework::Console& con) {
   }
 }
 
-void note_damage(framework::Console& con, std::string_view what) {
+void note_damage(framework::Console& con, std::string_view what, DamageIn in) {
   if (!con.damage.empty()) return;
   con.damage = what;
-  con.work_damage = false;
+  con.work_damage = in == DamageIn::WORK_FILE;
 }
 
-void note_work_file_damage(framework::Console& con, std::string_view what) {
-  if (!con.damage.empty()) return;
-  con.damage = what;
-  con.work_damage = true;
-}
-
-std::string_view damage_pointer(const framework::Console& con) {
-  return con.work_damage ? std::string_view{} : ", SEE trainrec check";
+std::string damage_line(const framework::Console& con) {
+  return con.work_damage ? con.damage : con.damage + ", SEE trainrec check";
 }
 
 void clear_damage(framework::Console& con) {

@@ -287,7 +287,7 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
   // What this phase found damaged cannot wait for the closing question, which
   // the next program asks: it is told now.
   if (!con.damage.empty()) {
-    std::string told = con.damage + std::string(damage_pointer(con)) + " - PRESS ANY KEY";
+    std::string told = damage_line(con) + " - PRESS ANY KEY";
     if (told.size() > 80) told = con.damage + " - PRESS ANY KEY";  // what matters first
     told.resize(std::min<std::size_t>(told.size(), 80));
     framework::show_message(con, told);
