@@ -145,6 +145,13 @@ Taken lock_directory(bool& was_inherited, int& fd) {
   return taken;
 }
 
+// What a take of REPORTS.LCK's lock means for the program; error is the take's.
+SuiteLock lock_taken(Taken taken, int error) {
+  if (taken == Taken::HELD) return held();
+  if (taken == Taken::BUSY) return in_use();
+  return failed("locked", error);
+}
+
 // REPORTS.LCK's lock for a program that is not yet of a run.
 SuiteLock lock_file() {
   struct stat named {};
@@ -153,9 +160,7 @@ SuiteLock lock_file() {
     if (fd >= 0) {  // the run's own lock, whatever was done to its name meanwhile
       int error = 0;
       Taken taken = take(fd, error);
-      if (taken == Taken::HELD) return held();
-      if (taken == Taken::BUSY) return in_use();
-      return failed("locked", error);
+      return lock_taken(taken, error);
     }
     if (!plain(named)) return not_plain(named);
   }
@@ -178,9 +183,8 @@ SuiteLock lock_file() {
   }
   int error = 0;
   Taken taken = take(fd, error);
-  if (taken == Taken::HELD) return held();
-  close(fd);
-  return taken == Taken::BUSY ? in_use() : failed("locked", error);
+  if (taken != Taken::HELD) close(fd);
+  return lock_taken(taken, error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // single-precision format.
 #include "records/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -228,20 +229,27 @@ void leave_if_changed(framework::Console& con) {
   }
 }
 
-void note_damage(framework::Console& con, std::string_view what) {
-  if (!con.damage.empty()) return;
-  con.damage = what;
-  con.work_damage = false;
+std::vector<std::string> names_of_pattern(std::string_view pattern) {
+  const std::string_view stem = pattern.substr(0, pattern.size() - 6);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() == pattern.size() && name.starts_with(stem)) found.emplace_back(name);
+  }
+  ::closedir(dir);
+  return found;
 }
 
-void note_work_file_damage(framework::Console& con, std::string_view what) {
+void note_damage(framework::Console& con, std::string_view what, DamageIn in) {
   if (!con.damage.empty()) return;
   con.damage = what;
-  con.work_damage = true;
+  con.work_damage = in == DamageIn::WORK_FILE;
 }
 
-std::string_view damage_pointer(const framework::Console& con) {
-  return con.work_damage ? std::string_view{} : ", SEE trainrec check";
+std::string damage_line(const framework::Console& con) {
+  return con.work_damage ? con.damage : con.damage + ", SEE trainrec check";
 }
 
 void clear_damage(framework::Console& con) {

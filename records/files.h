@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/console.h"
 
@@ -69,20 +70,22 @@ class RandomFile {
 // printed as if it were whole.
 void leave_if_changed(framework::Console& con);
 
+// Where damage was found: in a department file, or in a work file of the report.
+enum class DamageIn { DEPARTMENT_FILE, WORK_FILE };
+
 // Notes what a run found damaged in a file when it ended a listing early or
 // passed data over (an index entry past the end of DATA01.DAT, a member's
 // activity group cut short): the closing question shows it on row 24 with a
 // pointer to trainrec check; the printed bytes stay as they are. The first note
-// of a run stands; the closing question clears it.
-void note_damage(framework::Console& con, std::string_view what);
-// Notes damage found in a work file of the report (a key naming a record past the
-// end of the file it was made from, which has changed since): told as note_damage
-// tells it, but without the pointer to trainrec check, which does not read the
-// work files; what names the work file.
-void note_work_file_damage(framework::Console& con, std::string_view what);
-// What follows the note where it is told: ", SEE trainrec check" for damage in a
-// department file, nothing for damage in a work file.
-std::string_view damage_pointer(const framework::Console& con);
+// of a run stands; the closing question clears it. Damage in a work file (a key
+// naming a record past the end of the file it was made from, which has changed
+// since) is told without the pointer, as trainrec check does not read the work
+// files; what names the work file then.
+void note_damage(framework::Console& con, std::string_view what,
+                 DamageIn in = DamageIn::DEPARTMENT_FILE);
+// The note as it is told, before any cut: the note, then ", SEE trainrec check"
+// for damage in a department file and nothing for damage in a work file.
+std::string damage_line(const framework::Console& con);
 // The note told: the next run notes afresh.
 void clear_damage(framework::Console& con);
 // The note for a file that ends in a part record, which no read routine reads.
@@ -101,6 +104,11 @@ void open_data_file(framework::Console& con, RandomFile& file, const std::string
 // PRESS ANY KEY" on row 24, waits for a key and goes back to HRMENU.
 [[noreturn]] void leave_for_missing_record(framework::Console& con, const RandomFile& file,
                                            std::size_t n);
+
+// The names in the current directory that a file made from mkstemp's pattern (a
+// name ending in "XXXXXX") may have: of the pattern's length and beginning with
+// what comes before its X's. Whatever kind of file each is, nothing is checked.
+std::vector<std::string> names_of_pattern(std::string_view pattern);
 
 // Number text: leading blanks skipped, reading stops at the first character that
 // cannot continue a number, all blanks is 0.

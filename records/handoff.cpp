@@ -1,7 +1,6 @@
 // The hand-off file HDRREC.DAT.
 #include "records/handoff.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +10,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "records/files.h"
 
 namespace records {
 
@@ -74,18 +75,8 @@ ReportDate read_report_date() {
 
 void remove_hand_off_leftovers() {
   constexpr std::time_t DAY = 24 * 60 * 60;
-  const std::string_view stem = HAND_OFF_TEMPORARY.substr(0, HAND_OFF_TEMPORARY.size() - 6);
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() == HAND_OFF_TEMPORARY.size() && name.starts_with(stem))
-      found.emplace_back(name);
-  }
-  ::closedir(dir);
   const std::time_t now = std::time(nullptr);
-  for (const std::string& name : found) {
+  for (const std::string& name : names_of_pattern(HAND_OFF_TEMPORARY)) {
     struct stat st {};
     if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     bool gone = now - st.st_mtime > DAY;

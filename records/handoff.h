@@ -31,7 +31,8 @@ inline constexpr std::string_view HAND_OFF_TEMPORARY = "HDRREC.DAT.XXXXXX";
 // Removes what writers of HDRREC.DAT stopped before their rename left (a kill -9,
 // a power loss): every plain file named by HAND_OFF_TEMPORARY's pattern whose
 // writer is gone (its lock is free) or that is older than a day (where the file
-// system keeps no locks). A name only: a link goes, never what it leads to.
+// system keeps no locks). A link of such a name stays, and so does what it leads
+// to, as does any other name that is not a plain file.
 void remove_hand_off_leftovers();
 
 }  // namespace records

@@ -1,7 +1,6 @@
 // The work files, the sort request and the phase test of the two-phase reports.
 #include "records/sortreq.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/descriptors.h"
 #include "platform/signals.h"
@@ -185,20 +183,13 @@ std::string sort_temporary_pattern(std::string_view file) {
 }
 
 void delete_sort_temporaries(std::string_view file) {
-  const std::string pattern = sort_temporary_pattern(file);
-  const std::string_view stem = std::string_view(pattern).substr(0, pattern.size() - 6);
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() == pattern.size() && name.starts_with(stem)) found.emplace_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : found) ::unlink(name.c_str());
+  for (const std::string& name : names_of_pattern(sort_temporary_pattern(file)))
+    ::unlink(name.c_str());
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
+  // From the first work file on, every way out removes them all.
+  leave_cleanly(con_);
   fd_ = create_fresh(std::string(work_file_name(file_)));
   if (fd_ < 0) fail();
   buffer_.reserve(WRITE_PIECE);
@@ -285,7 +276,7 @@ void hand_to_sorter(framework::Console& con, WorkFile file, std::string_view pro
   // What this phase found damaged cannot wait for the closing question, which
   // the next program asks: it is told now.
   if (!con.damage.empty()) {
-    std::string told = con.damage + std::string(damage_pointer(con)) + " - PRESS ANY KEY";
+    std::string told = damage_line(con) + " - PRESS ANY KEY";
     if (told.size() > 80) told = con.damage + " - PRESS ANY KEY";  // what matters first
     told.resize(std::min<std::size_t>(told.size(), 80));
     framework::show_message(con, told);

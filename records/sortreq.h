@@ -87,7 +87,8 @@ void delete_sort_temporaries(std::string_view file);
 // fresh file that did not exist and is not reached through a link. Records are
 // kept in a buffer and written in large pieces. Any failure to create or write it
 // shows "WORK FILE name CANNOT BE WRITTEN - PRESS ANY KEY" on row 24, removes the
-// work files, waits for a key and goes back to HRMENU.
+// work files, waits for a key and goes back to HRMENU. Making one calls
+// leave_cleanly first, so that no way out leaves a work file behind.
 class WorkFileWriter {
  public:
   WorkFileWriter(framework::Console& con, WorkFile file);

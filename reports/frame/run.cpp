@@ -50,7 +50,7 @@ void leave_for_menu(framework::Console& con, framework::Printout& out, const Way
 
 void tell_damage(framework::Console& con) {
   if (con.damage.empty()) return;
-  std::string told = con.damage + std::string(records::damage_pointer(con));
+  std::string told = records::damage_line(con);
   told.resize(std::min<std::size_t>(told.size(), 80));
   framework::show_message(con, told);
   records::clear_damage(con);

@@ -239,8 +239,7 @@ void rpt15(framework::Console& con) {
   frame::show_please_wait(con);
   prepare(r);
   // 4. One summary record a member, in the work file made anew; from here on
-  // every way out, a signal included, removes it.
-  records::leave_cleanly(con);
+  // every way out, a signal included, removes it (the writer sees to that).
   extract(r);
   // 5. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".

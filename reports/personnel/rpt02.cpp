@@ -69,8 +69,10 @@ void print_list(Rpt02& r) {
     float n = records::number_text(r.keys.record(k).substr(25, 6));
     if (n < 1 || records::read_person(r.data01, static_cast<std::size_t>(n), r.person)) {
       records::leave_if_changed(r.con);
-      records::note_work_file_damage(r.con, "LIST ENDED: KEY " + std::to_string(k) +
-                                                " OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT");
+      records::note_damage(r.con,
+                           "LIST ENDED: KEY " + std::to_string(k) +
+                               " OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT",
+                           records::DamageIn::WORK_FILE);
       break;
     }
     records::unpack_person(r.person);

@@ -93,9 +93,10 @@ struct Rpt04 {
   void past_end(std::size_t key, const records::RandomFile& file) {
     records::leave_if_changed(list.con);
     if (&file == &data01)
-      records::note_work_file_damage(list.con,
-                                     "LIST ENDED: KEY " + std::to_string(key) +
-                                         " OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT");
+      records::note_damage(list.con,
+                           "LIST ENDED: KEY " + std::to_string(key) +
+                               " OF WORK FILE DATA01.RDX PAST END OF DATA01.DAT",
+                           records::DamageIn::WORK_FILE);
     else
       records::note_damage(list.con, "LIST ENDED: DATA01.RDX KEY " + std::to_string(key) +
                                          " PAST END OF " + file.name());
