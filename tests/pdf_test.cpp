@@ -1,7 +1,7 @@
 // trainrec pdf: every printed page of PRINTER.TXT on a Letter sheet of its own, each
 // character in the line and column the printer put it, as poppler reads the PDF back;
 // the page ranges; the errors that leave no file behind.
-#include "tools/pdf.h"
+#include "tools/pdf/pdf.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

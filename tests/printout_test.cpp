@@ -3,7 +3,7 @@
 // laying out the whole printout finds; the sheets read from where a pass found
 // them are the sheets of the whole; and on a printout of 1 GB, pdf and pages
 // --last 1 hold no more than a few sheets.
-#include "tools/trainrec/printout.h"
+#include "tools/printout/printout.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@
 
 #include "command.h"
 #include "tools/kit/kit.h"
-#include "tools/pdf.h"
+#include "tools/pdf/pdf.h"
 
 namespace {
 

@@ -1,21 +1,22 @@
 // trainrec demo: a made-up department, the same bytes for the same size, written
 // with the data kit.
+#include "tools/kit/demo.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "platform/suite_lock.h"
+#include "tools/cli/commands.h"
 #include "tools/kit/kit.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/demo_department.h"
-#include "tools/trainrec/department.h"
-#include "tools/trainrec/outputs.h"
+#include "tools/outputs/misnamed.h"
+#include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -40,8 +41,8 @@ int demo(const Args& args) {
       char* end = nullptr;
       long value = std::strtol(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || value < 0 || value > MOST_MEMBERS)
-        return usage_error("demo", "--members takes a number from 0 to " +
-                                       std::to_string(MOST_MEMBERS));
+        return usage_error("demo",
+                           "--members takes a number from 0 to " + std::to_string(MOST_MEMBERS));
       members = static_cast<int>(value);
     } else if (dir.empty() && !args[i].starts_with("-")) {
       dir = args[i];

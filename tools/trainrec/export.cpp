@@ -1,9 +1,10 @@
 // trainrec export: the department's data to an SQLite file or to CSV files.
-#include <sqlite3.h>
-#include <sys/stat.h>
+#include "tools/export/export.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,11 +13,10 @@
 #include <iostream>
 #include <optional>
 
-#include "tools/export/export.h"
-#include "tools/trainrec/check.h"
-#include "tools/trainrec/department.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/outputs.h"
+#include "tools/check/check.h"
+#include "tools/cli/commands.h"
+#include "tools/outputs/misnamed.h"
+#include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -187,9 +187,10 @@ int export_records(const Args& args) {
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
   // A table left empty by an empty file, which nothing above tells.
   const std::pair<const char*, const char*> tables[] = {
-      {"DATA00.DAT", "parameters"}, {"DATA01.DAT", "members"},   {"DATA01.IDX", "department_index"},
-      {"DATA02.DAT", "activity"},   {"DATA03.DAT", "achievements"},
-      {"DATA05.DAT", "rates"},      {"EODCTL.DAT", "control"}};
+      {"DATA00.DAT", "parameters"},       {"DATA01.DAT", "members"},
+      {"DATA01.IDX", "department_index"}, {"DATA02.DAT", "activity"},
+      {"DATA03.DAT", "achievements"},     {"DATA05.DAT", "rates"},
+      {"EODCTL.DAT", "control"}};
   for (const auto& [file, table] : tables) {
     struct stat file_st {};
     if (::stat((*dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
@@ -206,8 +207,7 @@ int export_records(const Args& args) {
   sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM members", -1, &count, nullptr);
   const long members = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
   sqlite3_finalize(count);
-  std::cout << "trainrec: " << members << " member records exported to " << output.string()
-            << "\n";
+  std::cout << "trainrec: " << members << " member records exported to " << output.string() << "\n";
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/trainrec/commands.h"
+#include "tools/cli/commands.h"
 
 namespace trainrec {
 
@@ -83,7 +83,7 @@ const Command COMMANDS[] = {
      "  --pages A-B  only pages A to B (--pages A: one); a range past the last page\n"
      "               ends there\n"
      "  --last N     only the last N pages\n"},
-     {"print", print, "send the printed pages to a printer",
+    {"print", print, "send the printed pages to a printer",
      "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n",
      "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, to a printer as one PDF document, the PDF that\n"
@@ -102,7 +102,9 @@ const Command COMMANDS[] = {
      "trainrec members [DIR] [TEXT]\n",
      "Lists the ID number, name, shift and status (listed, or deleted) of every member\n"
      "of DIR (the current directory unless told) whose name holds TEXT, as the name is\n"
-     "shown and in any case (\"muller\" finds M\xc3\x9c" "LLER only as \"m\xc3\xbc" "ller\"); without\n"
+     "shown and in any case (\"muller\" finds M\xc3\x9c"
+     "LLER only as \"m\xc3\xbc"
+     "ller\"); without\n"
      "TEXT, of every member. In ID order, as the reports that ask for an ID number look\n"
      "members up; a deleted member's ID gets \"INVALID ID NO\" there. A single word that\n"
      "names a directory is DIR. To a terminal the list goes through the pager (PAGER,\n"

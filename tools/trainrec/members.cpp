@@ -10,10 +10,10 @@
 
 #include "records/files.h"
 #include "records/person.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/pager.h"
+#include "tools/outputs/misnamed.h"
 #include "tools/text/cp437.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/department.h"
-#include "tools/trainrec/pager.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +41,11 @@ std::u32string typed_folded(std::string_view typed) {
   std::u32string out;
   for (std::size_t i = 0; i < typed.size();) {
     const auto lead = static_cast<unsigned char>(typed[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3
-                                               : lead >> 3 == 30 ? 4 : 0;
+    const std::size_t length = lead < 0x80       ? 1
+                               : lead >> 5 == 6  ? 2
+                               : lead >> 4 == 14 ? 3
+                               : lead >> 3 == 30 ? 4
+                                                 : 0;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     bool whole = length > 0 && i + length <= typed.size();
     for (std::size_t k = 1; whole && k < length; ++k) {
@@ -67,8 +70,8 @@ class Lookup {
  public:
   explicit Lookup(const fs::path& dir) {
     has_index_ = idx_.open((dir / "DATA01.IDX").string(), records::INDEX_LENGTH);
-    has_control_ = eodctl_.open((dir / "EODCTL.DAT").string(), records::CONTROL_LENGTH) &&
-                   eodctl_.count() > 0;
+    has_control_ =
+        eodctl_.open((dir / "EODCTL.DAT").string(), records::CONTROL_LENGTH) && eodctl_.count() > 0;
     if (has_control_) count_ = records::entry_count(eodctl_);
   }
   bool finds(float id, std::size_t record) const {
@@ -88,8 +91,8 @@ class Lookup {
       return "the entry count in EODCTL.DAT is " + shown.str();
     }
     if (static_cast<std::size_t>(count_) != idx_.count())
-      return "the entry count in EODCTL.DAT is " + std::to_string(count_) + " but DATA01.IDX holds " +
-             entries + " entries";
+      return "the entry count in EODCTL.DAT is " + std::to_string(count_) +
+             " but DATA01.IDX holds " + entries + " entries";
     return "DATA01.IDX does not list them, or is out of order";
   }
 
@@ -122,8 +125,10 @@ int members(const Args& args) {
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
   if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
-    return fail("no directory " + args[0] + ", and the current directory holds no department "
-                "(no DATA01.DAT) to find \"" + args[0] + "\" in");
+    return fail("no directory " + args[0] +
+                ", and the current directory holds no department "
+                "(no DATA01.DAT) to find \"" +
+                args[0] + "\" in");
 
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;

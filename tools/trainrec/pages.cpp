@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "tools/cli/commands.h"
+#include "tools/cli/pager.h"
+#include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/pager.h"
-#include "tools/trainrec/printout.h"
 
 namespace trainrec {
 
@@ -42,9 +42,9 @@ int pages(const Args& args) {
 
   std::string text;
   bool short_read = false;
-  if (std::string error = text_pages(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
-                                     static_cast<std::size_t>(range.count), range.first, text,
-                                     short_read);
+  if (std::string error =
+          text_pages(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
+                     static_cast<std::size_t>(range.count), range.first, text, short_read);
       !error.empty())
     return fail(input.string() + ": " + error);
   if (short_read) return fail(input.string() + " changed while it was read");

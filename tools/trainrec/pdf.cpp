@@ -1,5 +1,5 @@
 // trainrec pdf: the printed pages of PRINTER.TXT as a PDF.
-#include "tools/pdf.h"
+#include "tools/pdf/pdf.h"
 
 #include <filesystem>
 #include <iostream>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/outputs.h"
-#include "tools/trainrec/printout.h"
+#include "tools/cli/commands.h"
+#include "tools/outputs/outputs.h"
+#include "tools/printout/printout.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,8 @@ int pdf(const Args& args) {
         o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return usage_error("pdf", "");
     } else if (a == "-o") {
-      if (i + 1 >= args.size()) return usage_error("pdf", "-o needs a FILE, or - for standard output");
+      if (i + 1 >= args.size())
+        return usage_error("pdf", "-o needs a FILE, or - for standard output");
       if (output) return usage_error("pdf", "one -o only");
       output = args[++i];
     } else if (!where && !a.empty() && a[0] != '-') {
@@ -67,15 +68,17 @@ int pdf(const Args& args) {
 
   if (is_standard_output(target)) {
     if (count > pdf::MOST_PAGES)
-      return fail("-: " + pages_text(static_cast<long>(count)) + " do not go into one PDF (at most " +
-                  std::to_string(pdf::MOST_PAGES) +
+      return fail("-: " + pages_text(static_cast<long>(count)) +
+                  " do not go into one PDF (at most " + std::to_string(pdf::MOST_PAGES) +
                   "); nothing written (name a file, or choose --pages or --last)");
     std::string document;
-    if (std::string error = one_pdf(found.file, found.scan, first, count, input, range.first, document);
+    if (std::string error =
+            one_pdf(found.file, found.scan, first, count, input, range.first, document);
         !error.empty())
       return fail(error);
     if (std::string error = write_standard_output(document); !error.empty()) return fail(error);
-    std::cerr << "trainrec: " << pages_text(static_cast<long>(count)) << " written to standard output\n";
+    std::cerr << "trainrec: " << pages_text(static_cast<long>(count))
+              << " written to standard output\n";
     return 0;
   }
   const std::vector<fs::path> names = part_names(target, count);

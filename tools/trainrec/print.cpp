@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/pdf.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/printout.h"
+#include "tools/cli/commands.h"
+#include "tools/pdf/pdf.h"
+#include "tools/printout/printout.h"
 
 namespace fs = std::filesystem;
 
@@ -69,8 +69,7 @@ long count_pdf_pages(std::string_view pdf) {
 
 // The chosen pages of a printout as the PDF trainrec pdf makes of them: the same
 // sheets, title and outline. Empty, with the reason in error, when there are none.
-std::string printout_document(const fs::path& input, const PageChoice& chosen,
-                              Document& document) {
+std::string printout_document(const fs::path& input, const PageChoice& chosen, Document& document) {
   ChosenPages found;
   if (std::string error = choose_pages(input, chosen, found); !error.empty()) return error;
   const SheetRange& range = found.range;
@@ -78,9 +77,9 @@ std::string printout_document(const fs::path& input, const PageChoice& chosen,
   if (range.count > static_cast<long>(pdf::MOST_PAGES))
     return pages_text(range.count) + " are more than one PDF holds (" +
            std::to_string(pdf::MOST_PAGES) + "): print them in parts with --pages";
-  if (std::string error = one_pdf(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
-                                  static_cast<std::size_t>(range.count), input, range.first,
-                                  document.bytes);
+  if (std::string error =
+          one_pdf(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
+                  static_cast<std::size_t>(range.count), input, range.first, document.bytes);
       !error.empty())
     return error;
   document.pages = range.count;

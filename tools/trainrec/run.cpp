@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "platform/suite_lock.h"
-#include "tools/pdf.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/department.h"
-#include "tools/trainrec/outputs.h"
-#include "tools/trainrec/printout.h"
+#include "tools/cli/commands.h"
+#include "tools/outputs/misnamed.h"
+#include "tools/outputs/outputs.h"
+#include "tools/pdf/pdf.h"
+#include "tools/printout/printout.h"
 
 namespace fs = std::filesystem;
 
@@ -174,9 +174,8 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
                            : "pages " + std::to_string(first) + "-" + std::to_string(last))
             << " of " << printer.string();
 
-  remove_leftovers(".", [](std::string_view of) {
-    return of.starts_with("PRINTED-") && of.ends_with(".pdf");
-  });
+  remove_leftovers(
+      ".", [](std::string_view of) { return of.starts_with("PRINTED-") && of.ends_with(".pdf"); });
   const std::vector<fs::path> names = run_pdf_names(started, part.sheets);
   for (const fs::path& name : names)
     if (error.empty()) error = output_refusal(".", name);
@@ -202,7 +201,8 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
             << " shows them here)\n";
   std::cerr << "trainrec: to print them:";
   for (std::size_t n = 0; n < names.size(); ++n)
-    std::cerr << (n == 0 ? " " : "; ") << "trainrec print " << for_shell((data / names[n]).string());
+    std::cerr << (n == 0 ? " " : "; ") << "trainrec print "
+              << for_shell((data / names[n]).string());
   std::cerr << "\n";
 }
 

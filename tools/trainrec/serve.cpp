@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "tools/pdf.h"
+#include "tools/check/check.h"
+#include "tools/cli/commands.h"
+#include "tools/outputs/misnamed.h"
+#include "tools/pdf/pdf.h"
+#include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
-#include "tools/trainrec/check.h"
-#include "tools/trainrec/commands.h"
-#include "tools/trainrec/department.h"
-#include "tools/trainrec/printout.h"
 #include "tools/web/http.h"
 #include "tools/web/site.h"
 
@@ -64,9 +64,11 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
     error = "no such pages";
     return false;
   }
-  const auto from = static_cast<std::size_t>(first - 1), count = static_cast<std::size_t>(last - first + 1);
+  const auto from = static_cast<std::size_t>(first - 1),
+             count = static_cast<std::size_t>(last - first + 1);
   error = file.open(input);
-  if (error.empty()) error = scan_printout(file, 0, SheetsWanted{std::nullopt, from, from + count}, scan);
+  if (error.empty())
+    error = scan_printout(file, 0, SheetsWanted{std::nullopt, from, from + count}, scan);
   if (!error.empty()) {
     error = "PRINTER.TXT: " + error;
     return false;
@@ -103,8 +105,8 @@ int serve(const Args& args) {
       const std::optional<long> n =
           args[i + 1] == "0" ? std::optional<long>(0) : whole_number(args[i + 1]);
       if (!n || *n > 65535)
-        return usage_error("serve", "--port takes a number from 0 to 65535, not \"" +
-                                        args[i + 1] + "\"");
+        return usage_error("serve",
+                           "--port takes a number from 0 to 65535, not \"" + args[i + 1] + "\"");
       server.port = static_cast<unsigned>(*n);
       ++i;
     } else if (a == "--host" && has_value) {

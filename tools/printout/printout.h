@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/pdf.h"
+#include "tools/pdf/pdf.h"
 
 namespace trainrec {
 

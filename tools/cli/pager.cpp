@@ -1,5 +1,5 @@
 // The pager for the listings of trainrec.
-#include "tools/trainrec/pager.h"
+#include "tools/cli/pager.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -1,5 +1,5 @@
 // The one check of every file trainrec writes, and the write beside the name.
-#include "tools/trainrec/outputs.h"
+#include "tools/outputs/outputs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,8 +54,7 @@ std::string not_replaceable(const std::string& named, const struct stat& st, boo
                             Writes writes) {
   if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) return {};
   if (!S_ISREG(st.st_mode))
-    return named + (linked ? " is a link to " : " is ") + kind_of(st.st_mode) +
-           "; nothing written";
+    return named + (linked ? " is a link to " : " is ") + kind_of(st.st_mode) + "; nothing written";
   if (st.st_nlink > 1)
     return named + (linked ? " is a link to a file that has " : " has ") +
            std::to_string(st.st_nlink) + " names (hard links), so it is also another file; " +
@@ -315,9 +314,9 @@ std::string Outputs::commit(bool replace) {
   while (!pending_.empty()) {
     const Pending& p = pending_.front();
     const char* made = p.made->path().c_str();
-    const int done = replace ? std::rename(made, p.target.c_str())
-                             : ::renameat2(AT_FDCWD, made, AT_FDCWD, p.target.c_str(),
-                                           RENAME_NOREPLACE);
+    const int done =
+        replace ? std::rename(made, p.target.c_str())
+                : ::renameat2(AT_FDCWD, made, AT_FDCWD, p.target.c_str(), RENAME_NOREPLACE);
     if (done != 0) {
       if (errno == EEXIST)
         return p.target.string() + " exists; nothing written (use --force to replace it)";

@@ -1,5 +1,5 @@
 // The printed pages of PRINTER.TXT as a PDF, made with libharu.
-#include "tools/pdf.h"
+#include "tools/pdf/pdf.h"
 
 #include <hpdf.h>
 

@@ -1,5 +1,5 @@
 // PRINTER.TXT for the commands that show it.
-#include "tools/trainrec/printout.h"
+#include "tools/printout/printout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -583,9 +583,7 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
   return {};
 }
 
-std::string pages_text(long n) {
-  return std::to_string(n) + (n == 1 ? " page" : " pages");
-}
+std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
 
 std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
                        std::size_t count, long shown_first, std::string& text, bool& short_read) {
@@ -706,15 +704,16 @@ SheetRange choose_sheets(const PageChoice& choice, long total, const std::string
       range.error = "pages " + std::to_string(*from) + "-" + std::to_string(*to) +
                     " are not within the " + pages_text(total) + " of " + name;
     } else if (*to > total) {
-      range.note = (*from == total ? "page " + std::to_string(total)
-                                   : "pages " + std::to_string(*from) + "-" + std::to_string(total)) +
-                   " of " + std::to_string(total);
+      range.note =
+          (*from == total ? "page " + std::to_string(total)
+                          : "pages " + std::to_string(*from) + "-" + std::to_string(total)) +
+          " of " + std::to_string(total);
     }
     range.first = *from;
     range.count = std::min(*to, total) - *from + 1;
   } else if (last) {
-    if (*last > total) range.note = "pages 1-" + std::to_string(total) + " of " +
-                                    std::to_string(total);
+    if (*last > total)
+      range.note = "pages 1-" + std::to_string(total) + " of " + std::to_string(total);
     range.count = std::min(*last, total);
     range.first = total - range.count + 1;
   }

@@ -10,15 +10,15 @@ namespace trainrec {
 
 using Args = std::vector<std::string>;
 
-int demo(const Args& args);     // demo.cpp
-int run(const Args& args);      // run.cpp
-int check(const Args& args);    // check.cpp
-int pdf(const Args& args);      // pdf.cpp
-int members(const Args& args);  // members.cpp
-int pages(const Args& args);    // pages.cpp
-int print(const Args& args);    // print.cpp
+int demo(const Args& args);            // demo.cpp
+int run(const Args& args);             // run.cpp
+int check(const Args& args);           // check.cpp
+int pdf(const Args& args);             // pdf.cpp
+int members(const Args& args);         // members.cpp
+int pages(const Args& args);           // pages.cpp
+int print(const Args& args);           // print.cpp
 int export_records(const Args& args);  // export.cpp
-int serve(const Args& args);    // serve.cpp
+int serve(const Args& args);           // serve.cpp
 
 // A usage error of command: what is wrong (when not empty) and the command's
 // usage on stderr; the exit status of a usage error (2).

@@ -1,6 +1,6 @@
 // Department files named in another case of letters, as a copy off a disk of an
 // older system or out of an archive often names them.
-#include "tools/trainrec/department.h"
+#include "tools/outputs/misnamed.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,17 +8,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "tools/trainrec/outputs.h"
+#include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
 
 namespace trainrec {
 
 std::string for_shell(const std::string& path) {
-  if (!path.empty() &&
-      path.find_first_not_of(
-          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
-          std::string::npos)
+  if (!path.empty() && path.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+") ==
+                           std::string::npos)
     return path;
   std::string quoted = "'";
   for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -49,8 +48,9 @@ std::string misnamed_department_files(const fs::path& dir) {
   }
   ::closedir(d);
   if (found.empty()) return {};
-  std::sort(found.begin(), found.end(),
-            [](const Found& a, const Found& b) { return a.needed < b.needed || (a.needed == b.needed && a.name < b.name); });
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.needed < b.needed || (a.needed == b.needed && a.name < b.name);
+  });
 
   auto shown = [&](const std::string& name) {
     return dir.empty() || dir == "." ? name : (dir / name).string();

@@ -1,7 +1,7 @@
 // The made-up department of trainrec demo: members, their activity, rates and
 // achievement dates drawn with dice of our own, then shaped so that every report
 // has something telling to print.
-#include "tools/trainrec/demo_department.h"
+#include "tools/kit/demo.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,32 @@
+// What in a department's files does not fit their layouts.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trainrec {
+
+// What trainrec check finds in dir, each finding as the line check prints; empty when sound.
+std::vector<std::string> check_department(const std::filesystem::path& dir);
+
+// What check finds in the directory dir: its lines (a kind of finding met many
+// times is shown a few times, then counted on a line of its own), how many
+// problems in all, and how many member records DATA01.DAT holds.
+struct CheckReport {
+  std::vector<std::string> lines;
+  int problems = 0;
+  std::size_t members = 0;
+};
+CheckReport check_report(const std::filesystem::path& dir);
+
+// Why dir cannot be checked ("x: no such directory"), or an empty string.
+std::string no_directory(const std::filesystem::path& dir);
+
+// Bytes as they can be shown on any terminal: every byte that is not printable
+// ASCII (and the backslash) as \xNN.
+std::string shown_bytes(std::string_view bytes);
+
+}  // namespace trainrec
