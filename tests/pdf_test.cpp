@@ -377,8 +377,7 @@ TEST(Pdf, PagesAndLastCountTheSheetsOfTheWholePdf) {
 }
 
 TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
-  const std::string usage =
-      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
+  const std::string usage = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
   const std::string three = "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n";
   struct Case {
     const char* what;
@@ -414,10 +413,14 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       "trainrec pdf: --pages takes A-B, two page numbers from 1 (or one)\n" + usage;
   const std::string last_usage = "trainrec pdf: --last takes a number of pages from 1\n" + usage;
   for (const char* range :
-       {"1-x", "0-2", "0", "-3", "2--3", "+1", "1.5", "1-", "-", "", " 2", "99999999999999999999"})
+       {"1-x", "0-2", "0", "-3", "2--3", "+1", "1.5", "1-", "-", " 2", "99999999999999999999"})
     cases.push_back({range, three, "--pages '" + std::string(range) + "'", 2, pages_usage});
-  for (const char* count : {"0", "-3", "x", "2.0", "", "1e3", "99999999999999999999"})
+  for (const char* count : {"0", "-3", "x", "2.0", "1e3", "99999999999999999999"})
     cases.push_back({count, three, "--last '" + std::string(count) + "'", 2, last_usage});
+  // An empty value is no value.
+  cases.push_back(
+      {"no range", three, "--pages ''", 2, "trainrec pdf: --pages needs A-B\n" + usage});
+  cases.push_back({"no count", three, "--last ''", 2, "trainrec pdf: --last needs N\n" + usage});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kit::ScratchDir dir;

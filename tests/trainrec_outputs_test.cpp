@@ -129,8 +129,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
     std::string says;   // what the refusal begins with
   };
   const Writer writers[] = {{"pdf a -o", "trainrec pdf: "},
-                            {"export a --force -o", "trainrec: "},
-                            {"export a --force --csv", "trainrec: "}};
+                            {"export a --force -o", "trainrec export: "},
+                            {"export a --force --csv", "trainrec export: "}};
   const auto before = snapshot();
   for (const Writer& w : writers) {
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The trainrec command: the demo department is the same for the same size, is
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,7 +168,7 @@ TEST(Trainrec, DemoReplacesLinksAndSaysWhyAWriteFailed) {
   Result r = command::run("(trap '' XFSZ; ulimit -f 16; " + command::trainrec_path() +
                           " demo dept --members 12 --force)");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("trainrec: cannot write dept/DATA02.DAT: File too large"),
+  EXPECT_NE(r.output.find("trainrec demo: cannot write dept/DATA02.DAT: File too large"),
             std::string::npos)
       << r.output;
   EXPECT_EQ(read("dept/DATA02.DAT"), before);
@@ -209,16 +209,17 @@ TEST(Trainrec, DemoForceReplacesTheWholeDepartmentOrNothing) {
          fs::remove("dept/DATA02.DAT");
          fs::create_directory("dept/DATA02.DAT");
        },
-       "trainrec: dept/DATA02.DAT is a directory; nothing written\n"},
+       "trainrec demo: dept/DATA02.DAT is a directory; nothing written\n"},
       {"a pipe at one name",
        [] {
          fs::remove("dept/DATA03.DAT");
          ASSERT_EQ(mkfifo("dept/DATA03.DAT", 0644), 0);
        },
-       "trainrec: dept/DATA03.DAT is a named pipe; nothing written\n"},
+       "trainrec demo: dept/DATA03.DAT is a named pipe; nothing written\n"},
       {"a file with a second name",
        [] { fs::create_hard_link("dept/DATA05.DAT", "other-department-DATA05.DAT"); },
-       "trainrec: dept/DATA05.DAT has 2 names (hard links), so it is also another file; nothing "
+       "trainrec demo: dept/DATA05.DAT has 2 names (hard links), so it is also another file; "
+       "nothing "
        "written\n"},
   };
   for (const Case& c : cases) {
@@ -272,8 +273,9 @@ TEST(Trainrec, DemoForceRefusesADirectoryInUseWhichIsReadAsEver) {
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // as a run holds it
   Result r = run("demo dept --members 9 --force");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec: dept: reports are in use in this directory (another run holds "
-                      "REPORTS.LCK); nothing written\n");
+  EXPECT_EQ(r.output,
+            "trainrec demo: dept: reports are in use in this directory (another run holds "
+            "REPORTS.LCK); nothing written\n");
   EXPECT_EQ(read("dept/DATA01.DAT"), before);
   EXPECT_EQ(run("export dept -o out.sqlite").status, 0);
   EXPECT_EQ(run("pdf dept -o out.pdf").status, 0);
@@ -289,7 +291,7 @@ TEST(Trainrec, RunTellsOfADirectoryWithoutADepartmentAndStartsNothing) {
   Result r = run("run empty");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output,
-            "trainrec: empty holds no department (no DATA01.DAT); the menu is not started. "
+            "trainrec run: empty holds no department (no DATA01.DAT); the menu is not started. "
             "trainrec demo empty writes a made-up one\n");
 }
 
@@ -331,7 +333,8 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
       // As the name is shown, in any case: Ü is byte 0x9A of code page 437.
       {"dept \xc3\x9c", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
       {"dept m\xc3\xbcller", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
-      {"dept \"$(printf '\\232')\"", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept \"$(printf '\\232')\"", 0,
+       header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -377,11 +380,11 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
       {"check d", ""},
       {"members d", ""},
       {"members d SMITH", ""},
-      {"export d -o out.sqlite", "trainrec: nothing written\n"},
-      {"export d --csv out", "trainrec: nothing written\n"},
-      {"run d", "trainrec: the menu is not started\n"},
-      {"demo d", "trainrec: d holds a department already; nothing written\n"},
-      {"demo d --force", "trainrec: d holds a department already; nothing written\n"},
+      {"export d -o out.sqlite", "trainrec export: nothing written\n"},
+      {"export d --csv out", "trainrec export: nothing written\n"},
+      {"run d", "trainrec run: the menu is not started\n"},
+      {"demo d", "trainrec demo: d holds a department already; nothing written\n"},
+      {"demo d --force", "trainrec demo: d holds a department already; nothing written\n"},
   };
   for (const Spelling& s : spellings) {
     kit::ScratchDir dir;
@@ -394,7 +397,8 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
       told += "trainrec: d/" + spelled + ": the suite needs the name " + name + "\n";
       moves += "mv d/" + spelled + " d/" + name + "\n";
     }
-    const std::string expected = told + "trainrec: to give them the names the suite opens:\n" + moves;
+    const std::string expected =
+        told + "trainrec: to give them the names the suite opens:\n" + moves;
     std::map<std::string, std::string> before;
     for (const auto& e : fs::directory_iterator("d")) before[e.path().string()] = read(e.path());
     for (const auto& [words, after] : commands) {
@@ -418,8 +422,9 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
   fs::copy_file("d/DATA05.DAT", "d/data05.dat");
   Result r = run("check d");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
-                      "file has: one of the two is not this department's\n");
+  EXPECT_EQ(r.output,
+            "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
+            "file has: one of the two is not this department's\n");
 }
 
 // A command line that is wrong says what is wrong, and shows the usage of that
@@ -432,7 +437,8 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
   const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
   const std::string exports =
-      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
+      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] "
+      "[--damaged]\n"
       "                       [--private]\n"
       "       trainrec export --schema\n";
   struct Case {
@@ -451,7 +457,8 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "trainrec export: an output is needed: -o FILE.sqlite, -o - or --csv DIR\n" + exports},
       {"export demo -o x.csv", 2,
        "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
-       "file a table into DIR\n" + exports},
+       "file a table into DIR\n" +
+           exports},
       {"export demo -o", 2, "trainrec export: -o needs a FILE\n" + exports},
       {"export demo --csv -", 2,
        "trainrec export: --csv takes a directory, not standard output\n" + exports},
@@ -459,7 +466,7 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
       {"export demo -x", 2, "trainrec export: no option -x\n" + exports},
       {"pdf demo extra", 2, "trainrec pdf: 'extra' is one word too many\n" + pdf},
       {"pdf demo -o", 2, "trainrec pdf: -o needs a FILE, or - for standard output\n" + pdf},
-      {"pdf demo -o a.pdf -o b.pdf", 2, "trainrec pdf: one -o only\n" + pdf},
+      {"pdf demo -o a.pdf -o b.pdf", 2, "trainrec pdf: -o once\n" + pdf},
       {"pages demo --pages 3-2", 2,
        "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + pages},
       {"pages demo --pages 0", 2,
@@ -469,13 +476,15 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "trainrec pages: pages 2-3 of 3\n---- page 2 ----\nTWO\n---- page 3 ----\nTHREE\n"},
       {"members smith demo", 2,
        "trainrec members: smith is no directory but demo is: the directory comes first "
-       "(trainrec members demo smith)\n" + members},
+       "(trainrec members demo smith)\n" +
+           members},
       {"members smith", 1,
        "trainrec members: no directory smith, and the current directory holds no department (no "
        "DATA01.DAT) to find \"smith\" in\n"},
       {"members nowhere smith", 1, "trainrec members: nowhere: no such directory\n"},
       {"members demo a b", 2, "trainrec members: 'b' is one word too many\n" + members},
-      {"run demo more", 2, "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
+      {"run demo more", 2,
+       "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
       {"check -v", 2, "trainrec check: no option -v\nusage: trainrec check [DIR]\n"},
       {"demo", 2,
        "trainrec demo: DIR is needed: the directory to write\n"
@@ -495,6 +504,52 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   EXPECT_EQ(all.status, 2);
   for (const std::string& usage : {pdf, pages, members, exports})
     EXPECT_NE(all.output.find(usage.substr(7)), std::string::npos) << usage;
+}
+
+// Every command reads its command line with the one parser: an option it does not
+// take, an option given twice and an option without its value are told alike,
+// with the command's name and its usage, status 2, and nothing is done.
+TEST(Trainrec, EveryCommandSaysAWrongCommandLineAlike) {
+  struct Row {
+    const char* command;
+    std::vector<std::string> valued;  // its options that take a value
+    std::vector<std::string> switches;
+  };
+  const Row rows[] = {
+      {"demo", {"--members"}, {"--force"}},
+      {"run", {}, {}},
+      {"check", {}, {}},
+      {"pdf", {"-o", "--pages", "--last"}, {}},
+      {"pages", {"--pages", "--last"}, {}},
+      {"print", {"--pages", "--last", "-d"}, {"--yes"}},
+      {"members", {}, {}},
+      {"export", {"-o", "--csv"}, {"--bom", "--force", "--damaged", "--private"}},
+      {"serve", {"--port", "--host", "--as-of"}, {"--private"}},
+  };
+  kit::ScratchDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    const std::string name = row.command;
+    const std::string usage = run(name + " --help").output;
+    const std::string usage_lines = "usage: " + usage.substr(7, usage.find('\n') + 1 - 7);
+    // The usage of a command may stand on more lines than one: all of them follow.
+    auto wrong = [&](const std::string& args, const std::string& what) {
+      SCOPED_TRACE(args);
+      const Result r = run(name + " " + args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1),
+                "trainrec " + name + ": " + what + "\n");
+      EXPECT_EQ(r.output.substr(r.output.find('\n') + 1, usage_lines.size()), usage_lines);
+    };
+    wrong("--frobnicate", "no option --frobnicate");
+    for (const std::string& option : row.valued) {
+      const Result r = run(name + " " + option);
+      EXPECT_EQ(r.status, 2) << option;
+      EXPECT_TRUE(r.output.starts_with("trainrec " + name + ": " + option + " needs ")) << r.output;
+    }
+    for (const std::string& option : row.switches) wrong(option + " " + option, option + " once");
+  }
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 // members warns when the lookup by ID of the reports would not find members it
@@ -535,10 +590,11 @@ TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
     c.plant();
     Result r = command::run(command::trainrec_path() + " members 2>warned >listed", false);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read("warned"), c.warning.empty() ? ""
-                                                : "trainrec members: the reports that ask for an ID "
-                                                  "number cannot find " + c.warning +
-                                                      " (trainrec check tells more)\n");
+    EXPECT_EQ(read("warned"), c.warning.empty()
+                                  ? ""
+                                  : "trainrec members: the reports that ask for an ID "
+                                    "number cannot find " +
+                                        c.warning + " (trainrec check tells more)\n");
     const std::string listed = read("listed");
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5) << listed;
   }
@@ -546,9 +602,10 @@ TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
   kit::ScratchDir dir;
   ASSERT_EQ(run("demo . --members 4").status, 0);
   kit::write_bytes("DATA00.DAT", "");
-  Result r = command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
+  Result r =
+      command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read("told"), "trainrec: the table parameters is empty: DATA00.DAT is empty\n");
+  EXPECT_EQ(read("told"), "trainrec export: the table parameters is empty: DATA00.DAT is empty\n");
 }
 
 // What print can tell without asking for a printer: the command line and the
@@ -570,7 +627,7 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
       {"d e", 2, "trainrec print: 'e' is one word too many\n" + usage},
       {"d -d", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
       {"d -d \"\"", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
-      {"d -d A -d B", 2, "trainrec print: one printer: -d once\n" + usage},
+      {"d -d A -d B", 2, "trainrec print: -d once\n" + usage},
       {"d --yes --yes", 2, "trainrec print: --yes once\n" + usage},
       {"d --copies 2", 2, "trainrec print: no option --copies\n" + usage},
       {"run.pdf --pages 1", 2,

@@ -55,7 +55,7 @@ e2e_start_beside third run-here
 e2e_use third
 e2e_wait_exit
 [ "$(e2e_status)" = 1 ] || e2e_fail "trainrec run ended with status $(e2e_status), not 1"
-[ "$(cat "$RUN/stderr")" = "trainrec: $BUSY_LINE" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+[ "$(cat "$RUN/stderr")" = "trainrec run: $BUSY_LINE" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 cmp -s "$RUN/stty.before" "$RUN/stty.after" || e2e_fail "trainrec run changed the terminal settings"
 [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "trainrec run wrote on the terminal"
 [ "$(tm display-message -p -t third "#{alternate_on}")" = 0 ] || e2e_fail "trainrec run took the terminal"

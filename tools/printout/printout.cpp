@@ -640,38 +640,20 @@ std::optional<long> whole_number(std::string_view text) {
   return value;
 }
 
-PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i,
-                            PageChoice& choice, std::string_view command) {
-  const std::string& a = args[i];
-  if (a != "--pages" && a != "--last") return PageOption::NOT_ONE;
-  if (choice.from || choice.last) {
-    std::cerr << command << ": --pages or --last, once\n";
-    return PageOption::WRONG;
+std::string page_choice(const std::optional<std::string>& pages,
+                        const std::optional<std::string>& last, PageChoice& choice) {
+  if (last) {
+    choice.last = whole_number(*last);
+    return choice.last ? "" : "--last takes a number of pages from 1";
   }
-  if (i + 1 >= args.size()) {
-    std::cerr << command << ": " << a << (a == "--last" ? " needs N" : " needs A-B") << "\n";
-    return PageOption::WRONG;
-  }
-  const std::string& value = args[++i];
-  if (a == "--last") {
-    choice.last = whole_number(value);
-    if (choice.last) return PageOption::TAKEN;
-    std::cerr << command << ": --last takes a number of pages from 1\n";
-    return PageOption::WRONG;
-  }
+  if (!pages) return {};
+  const std::string_view value = *pages;
   const std::size_t dash = value.find('-');
-  choice.from = whole_number(std::string_view(value).substr(0, dash));
-  choice.to = dash == std::string::npos ? choice.from
-                                        : whole_number(std::string_view(value).substr(dash + 1));
-  if (!choice.from || !choice.to) {
-    std::cerr << command << ": --pages takes A-B, two page numbers from 1 (or one)\n";
-    return PageOption::WRONG;
-  }
-  if (*choice.to < *choice.from) {
-    std::cerr << command << ": --pages " << value << " runs backwards: A-B from A up to B\n";
-    return PageOption::WRONG;
-  }
-  return PageOption::TAKEN;
+  choice.from = whole_number(value.substr(0, dash));
+  choice.to = dash == std::string::npos ? choice.from : whole_number(value.substr(dash + 1));
+  if (!choice.from || !choice.to) return "--pages takes A-B, two page numbers from 1 (or one)";
+  if (*choice.to < *choice.from) return "--pages " + *pages + " runs backwards: A-B from A up to B";
+  return {};
 }
 
 SheetsWanted sheets_wanted(const PageChoice& choice) {

@@ -289,12 +289,9 @@ std::string choose_pages(const std::filesystem::path& printout, const PageChoice
 // A page number or count of the command line: digits only, 1 or more; none else.
 std::optional<long> whole_number(std::string_view text);
 
-// What take_page_option made of args[i].
-enum class PageOption { NOT_ONE, TAKEN, WRONG };
-// Takes args[i] and the value after it when it is --pages or --last (given once,
-// and not both), moving i onto the value; a value that is no page number or count
-// is WRONG, said on stderr in the name of command ("trainrec pdf").
-PageOption take_page_option(const std::vector<std::string>& args, std::size_t& i,
-                            PageChoice& choice, std::string_view command);
+// The pages that --pages A-B or --last N choose (at most one of them given):
+// what is wrong with the value, or an empty string.
+std::string page_choice(const std::optional<std::string>& pages,
+                        const std::optional<std::string>& last, PageChoice& choice);
 
 }  // namespace trainrec

@@ -6,18 +6,15 @@
 #include <iostream>
 #include <string>
 
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/outputs/misnamed.h"
 
 namespace fs = std::filesystem;
 
 namespace trainrec {
 
-int check(const Args& args) {
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (i > 0 || (args[i].starts_with("-") && args[i] != "-"))
-      return usage_error("check", not_taken(args[i]));
-  const fs::path dir = args.empty() ? "." : args[0];
+int check(const cli::Parsed& p) {
+  const fs::path dir = p.word(0).value_or(".");
   if (std::string missing = no_directory(dir); !missing.empty()) {
     std::cout << "trainrec: " << missing << "\n";
     return 1;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/suite_lock.h"
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/kit/kit.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
@@ -29,44 +29,32 @@ constexpr int MOST_MEMBERS = 32767;  // the most index entries the lookup by ID 
 
 }  // namespace
 
-int demo(const Args& args) {
-  std::string dir;
+int demo(const cli::Parsed& p) {
+  const std::string dir = p.word(0).value_or("");
+  const bool force = p.has("--force");
   int members = DEFAULT_MEMBERS;
-  bool force = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--force") {
-      force = true;
-    } else if (args[i] == "--members") {
-      const std::string n = i + 1 < args.size() ? args[++i] : "";
-      char* end = nullptr;
-      long value = std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0' || value < 0 || value > MOST_MEMBERS)
-        return usage_error("demo",
-                           "--members takes a number from 0 to " + std::to_string(MOST_MEMBERS));
-      members = static_cast<int>(value);
-    } else if (dir.empty() && !args[i].starts_with("-")) {
-      dir = args[i];
-    } else {
-      return usage_error("demo", not_taken(args[i]));
-    }
+  if (const std::optional<std::string> n = p.value("--members")) {
+    char* end = nullptr;
+    const long value = std::strtol(n->c_str(), &end, 10);
+    if (*end != '\0' || value < 0 || value > MOST_MEMBERS)
+      return p.usage_error("--members takes a number from 0 to " + std::to_string(MOST_MEMBERS));
+    members = static_cast<int>(value);
   }
-  if (dir.empty()) return usage_error("demo", "DIR is needed: the directory to write");
+  if (dir.empty()) return p.usage_error("DIR is needed: the directory to write");
 
   // A department file by another case of its name: a second department would
   // stand beside it, with or without --force.
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
-    std::cerr << misnamed << "trainrec: " << dir
-              << " holds a department already; nothing written\n";
-    return 1;
+    std::cerr << misnamed;
+    return p.fail(dir + " holds a department already; nothing written");
   }
   std::error_code ec;
   if (!force) {
     for (const char* name : DEPARTMENT_FILES) {
       // A link counts as the file it names, even when it leads nowhere.
       if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) {
-        std::cerr << "trainrec: " << (fs::path(dir) / name).string()
-                  << " exists; nothing written (use --force to replace the department)\n";
-        return 1;
+        return p.fail((fs::path(dir) / name).string() +
+                      " exists; nothing written (use --force to replace the department)");
       }
     }
   }
@@ -77,8 +65,7 @@ int demo(const Args& args) {
     if (std::string refusal =
             output_refusal(dir, fs::path(dir) / name, {}, Writes::DEPARTMENT_FILE);
         !refusal.empty()) {
-      std::cerr << "trainrec: " << refusal << "\n";
-      return 1;
+      return p.fail(refusal);
     }
   }
   // A department replaced while a run of the suite reads it would give that run
@@ -94,15 +81,13 @@ int demo(const Args& args) {
     }
     if (here >= 0) ::close(here);
     if (!lock.held) {
-      std::cerr << "trainrec: " << dir << ": " << lock.why << "; nothing written\n";
-      return 1;
+      return p.fail(dir + ": " + lock.why + "; nothing written");
     }
   }
   try {
     kit::write_department(dir, make_department(members));
   } catch (const std::exception& e) {
-    std::cerr << "trainrec: " << e.what() << "\n";
-    return 1;
+    return p.fail(e.what());
   }
   std::cout << "trainrec: a department of " << members << " members written to " << dir << "\n";
   return 0;

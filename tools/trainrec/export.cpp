@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "tools/check/check.h"
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 
@@ -101,90 +101,58 @@ std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom)
 
 }  // namespace
 
-int export_records(const Args& args) {
-  std::optional<fs::path> dir, sqlite_file, csv_dir;
-  bool force = false, damaged = false, include_private = false, bom = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--schema" && args.size() == 1) {
-      std::cout << exporter::schema();
-      return 0;
-    }
-    if (a == "--force") {
-      force = true;
-    } else if (a == "--damaged") {
-      damaged = true;
-    } else if (a == "--private") {
-      include_private = true;
-    } else if (a == "--bom") {
-      bom = true;
-    } else if (a == "-o" || a == "--csv") {
-      if (i + 1 >= args.size())
-        return usage_error("export", a + (a == "-o" ? " needs a FILE" : " needs a DIR"));
-      if (sqlite_file || csv_dir)
-        return usage_error("export", "one output: -o FILE or --csv DIR, once");
-      (a == "-o" ? sqlite_file : csv_dir) = fs::path(args[++i]);
-    } else if (a == "--schema") {
-      return usage_error("export", "--schema goes alone");
-    } else if (!dir && !a.starts_with("-")) {
-      dir = fs::path(a);
-    } else {
-      return usage_error("export", not_taken(a));
-    }
+int export_records(const cli::Parsed& p) {
+  if (p.has("--schema")) {
+    if (!p.alone("--schema")) return p.usage_error("--schema goes alone");
+    std::cout << exporter::schema();
+    return 0;
   }
+  const std::optional<std::string> sqlite_file = p.value("-o"), csv_dir = p.value("--csv");
+  const bool force = p.has("--force"), damaged = p.has("--damaged"),
+             include_private = p.has("--private"), bom = p.has("--bom");
   if (!sqlite_file && !csv_dir)
-    return usage_error("export", "an output is needed: -o FILE.sqlite, -o - or --csv DIR");
-  if (sqlite_file && same_ending(sqlite_file->string(), ".csv"))
-    return usage_error("export", "-o " + sqlite_file->string() +
-                                     " would be an SQLite database, not CSV: --csv DIR writes "
-                                     "one CSV file a table into DIR");
+    return p.usage_error("an output is needed: -o FILE.sqlite, -o - or --csv DIR");
+  if (sqlite_file && same_ending(*sqlite_file, ".csv"))
+    return p.usage_error("-o " + *sqlite_file +
+                         " would be an SQLite database, not CSV: --csv DIR writes one CSV file a "
+                         "table into DIR");
   if (csv_dir && is_standard_output(*csv_dir))
-    return usage_error("export", "--csv takes a directory, not standard output");
-  if (bom && !csv_dir) return usage_error("export", "--bom goes with --csv DIR");
-  if (!dir) dir = ".";
+    return p.usage_error("--csv takes a directory, not standard output");
+  if (bom && !csv_dir) return p.usage_error("--bom goes with --csv DIR");
+  const fs::path dir = p.word(0).value_or(".");
   const fs::path output = sqlite_file ? *sqlite_file : *csv_dir;
 
   std::error_code ec;
-  if (!fs::is_directory(*dir, ec)) {
-    std::cerr << "trainrec: " << dir->string()
-              << (fs::exists(*dir, ec) ? ": not a directory\n" : ": no such directory\n");
-    return 1;
-  }
-  if (std::string misnamed = misnamed_department_files(*dir); !misnamed.empty()) {
-    std::cerr << misnamed << "trainrec: nothing written\n";
-    return 1;
+  if (!fs::is_directory(dir, ec))
+    return p.fail(dir.string() +
+                  (fs::exists(dir, ec) ? ": not a directory" : ": no such directory"));
+  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return p.fail("nothing written");
   }
   if (std::string why = is_standard_output(output) && sqlite_file
                             ? std::string()
-                            : output_refusal(*dir, output, {},
+                            : output_refusal(dir, output, {},
                                              csv_dir ? Writes::EXPORT_DIRECTORY : Writes::OUTPUT);
-      !why.empty()) {
-    std::cerr << "trainrec: " << why << "\n";
-    return 1;
-  }
+      !why.empty())
+    return p.fail(why);
   struct stat st {};
-  if (!force && !is_standard_output(output) && ::lstat(output.c_str(), &st) == 0) {
-    std::cerr << "trainrec: " << output.string()
-              << " exists; nothing written (use --force to replace it)\n";
-    return 1;
-  }
-  const std::vector<std::string> findings = check_department(*dir);
+  if (!force && !is_standard_output(output) && ::lstat(output.c_str(), &st) == 0)
+    return p.fail(output.string() + " exists; nothing written (use --force to replace it)");
+  const std::vector<std::string> findings = check_department(dir);
   if (!findings.empty() && !damaged) {
-    std::cerr << "trainrec: " << findings.front() << "\n"
-              << "trainrec: " << dir->string()
-              << " does not pass trainrec check; nothing written (--damaged exports what "
-                 "can be read)\n";
-    return 1;
+    p.fail(findings.front());
+    return p.fail(dir.string() +
+                  " does not pass trainrec check; nothing written (--damaged exports what can be "
+                  "read)");
   }
 
   exporter::Database db;
   std::vector<std::string> skipped;
   std::string error;
-  if (!exporter::fill(db.handle(), *dir, skipped, error, include_private)) {
-    std::cerr << "trainrec: " << error << "; nothing written\n";
-    return 1;
-  }
-  for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
+  if (!exporter::fill(db.handle(), dir, skipped, error, include_private))
+    return p.fail(error + "; nothing written");
+  for (const std::string& s : skipped) std::cerr << "trainrec export: skipped " << s << "\n";
   // A table left empty by an empty file, which nothing above tells.
   const std::pair<const char*, const char*> tables[] = {
       {"DATA00.DAT", "parameters"},       {"DATA01.DAT", "members"},
@@ -193,16 +161,13 @@ int export_records(const Args& args) {
       {"EODCTL.DAT", "control"}};
   for (const auto& [file, table] : tables) {
     struct stat file_st {};
-    if (::stat((*dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
+    if (::stat((dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
         file_st.st_size == 0)
-      std::cerr << "trainrec: the table " << table << " is empty: " << file << " is empty\n";
+      std::cerr << "trainrec export: the table " << table << " is empty: " << file << " is empty\n";
   }
   error = sqlite_file ? write_database(db.handle(), output, force)
                       : write_csv(db.handle(), output, force, bom);
-  if (!error.empty()) {
-    std::cerr << "trainrec: " << error << "\n";
-    return 1;
-  }
+  if (!error.empty()) return p.fail(error);
   sqlite3_stmt* count = nullptr;
   sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM members", -1, &count, nullptr);
   const long members = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;

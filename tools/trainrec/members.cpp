@@ -10,7 +10,7 @@
 
 #include "records/files.h"
 #include "records/person.h"
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/cli/pager.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/text/cp437.h"
@@ -102,33 +102,27 @@ class Lookup {
   int16_t count_ = 0;
 };
 
-int fail(const std::string& message) {
-  std::cerr << "trainrec members: " << message << "\n";
-  return 1;
-}
-
 }  // namespace
 
-int members(const Args& args) {
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (i > 1 || args[i].starts_with("-")) return usage_error("members", not_taken(args[i]));
+int members(const cli::Parsed& command) {
+  const cli::Args& args = command.words();
   // One word is the directory when there is one of that name, else a part of a name.
   std::error_code ec;
   auto is_dir = [&](const std::string& word) { return fs::is_directory(word, ec); };
   if (args.size() == 2 && !is_dir(args[0]) && is_dir(args[1]))
-    return usage_error("members", args[0] + " is no directory but " + args[1] +
-                                      " is: the directory comes first (trainrec members " +
-                                      for_shell(args[1]) + " " + for_shell(args[0]) + ")");
+    return command.usage_error(args[0] + " is no directory but " + args[1] +
+                               " is: the directory comes first (trainrec members " +
+                               for_shell(args[1]) + " " + for_shell(args[0]) + ")");
   const bool dir_given = args.size() == 2 || (args.size() == 1 && is_dir(args[0]));
   const fs::path dir = dir_given ? fs::path(args[0]) : fs::path(".");
   const std::string part = args.size() == 2                 ? args[1]
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
   if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
-    return fail("no directory " + args[0] +
-                ", and the current directory holds no department "
-                "(no DATA01.DAT) to find \"" +
-                args[0] + "\" in");
+    return command.fail("no directory " + args[0] +
+                        ", and the current directory holds no department "
+                        "(no DATA01.DAT) to find \"" +
+                        args[0] + "\" in");
 
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;
@@ -137,8 +131,8 @@ int members(const Args& args) {
   const fs::path file = dir / "DATA01.DAT";
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {
-    if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": no such directory");
-    return fail(file.string() + ": missing or unreadable");
+    if (!fs::is_directory(dir, ec)) return command.fail(dir.string() + ": no such directory");
+    return command.fail(file.string() + ": missing or unreadable");
   }
   const std::u32string wanted = typed_folded(part);
   std::vector<records::PersonRecord> found;
@@ -152,8 +146,8 @@ int members(const Args& args) {
     if (!m.deleted() && !lookup.finds(m.id, p)) unfound.push_back(static_cast<std::size_t>(m.id));
   }
   if (found.empty()) {
-    if (data01.count() == 0) return fail(file.string() + " holds no member");
-    return fail("no member's name holds \"" + part + "\"");
+    if (data01.count() == 0) return command.fail(file.string() + " holds no member");
+    return command.fail("no member's name holds \"" + part + "\"");
   }
   // As the lookup by ID orders them: by the number.
   std::stable_sort(

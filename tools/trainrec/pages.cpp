@@ -4,39 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/cli/pager.h"
 #include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
 
 namespace trainrec {
 
-namespace {
-
-int fail(const std::string& message) {
-  std::cerr << "trainrec pages: " << message << "\n";
-  return 1;
-}
-
-}  // namespace
-
-int pages(const Args& args) {
-  std::optional<std::string> where;
+int pages(const cli::Parsed& p) {
   PageChoice chosen;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pages");
-        o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return usage_error("pages", "");
-    } else if (!where && !a.empty() && a[0] != '-') {
-      where = a;
-    } else {
-      return usage_error("pages", not_taken(a));
-    }
-  }
-  const std::filesystem::path input = printout_path(where.value_or(""));
+  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen);
+      !wrong.empty())
+    return p.usage_error(wrong);
+  const std::filesystem::path input = printout_path(p.word(0).value_or(""));
   ChosenPages found;
-  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return p.fail(error);
   const SheetRange& range = found.range;
   if (!range.note.empty()) std::cerr << "trainrec pages: " << range.note << "\n";
 
@@ -46,8 +28,8 @@ int pages(const Args& args) {
           text_pages(found.file, found.scan, static_cast<std::size_t>(range.first - 1),
                      static_cast<std::size_t>(range.count), range.first, text, short_read);
       !error.empty())
-    return fail(input.string() + ": " + error);
-  if (short_read) return fail(input.string() + " changed while it was read");
+    return p.fail(input.string() + ": " + error);
+  if (short_read) return p.fail(input.string() + " changed while it was read");
   return show_text(text);
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/outputs/outputs.h"
 #include "tools/printout/printout.h"
 
@@ -18,11 +18,6 @@ namespace trainrec {
 
 namespace {
 
-int fail(const std::string& message) {
-  std::cerr << "trainrec pdf: " << message << "\n";
-  return 1;
-}
-
 // The PDF beside a printout of another name than PRINTER.TXT: its name with .pdf.
 fs::path pdf_beside(const fs::path& printout) {
   if (printout.filename() == "PRINTER.TXT") return printout.parent_path() / "PRINTER.pdf";
@@ -31,35 +26,21 @@ fs::path pdf_beside(const fs::path& printout) {
 
 }  // namespace
 
-int pdf(const Args& args) {
-  std::optional<std::string> where;
-  std::optional<fs::path> output;
+int pdf(const cli::Parsed& p) {
   PageChoice chosen;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec pdf");
-        o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return usage_error("pdf", "");
-    } else if (a == "-o") {
-      if (i + 1 >= args.size())
-        return usage_error("pdf", "-o needs a FILE, or - for standard output");
-      if (output) return usage_error("pdf", "one -o only");
-      output = args[++i];
-    } else if (!where && !a.empty() && a[0] != '-') {
-      where = a;
-    } else {
-      return usage_error("pdf", not_taken(a));
-    }
-  }
-  const fs::path input = printout_path(where.value_or(""));
-  const fs::path target = output.value_or(pdf_beside(input));
+  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen);
+      !wrong.empty())
+    return p.usage_error(wrong);
+  const fs::path input = printout_path(p.word(0).value_or(""));
+  const std::optional<std::string> output = p.value("-o");
+  const fs::path target = output ? fs::path(*output) : pdf_beside(input);
   if (!is_standard_output(target))
     if (std::string refusal = output_refusal(input.parent_path(), target, {input});
         !refusal.empty())
-      return fail(refusal);
+      return p.fail(refusal);
 
   ChosenPages found;
-  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
+  if (std::string error = choose_pages(input, chosen, found); !error.empty()) return p.fail(error);
   const SheetRange& range = found.range;
   const auto first = static_cast<std::size_t>(range.first - 1);
   const auto count = static_cast<std::size_t>(range.count);
@@ -68,15 +49,15 @@ int pdf(const Args& args) {
 
   if (is_standard_output(target)) {
     if (count > pdf::MOST_PAGES)
-      return fail("-: " + pages_text(static_cast<long>(count)) +
-                  " do not go into one PDF (at most " + std::to_string(pdf::MOST_PAGES) +
-                  "); nothing written (name a file, or choose --pages or --last)");
+      return p.fail("-: " + pages_text(static_cast<long>(count)) +
+                    " do not go into one PDF (at most " + std::to_string(pdf::MOST_PAGES) +
+                    "); nothing written (name a file, or choose --pages or --last)");
     std::string document;
     if (std::string error =
             one_pdf(found.file, found.scan, first, count, input, range.first, document);
         !error.empty())
-      return fail(error);
-    if (std::string error = write_standard_output(document); !error.empty()) return fail(error);
+      return p.fail(error);
+    if (std::string error = write_standard_output(document); !error.empty()) return p.fail(error);
     std::cerr << "trainrec: " << pages_text(static_cast<long>(count))
               << " written to standard output\n";
     return 0;
@@ -84,7 +65,7 @@ int pdf(const Args& args) {
   const std::vector<fs::path> names = part_names(target, count);
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
-      return fail(refusal);
+      return p.fail(refusal);
   // What an earlier PDF of the name asked for left beside it; each name written
   // sweeps its own as it is made.
   if (names.size() > 1) remove_leftovers(target);
@@ -94,8 +75,8 @@ int pdf(const Args& args) {
           pdf_parts(found.file, 0, found.scan, first, count, input, range.first,
                     [&](const std::string& document) { return out.add(names[next++], document); });
       !error.empty())
-    return fail(error);
-  if (std::string error = out.commit(); !error.empty()) return fail(error);
+    return p.fail(error);
+  if (std::string error = out.commit(); !error.empty()) return p.fail(error);
 
   std::cout << "trainrec: " << pages_text(static_cast<long>(count)) << " written to ";
   for (std::size_t n = 0; n < names.size(); ++n)

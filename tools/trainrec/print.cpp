@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
 
@@ -34,11 +34,6 @@ constexpr int CONNECT_MSEC = 30000;
 constexpr int BUSY_WAITS = 120;
 constexpr useconds_t BUSY_WAIT_USEC = 500000;
 const char* const STOPPED = "the printer stopped answering";
-
-int fail(const std::string& message) {
-  std::cerr << "trainrec print: " << message << "\n";
-  return 1;
-}
 
 // What goes to the printer: one PDF, its page count and its names.
 struct Document {
@@ -240,31 +235,15 @@ bool confirmed(long pages, const std::string& printer) {
 
 }  // namespace
 
-int print(const Args& args) {
-  std::optional<std::string> where, printer_wanted;
+int print(const cli::Parsed& p) {
   PageChoice chosen;
-  bool yes = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (PageOption o = take_page_option(args, i, chosen, "trainrec print");
-        o != PageOption::NOT_ONE) {
-      if (o == PageOption::WRONG) return 2;
-    } else if (a == "-d") {
-      if (i + 1 >= args.size() || args[i + 1].empty())
-        return usage_error("print", "-d needs a PRINTER or a printer's URI");
-      if (printer_wanted) return usage_error("print", "one printer: -d once");
-      printer_wanted = args[++i];
-    } else if (a == "--yes") {
-      if (yes) return usage_error("print", "--yes once");
-      yes = true;
-    } else if (!where && !a.empty() && a[0] != '-') {
-      where = a;
-    } else {
-      return usage_error("print", not_taken(a));
-    }
-  }
+  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen);
+      !wrong.empty())
+    return p.usage_error(wrong);
+  const std::optional<std::string> printer_wanted = p.value("-d");
+  const bool yes = p.has("--yes");
 
-  const fs::path input = printout_path(where.value_or(""));
+  const fs::path input = printout_path(p.word(0).value_or(""));
   Document document;
   if (begins_as_pdf(input)) {
     if (chosen.from || chosen.last) {
@@ -273,16 +252,16 @@ int print(const Args& args) {
       return 2;
     }
     if (std::string error = read_pdf(input, document.bytes); !error.empty())
-      return fail(input.string() + ": " + error);
+      return p.fail(input.string() + ": " + error);
     document.pages = count_pdf_pages(document.bytes);
-    if (document.pages == 0) return fail(input.string() + ": a PDF without a page");
+    if (document.pages == 0) return p.fail(input.string() + ": a PDF without a page");
     document.title = document.name = input.filename().string();
   } else if (std::string error = printout_document(input, chosen, document); !error.empty()) {
-    return fail(error);
+    return p.fail(error);
   }
 
   Printer printer;
-  if (std::string error = printer.find(printer_wanted); !error.empty()) return fail(error);
+  if (std::string error = printer.find(printer_wanted); !error.empty()) return p.fail(error);
   if (document.pages > PAGES_WITHOUT_ASKING && !yes) {
     if (!isatty(STDIN_FILENO)) {
       std::cerr << "trainrec print: " << pages_text(document.pages) << " for " << printer.name()
@@ -290,13 +269,13 @@ int print(const Args& args) {
                 << " pages are printed without a terminal only with --yes\n";
       return 2;
     }
-    if (!confirmed(document.pages, printer.name())) return fail("nothing printed");
+    if (!confirmed(document.pages, printer.name())) return p.fail("nothing printed");
   }
 
   // A printer that hangs up is told as an error of the job, not a signal.
   signal(SIGPIPE, SIG_IGN);
   int job = 0;
-  if (std::string error = printer.send(document, job); !error.empty()) return fail(error);
+  if (std::string error = printer.send(document, job); !error.empty()) return p.fail(error);
   std::cout << "trainrec: " << pages_text(document.pages) << " sent to " << printer.name()
             << " as job " << job << "\n";
   return 0;

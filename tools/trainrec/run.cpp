@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/suite_lock.h"
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 #include "tools/pdf/pdf.h"
@@ -208,38 +208,31 @@ void tell_printed(const PrintedBefore& before, std::time_t started, const fs::pa
 
 }  // namespace
 
-int run(const Args& args) {
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (i > 0 || (args[i].starts_with("-") && args[i] != "-"))
-      return usage_error("run", not_taken(args[i]));
-  std::string dir = args.empty() ? "." : args[0];
+int run(const cli::Parsed& p) {
+  const std::string dir = p.word(0).value_or(".");
   // Every report reads DATA01.DAT; without it the menu could only lead to
   // messages, and a warning here would be wiped by the menu's first screen.
   std::error_code ec;
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
-    std::cerr << misnamed << "trainrec: the menu is not started\n";
-    return 1;
+    std::cerr << misnamed;
+    return p.fail("the menu is not started");
   }
   if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
-    std::cerr << "trainrec: " << dir << " holds no department (no DATA01.DAT); the menu is not "
-              << "started. trainrec demo " << for_shell(dir) << " writes a made-up one\n";
-    return 1;
+    return p.fail(dir + " holds no department (no DATA01.DAT); the menu is not started. " +
+                  "trainrec demo " + for_shell(dir) + " writes a made-up one");
   }
   std::string menu = find_menu();
   if (menu.empty()) {
-    std::cerr << "trainrec: HRMENU is neither beside trainrec nor in ../lib/trainrec\n";
-    return 1;
+    return p.fail("HRMENU is neither beside trainrec nor in ../lib/trainrec");
   }
   if (chdir(dir.c_str()) != 0) {
-    std::cerr << "trainrec: cannot go to " << dir << ": " << std::strerror(errno) << "\n";
-    return 1;
+    return p.fail("cannot go to " + dir + ": " + std::strerror(errno));
   }
   // Taken here so that a busy directory is told before HRMENU takes the terminal;
   // HRMENU inherits the lock, and keeps it should this process be killed.
   const platform::SuiteLock lock = platform::lock_suite_directory();
   if (!lock.held) {
-    std::cerr << "trainrec: " << lock.why << "\n";
-    return 1;
+    return p.fail(lock.why);
   }
   const fs::path data = fs::current_path(ec);
   const PrintedBefore before = note_printout();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/check/check.h"
-#include "tools/cli/commands.h"
+#include "tools/cli/command.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
@@ -93,43 +93,26 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
 
 }  // namespace
 
-int serve(const Args& args) {
-  std::optional<std::string> where;
+int serve(const cli::Parsed& p) {
+  const std::optional<std::string> where = p.word(0);
   web::ServerOptions server;
-  std::optional<web::Date> as_of;
-  bool include_private = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (a == "--port" && has_value) {
-      const std::optional<long> n =
-          args[i + 1] == "0" ? std::optional<long>(0) : whole_number(args[i + 1]);
-      if (!n || *n > 65535)
-        return usage_error("serve",
-                           "--port takes a number from 0 to 65535, not \"" + args[i + 1] + "\"");
-      server.port = static_cast<unsigned>(*n);
-      ++i;
-    } else if (a == "--host" && has_value) {
-      server.address = args[++i];
-    } else if (a == "--as-of" && has_value) {
-      as_of = web::parse_date(args[++i]);
-      if (!as_of)
-        return usage_error("serve",
-                           "--as-of takes a date as MMDDYY or YYYY-MM-DD, not \"" + args[i] + "\"");
-    } else if (a == "--private") {
-      include_private = true;
-    } else if (!where && !a.empty() && a[0] != '-') {
-      where = a;
-    } else {
-      return usage_error("serve", not_taken(a));
-    }
+  if (const std::optional<std::string> port = p.value("--port")) {
+    const std::optional<long> n = *port == "0" ? std::optional<long>(0) : whole_number(*port);
+    if (!n || *n > 65535)
+      return p.usage_error("--port takes a number from 0 to 65535, not \"" + *port + "\"");
+    server.port = static_cast<unsigned>(*n);
   }
+  if (const std::optional<std::string> host = p.value("--host")) server.address = *host;
+  std::optional<web::Date> as_of;
+  if (const std::optional<std::string> date = p.value("--as-of")) {
+    as_of = web::parse_date(*date);
+    if (!as_of)
+      return p.usage_error("--as-of takes a date as MMDDYY or YYYY-MM-DD, not \"" + *date + "\"");
+  }
+  const bool include_private = p.has("--private");
   const fs::path dir = where.value_or(".");
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    std::cerr << "trainrec serve: " << dir.string() << ": no such directory\n";
-    return 1;
-  }
+  if (!fs::is_directory(dir, ec)) return p.fail(dir.string() + ": no such directory");
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;
     return 1;
