@@ -328,6 +328,11 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
       {"dept \"n, g\"", 0, header + "  300  QUINN, GEORGE Z.      A      listed\n"},
       {"dept ada", 0, header + "   20  ADAMS, MARY           B      deleted\n"},
       {"dept SMITH", 1, "trainrec members: no member's name holds \"SMITH\"\n"},
+      // An ID number finds its member as the web view's search does; a deleted one too.
+      {"dept 300", 0, header + "  300  QUINN, GEORGE Z.      A      listed\n"},
+      {"dept 0020", 0, header + "   20  ADAMS, MARY           B      deleted\n"},
+      {"dept 301", 1,
+       "trainrec members: no member's name holds \"301\", and no member has ID number 301\n"},
       {"nowhere SMITH", 1, "trainrec members: nowhere: no such directory\n"},
       {"dept a b", 2, ""},
       // As the name is shown, in any case: Ü is byte 0x9A of code page 437.

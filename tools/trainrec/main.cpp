@@ -135,8 +135,8 @@ const Command COMMANDS[] = {
              "of DIR (the current directory unless told) whose name holds TEXT, as the name is\n"
              "shown and in any case (\"muller\" finds M\xc3\x9c"
              "LLER only as \"m\xc3\xbc"
-             "ller\"); without\n"
-             "TEXT, of every member. In ID order, as the reports that ask for an ID number look\n"
+             "ller\"), or whose ID\n"
+             "number is TEXT; without TEXT, of every member. In ID order, as the reports that ask for an ID number look\n"
              "members up; a deleted member's ID gets \"INVALID ID NO\" there. A single word that\n"
              "names a directory is DIR. To a terminal the list goes through the pager (PAGER,\n"
              "else less). The exit status is 1 when no name holds TEXT.\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,16 @@ std::u32string typed_folded(std::string_view typed) {
     i += length;
   }
   return out;
+}
+
+// An ID number as it may be typed: one to five digits, from 1.
+std::optional<long> id_number(std::string_view text) {
+  if (text.empty() || text.size() > 5 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const long n = std::stol(std::string(text));
+  if (n < 1) return std::nullopt;
+  return n;
 }
 
 std::string right_aligned(std::string text, std::size_t width) {
@@ -135,19 +146,23 @@ int members(const cli::Parsed& command) {
     return command.fail(file.string() + ": missing or unreadable");
   }
   const std::u32string wanted = typed_folded(part);
+  // TEXT of one to five digits is also an ID number, as the web view's search takes it.
+  const std::optional<long> id_wanted = id_number(part);
   std::vector<records::PersonRecord> found;
   std::vector<std::size_t> unfound;  // the IDs of listed members the reports cannot find
   const Lookup lookup(dir);
   records::PersonRecord m;
   for (std::size_t p = 1; !records::read_person(data01, p, m); ++p) {  // true: past the end
     records::unpack_person(m);
-    if (shown_folded(m.name).find(wanted) == std::u32string::npos) continue;
+    const bool by_id = id_wanted && static_cast<long>(m.id) == *id_wanted;
+    if (!by_id && shown_folded(m.name).find(wanted) == std::u32string::npos) continue;
     found.push_back(m);
     if (!m.deleted() && !lookup.finds(m.id, p)) unfound.push_back(static_cast<std::size_t>(m.id));
   }
   if (found.empty()) {
     if (data01.count() == 0) return command.fail(file.string() + " holds no member");
-    return command.fail("no member's name holds \"" + part + "\"");
+    return command.fail("no member's name holds \"" + part + "\"" +
+                        (id_wanted ? ", and no member has ID number " + part : ""));
   }
   // As the lookup by ID orders them: by the number.
   std::stable_sort(
