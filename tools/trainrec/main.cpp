@@ -136,10 +136,11 @@ const Command COMMANDS[] = {
              "shown and in any case (\"muller\" finds M\xc3\x9c"
              "LLER only as \"m\xc3\xbc"
              "ller\"), or whose ID\n"
-             "number is TEXT; without TEXT, of every member. In ID order, as the reports that ask for an ID number look\n"
-             "members up; a deleted member's ID gets \"INVALID ID NO\" there. A single word that\n"
-             "names a directory is DIR. To a terminal the list goes through the pager (PAGER,\n"
-             "else less). The exit status is 1 when no name holds TEXT.\n",
+             "number is TEXT; without TEXT, of every member. In ID order, as the reports that\n"
+             "ask for an ID number look members up; a deleted member's ID gets \"INVALID ID\n"
+             "NO\" there. A single word that names a directory is DIR. To a terminal the list\n"
+             "goes through the pager (PAGER, else less). The exit status is 1 when no member\n"
+             "is found.\n",
      .words = 2},
     {.name = "export",
      .run = export_records,
