@@ -463,6 +463,44 @@ TEST(IndexWalk, IdOrderWithoutDeletedEndingAtADamagedEntry) {
   }
 }
 
+// The walk of the extractions: record order, deleted members passed over or kept
+// with their record numbers, and a part record at the end noted, not read.
+TEST(RecordWalk, RecordOrderWithDeletedPassedOverOrKept) {
+  kit::ScratchDir dir;
+  const std::string c = kit::person_record(member(30, "C")),
+                    a = kit::person_record(member(10, "A")),
+                    gone = kit::person_record(member(20, "B", "D"));
+  using Deleted = RecordWalk::Deleted;
+  struct Case {
+    std::string data01;
+    Deleted deleted;
+    std::vector<std::pair<std::size_t, float>> walked;  // record number and ID
+    std::string noted;
+  };
+  const Case cases[] = {
+      {c + gone + a, Deleted::PASSED_OVER, {{1, 30}, {3, 10}}, ""},
+      {c + gone + a, Deleted::KEPT, {{1, 30}, {2, 20}, {3, 10}}, ""},
+      {gone + gone, Deleted::PASSED_OVER, {}, ""},
+      {"", Deleted::KEPT, {}, ""},
+      {c + a.substr(0, 100),
+       Deleted::PASSED_OVER,
+       {{1, 30}},
+       "DATA01.DAT ENDS IN A PART RECORD, NOT READ"},
+  };
+  for (const Case& t : cases) {
+    kit::write_bytes("DATA01.DAT", t.data01);
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    Rig rig;
+    RecordWalk walk(rig.con, data01, t.deleted);
+    PersonRecord person;
+    std::vector<std::pair<std::size_t, float>> walked;
+    while (walk.next(person)) walked.emplace_back(walk.record, person.id);
+    EXPECT_EQ(walked, t.walked) << t.data01.size();
+    EXPECT_EQ(rig.con.damage, t.noted);
+    EXPECT_FALSE(walk.next(person));
+  }
+}
+
 TEST(ListedPerson, MissingRecordIsReadOnceAndLeaves) {
   kit::ScratchDir dir;
   kit::write_file("DATA01.DAT", {kit::person_record(member(10, "A"))});
