@@ -1,8 +1,9 @@
-# make demo   build, make a demo department in demo/ and start the suite
-# make test   build and pass every test (also under AddressSanitizer and UBSan)
+# make demo   build the suite's programs and trainrec, make a demo department in demo/
+#             and start the suite
+# make test   build everything and pass every test (also under AddressSanitizer and UBSan)
 # make install PREFIX=P   put trainrec in P/bin and the suite's programs in P/lib/trainrec
 # make fuzz   run every fuzz target for FUZZ_SECONDS (60) each, with clang's libFuzzer
-.PHONY: all build build-asan test demo deps browser-deps clean bench install fuzz
+.PHONY: all build build-suite build-asan test demo deps browser-deps clean bench install fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
   libsqlite3-dev sqlite3 libcups2-dev cups-daemon cups-client cups-ipp-utils avahi-daemon dbus-daemon \
@@ -43,6 +44,12 @@ build: deps
 	@[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
 	cmake --build build -j $(JOBS)
 
+# Only what a run needs: the programs and trainrec, none of the tests, fuzz targets
+# and benchmarks (which build, and so test and bench, make as well).
+build-suite: deps
+	@[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+	cmake --build build -j $(JOBS) --target suite
+
 build-asan: deps
 	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DSUITE_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
@@ -51,11 +58,11 @@ test: build build-asan browser-deps
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+demo: build-suite
 	@if [ ! -f demo/DATA01.DAT ]; then build/bin/trainrec demo demo; fi
 	build/bin/trainrec run demo
 
-install: build
+install: build-suite
 	cmake --install build --prefix "$(PREFIX)"
 
 bench: build

@@ -11,8 +11,8 @@
 
 namespace programs {
 
-// bench/sorter.sh on a million records of 40 bytes, SORTER alone, PLAIN -> LARGE
-// in three alternate rounds: 253.6 -> 195.4, 253.2 -> 220.1, 256.4 -> 195.7 ms.
+// bench/sorter.sh on a million records of 40 bytes, SORTER alone, PLAIN -> LARGE:
+// 253.6 -> 195.4 ms.
 template <typename T>
 LargeBuffer<T>::LargeBuffer(std::size_t n, Pages pages)
     : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
@@ -127,8 +127,7 @@ struct Sorting {
 };
 
 // The items of the records in bytes, in file order.
-void fill_items(SortItem* items, const unsigned char* base, std::size_t count,
-                std::size_t length) {
+void fill_items(SortItem* items, const unsigned char* base, std::size_t count, std::size_t length) {
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* r = base + i * length;
     items[i] = {key_at(r, length, 0), static_cast<uint32_t>(key_at(r, length, 8) >> 32),
@@ -145,7 +144,7 @@ std::vector<uint32_t> places_of(const SortItem* items, std::size_t count) {
 }  // namespace
 
 // bench/sorter.sh on a million records of 40 bytes, SORTER on plain buffers,
-// the plain twin -> this: 298 -> 232 ms and 305 -> 186 ms in two rounds.
+// the plain twin -> this: 298 -> 232 ms.
 std::vector<uint32_t> sort_order(std::string_view bytes, std::size_t length) {
   if (length == 0) return {};
   const std::size_t count = bytes.size() / length;

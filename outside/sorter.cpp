@@ -25,6 +25,7 @@
 #include "framework/forms.h"
 #include "outside/sort.h"
 #include "platform/signals.h"
+#include "platform/write.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -145,7 +146,7 @@ std::string sort_in_place(std::string_view name, std::size_t length,
     char* to = piece.data();
     for (std::size_t k = 0; k < n; ++k, ++i, to += length)
       std::memcpy(to, data + std::size_t{order[i]} * length, length);
-    ok = records::write_all(out, std::string_view(piece.data(), n * length));
+    ok = platform::write_all(out, std::string_view(piece.data(), n * length)) == 0;
   }
   ok = ok && fdatasync(out) == 0;
   ok = ::close(out) == 0 && ok;

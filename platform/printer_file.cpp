@@ -63,14 +63,7 @@ bool FilePrinter::open_file() {
 
 // Writes all of the bytes, a short write continued; false when a write fails.
 bool FilePrinter::send(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write_call_(fd_, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return write_all(fd_, {bytes, size}, write_call_) == 0;
 }
 
 bool FilePrinter::write_out_held() {

@@ -13,6 +13,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/write.h"
 
 struct screen;  // the curses session
 
@@ -78,7 +79,7 @@ class CursesTerminal : public Screen, public Keyboard {
 // printer is destroyed and when the program ends by a signal.
 class FilePrinter : public Printer {
  public:
-  using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+  using WriteCall = platform::WriteCall;
   static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 
   // write_call stands in for write(2) in tests (a short write).

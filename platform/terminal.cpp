@@ -44,15 +44,7 @@ volatile std::size_t leave_length = 0;
 void rescue_terminal() {
   if (!session_open) return;
   session_open = 0;
-  const char* p = leave_bytes;
-  std::size_t n = leave_length;
-  while (n > 0) {
-    ssize_t w = ::write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  write_all(STDOUT_FILENO, {leave_bytes, leave_length});
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &shell_settings);
 }
 

@@ -33,9 +33,13 @@ static_assert([] {
 
 namespace {
 
-// Reads 4 bytes past the values, which a whole record has (its values end at
-// byte 511 of 515).
+// The 168 values from values on, four at a time with SSSE3: false, and hours
+// unusable, when the processor has no SSSE3 or a field holds anything but three
+// digits. Reads 4 bytes past the values, which a whole record has (its values end
+// at byte 511 of 515). In-process on 10,000 members: RPT25 18.5 -> 9.5 ms.
 __attribute__((target("ssse3"))) bool hours_of_digits(const char* values, float* hours) {
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  if (!has_ssse3) return false;
   const __m128i pick = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i pads = _mm_setr_epi8(0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0', 0, 0, 0, '0');
   const __m128i weights = _mm_setr_epi8(100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0, 100, 10, 1, 0);
@@ -62,16 +66,13 @@ __attribute__((target("ssse3"))) bool hours_of_digits(const char* values, float*
 }  // namespace
 
 bool all_hours_ssse3(std::string_view rec, RecordHours& hours) {
-  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
-  return has_ssse3 && rec.size() >= ACTIVITY_LENGTH &&
-         hours_of_digits(rec.data() + 7, hours.data());
+  return rec.size() >= ACTIVITY_LENGTH && hours_of_digits(rec.data() + 7, hours.data());
 }
 
 #endif
 
 void slot_hours(std::string_view rec, int first_slot, int last_slot, RecordHours& hours) {
 #if defined(__x86_64__) || defined(__i386__)
-  // In-process on 10,000 members: RPT25 18.5 -> 9.5 ms.
   if (first_slot == 1 && last_slot == 12 && all_hours_ssse3(rec, hours)) return;
 #endif
   slot_hours_plain(rec, first_slot, last_slot, hours);
@@ -93,8 +94,7 @@ void add_month_cells(std::string_view rec, int position, int first_slot, int las
                      const float* rates, SevenCells& sums) {
   // A month whose seven fields are all "000" adds no hours (a sum of hours is never
   // -0) and costs nothing at a finite rate; most months of a member's level line
-  // hold none. RPT24 on 10,000 members, in-process: 68 -> 53 ms (1776 -> 948 million
-  // instructions).
+  // hold none. RPT24 on 10,000 members, in-process: 68 -> 53 ms.
   static constexpr char NO_HOURS[] = "000000000000000000000";  // seven fields of "000"
   for (int slot = first_slot; slot <= last_slot; ++slot) {
     const char* fields = rec.data() + 7 + 3 * (value_number(slot, position) - 1);
@@ -108,6 +108,8 @@ void add_month_cells(std::string_view rec, int position, int first_slot, int las
     }
   }
 }
+
+void read_ahead_group_plain(const RandomFile&, std::size_t, int, int) {}
 
 void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot) {
   // make bench on 10,000 members, without -> with: RPT21 16.1-17.9 -> 9.5-9.8 ms.

@@ -64,6 +64,9 @@ bool all_hours_ssse3(std::string_view rec, RecordHours& hours);
 // first record of the group from record group on and the month slots first_slot
 // to last_slot of the six records of its levels. A hint only: it reads nothing.
 void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot);
+// The plain twin: no read ahead, each group read as the walk comes to it.
+void read_ahead_group_plain(const RandomFile& data02, std::size_t group, int first_slot,
+                            int last_slot);
 
 // Value k (1..168) of slot s and category position j (1..14).
 inline int value_number(int slot, int position) { return 14 * (slot - 1) + position; }

@@ -165,9 +165,7 @@ bool RandomFile::open(const std::string& name, std::size_t record_length, Readin
   }
   std::size_t size = static_cast<std::size_t>(st.st_size);
   // The mapping is the hot path's way: make bench on 10,000 members against the
-  // file read whole with pread, RPT25 88 -> 15.9 ms, RPT19 113 -> 41.6 ms (private
-  // memory 64 -> 0.3 MB); against pread through a buffer of 64 KiB, RPT25
-  // 121.6 -> 16.0 ms, RPT19 236 -> 41.0 ms.
+  // file read whole with pread, RPT25 88 -> 15.9 ms, RPT19 113 -> 41.6 ms.
   if (size > 0 && reading == Reading::MAPPED) {
     guard_bus_errors();
     void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);

@@ -293,6 +293,15 @@ bool IndexWalk::next(PersonRecord& person) {
   return false;
 }
 
+bool RecordWalk::next(PersonRecord& person) {
+  while (!read_person(data01, ++record, person)) {
+    unpack_person(person);
+    if (deleted == Deleted::KEPT || !person.deleted()) return true;
+  }
+  end_record_walk(con, data01);
+  return false;
+}
+
 std::size_t lookup_id(framework::Console& con, const RandomFile& idx, int16_t count,
                       const RandomFile& data01, float id, PersonRecord& rec) {
   std::size_t p = find_id(idx, count, id_key(id));

@@ -151,6 +151,25 @@ struct IndexWalk {
   bool ended_early = false;
 };
 
+// The members of DATA01.DAT in record order from record 1: the walk of the
+// extractions. Deleted members are passed over, or kept where the walk says so.
+// At the end of the file the walk asks end_record_walk: what it read must have
+// been whole (else the message of a changed file), and a part record at the end
+// is noted.
+struct RecordWalk {
+  enum class Deleted { PASSED_OVER, KEPT };
+  RecordWalk(framework::Console& console, const RandomFile& members,
+             Deleted deleted_members = Deleted::PASSED_OVER)
+      : con(console), data01(members), deleted(deleted_members) {}
+  // The next member into person (read and unpacked); false at the end.
+  bool next(PersonRecord& person);
+
+  framework::Console& con;
+  const RandomFile& data01;
+  Deleted deleted;
+  std::size_t record = 0;  // the DATA01.DAT record number of the member last read
+};
+
 // Reads and unpacks a needed record: one that the report cannot go on without.
 // When it is missing (it is read once), shows "RECORD n OF name IS MISSING - PRESS
 // ANY KEY" and goes back to HRMENU.

@@ -14,6 +14,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/signals.h"
+#include "platform/write.h"
 #include "records/files.h"
 
 namespace records {
@@ -206,7 +207,7 @@ void WorkFileWriter::append(std::string_view record) {
 }
 
 void WorkFileWriter::flush() {
-  if (!write_all(fd_, buffer_)) fail();
+  if (platform::write_all(fd_, buffer_) != 0) fail();
   buffer_.clear();
 }
 
@@ -234,24 +235,12 @@ void delete_work_files() {
   for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool write_sort_request(const SortRequest& request) {
   int fd = create_fresh(std::string(SORT_REQUEST_FILE));
   if (fd < 0) return false;
   // The descriptor stays open, for SORTER and the report it starts again: the
   // mark of a request of this run. Deleting the request closes it.
-  bool ok = write_all(fd, sort_request_record(request)) && platform::hand_on(fd);
+  bool ok = platform::write_all(fd, sort_request_record(request)) == 0 && platform::hand_on(fd);
   if (!ok) {
     ::close(fd);
     delete_sort_request();

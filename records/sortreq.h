@@ -119,10 +119,6 @@ void delete_work_file(WorkFile file);
 // leaves when it cannot go on.
 void delete_work_files();
 
-// Writes all of bytes to the descriptor, going on after a short write; false
-// when a write fails.
-bool write_all(int fd, std::string_view bytes);
-
 // The end of the extraction phase: writes the request to SORTPARM.DAT and starts
 // SORTER in place of the report. Damage the phase noted (note_damage) is shown
 // first, until a key, as the closing question of the next program cannot tell it. When the request

@@ -119,6 +119,11 @@ TEST(WayOut, ThePaperSaysWhatEndedTheReport) {
          leave_for_menu(con, out, {.message = std::string(70, 'X') + " - PRESS ANY KEY"});
        },
        "LINE\r\nREPORT ENDED EARLY: " + std::string(60, 'X') + "\r\n" + FF},
+      {"F1 on an entry screen, a page left open", page_with("LINE", LINE_END),
+       [](framework::Console& con, framework::Printout& out) {
+         leave_for_menu(con, out, {.eject = Eject::NEVER});
+       },
+       "LINE\r\n"},
   };
   for (const Case& c : cases) {
     Rig rig;

@@ -19,6 +19,7 @@
 #include "platform/programs.h"
 #include "platform/real.h"
 #include "platform/signals.h"
+#include "platform/write.h"
 #include "tools/kit/kit.h"
 // Last: term.h defines macros named like common words.
 #include <term.h>
@@ -233,6 +234,54 @@ class InTempDir : public ::testing::Test {
   }
   kit::ScratchDir dir;
 };
+
+// Every byte through short and interrupted writes; a failed write gives its error
+// number, and a write that takes nothing is a full disk, never tried again. The
+// stand-in for write(2) answers as each case says, then takes whatever it is given.
+TEST(WriteAll, ShortAndInterruptedWritesGoOnAFailureOrANothingEnds) {
+  static std::vector<ssize_t> answers;
+  static std::string written;
+  static int calls;
+  auto write_call = [](int, const void* bytes, std::size_t size) -> ssize_t {
+    ++calls;
+    ssize_t n = static_cast<ssize_t>(size);
+    if (!answers.empty()) {
+      n = answers.front();
+      answers.erase(answers.begin());
+    }
+    if (n < 0) {
+      errno = static_cast<int>(-n);
+      return -1;
+    }
+    n = std::min(n, static_cast<ssize_t>(size));
+    written.append(static_cast<const char*>(bytes), static_cast<std::size_t>(n));
+    return n;
+  };
+  struct Case {
+    std::string_view bytes;
+    std::vector<ssize_t> answers;
+    int result;
+    std::string_view written;
+    int calls;
+  };
+  const Case cases[] = {
+      {"ABCDEFGH", {}, 0, "ABCDEFGH", 1},
+      {"ABCDEFGH", {3, 1, 2}, 0, "ABCDEFGH", 4},
+      {"ABCDEFGH", {-EINTR, 5, -EINTR}, 0, "ABCDEFGH", 4},
+      {"ABCDEFGH", {5, -EIO}, EIO, "ABCDE", 2},
+      {"ABCDEFGH", {3, 0}, ENOSPC, "ABC", 2},
+      {"", {-EIO}, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    answers = c.answers;
+    written.clear();
+    calls = 0;
+    EXPECT_EQ(platform::write_all(7, c.bytes, write_call), c.result)
+        << ::testing::PrintToString(c.answers);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
 
 using FilePrinterTest = InTempDir;
 

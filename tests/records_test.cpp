@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
@@ -463,6 +464,44 @@ TEST(IndexWalk, IdOrderWithoutDeletedEndingAtADamagedEntry) {
   }
 }
 
+// The walk of the extractions: record order, deleted members passed over or kept
+// with their record numbers, and a part record at the end noted, not read.
+TEST(RecordWalk, RecordOrderWithDeletedPassedOverOrKept) {
+  kit::ScratchDir dir;
+  const std::string c = kit::person_record(member(30, "C")),
+                    a = kit::person_record(member(10, "A")),
+                    gone = kit::person_record(member(20, "B", "D"));
+  using Deleted = RecordWalk::Deleted;
+  struct Case {
+    std::string data01;
+    Deleted deleted;
+    std::vector<std::pair<std::size_t, float>> walked;  // record number and ID
+    std::string noted;
+  };
+  const Case cases[] = {
+      {c + gone + a, Deleted::PASSED_OVER, {{1, 30}, {3, 10}}, ""},
+      {c + gone + a, Deleted::KEPT, {{1, 30}, {2, 20}, {3, 10}}, ""},
+      {gone + gone, Deleted::PASSED_OVER, {}, ""},
+      {"", Deleted::KEPT, {}, ""},
+      {c + a.substr(0, 100),
+       Deleted::PASSED_OVER,
+       {{1, 30}},
+       "DATA01.DAT ENDS IN A PART RECORD, NOT READ"},
+  };
+  for (const Case& t : cases) {
+    kit::write_bytes("DATA01.DAT", t.data01);
+    RandomFile data01 = open_file("DATA01.DAT", PERSON_LENGTH);
+    Rig rig;
+    RecordWalk walk(rig.con, data01, t.deleted);
+    PersonRecord person;
+    std::vector<std::pair<std::size_t, float>> walked;
+    while (walk.next(person)) walked.emplace_back(walk.record, person.id);
+    EXPECT_EQ(walked, t.walked) << t.data01.size();
+    EXPECT_EQ(rig.con.damage, t.noted);
+    EXPECT_FALSE(walk.next(person));
+  }
+}
+
 TEST(ListedPerson, MissingRecordIsReadOnceAndLeaves) {
   kit::ScratchDir dir;
   kit::write_file("DATA01.DAT", {kit::person_record(member(10, "A"))});
@@ -636,6 +675,31 @@ TEST(Activity, SlotHoursFastAndPlainAgree) {
   slot_hours(rec, 3, 3, hours);  // September: values 29-42
   for (int k = 0; k < VALUES_PER_RECORD; ++k)
     EXPECT_EQ(hours[k], k >= 28 && k < 42 ? 99.9f : -1.0f) << k;
+}
+
+// The read-ahead of the next group and its plain twin are hints only: over the
+// groups of a file, one that ends inside its level records, one past the end and
+// every month range, neither reads a byte, so a file cut under its mapping is not
+// found cut until a record of it is read.
+TEST(Activity, ReadAheadAndItsPlainTwinReadNothing) {
+  kit::ScratchDir dir;
+  std::vector<std::string> records;
+  for (int id : {1, 2, 3}) {
+    const std::vector<std::string> group = kit::activity_records(id, kit::Activity{});
+    records.insert(records.end(), group.begin(), group.end());
+  }
+  records.resize(records.size() - 5);  // the third group ends after its fifth level record
+  for (auto read_ahead : {read_ahead_group, read_ahead_group_plain}) {
+    kit::write_file("DATA02.DAT", records);
+    RandomFile data02 = open_file("DATA02.DAT", ACTIVITY_LENGTH);
+    std::filesystem::resize_file("DATA02.DAT", 0);
+    for (std::size_t group : {1, 13, 25, 37})
+      for (auto [first, last] : {std::pair{1, 12}, {3, 3}, {12, 12}})
+        read_ahead(data02, group, first, last);
+    EXPECT_FALSE(data02.faulted());
+    EXPECT_EQ(data02.record(13), std::string(ACTIVITY_LENGTH, '\0'));  // the walk's read
+    EXPECT_TRUE(data02.faulted());
+  }
 }
 
 // A level line's seven cells over its months, passing over the months of no hours,

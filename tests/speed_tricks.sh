@@ -2,7 +2,8 @@
 # The speed tricks, held to their places. The constructs that tie code to one
 # compiler, one processor or one way of reaching memory (__builtin_prefetch,
 # #pragma GCC, the vector intrinsics _mm_* and their headers <immintrin.h> and
-# <tmmintrin.h>, __attribute__((target ...)), mmap, madvise, MAP_HUGETLB) stand
+# <tmmintrin.h>, __attribute__((target ...)), the processor check
+# __builtin_cpu_supports, mmap, madvise, MAP_HUGETLB) stand
 # only inside the functions of the table of speed tricks in CONTRIBUTING.md (a
 # row: | `file` | `function` | ...), and a header of intrinsics only in a file
 # that holds one of them. The suite's own sources are read (platform, framework,
@@ -58,7 +59,7 @@ awk '
       }
       if (match(line, /[A-Za-z_][A-Za-z0-9_:~]*\(/)) function_name = substr(line, RSTART, RLENGTH - 1)
     }
-    if ($0 ~ /__builtin_prefetch|#[ \t]*pragma[ \t]+GCC|_mm_|<immintrin\.h>|<tmmintrin\.h>|__attribute__[ \t]*\(\([ \t]*target|mmap|madvise|MAP_HUGETLB/) {
+    if ($0 ~ /__builtin_prefetch|__builtin_cpu_supports|#[ \t]*pragma[ \t]+GCC|_mm_|<immintrin\.h>|<tmmintrin\.h>|__attribute__[ \t]*\(\([ \t]*target|mmap|madvise|MAP_HUGETLB/) {
       if (function_name == "")
         ok = $0 ~ /^[ \t]*#[ \t]*include/ && (FILENAME in trick_file)
       else

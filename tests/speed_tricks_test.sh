@@ -21,13 +21,14 @@ cat >records/fast.cpp <<'SRC'
 namespace records {
 
 __attribute__((target("ssse3"))) int quick(const char* p) {
+  if (!__builtin_cpu_supports("ssse3")) return 0;
   __builtin_prefetch(p);
   return _mm_cvtsi128_si32(_mm_setzero_si128());
 }
 
 int slow(const char* p) {
   __builtin_prefetch(p);
-  return 0;
+  return __builtin_cpu_supports("ssse3") ? quick(p) : 0;
 }
 
 }  // namespace records
@@ -53,7 +54,8 @@ printf 'void cut() { mmap(nullptr, 1, PROT_READ, MAP_PRIVATE, 3, 0); }\n' >tests
 expected='framework/printout.cpp:1: outside the functions: #include <immintrin.h>
 platform/keys.cpp:1: outside the functions: #pragma GCC optimize("O3")
 platform/keys.cpp:2: in wide: __attribute__((target("avx2"))) int wide() { return 0; }
-records/fast.cpp:11: in slow: __builtin_prefetch(p);
+records/fast.cpp:12: in slow: __builtin_prefetch(p);
+records/fast.cpp:13: in slow: return __builtin_cpu_supports("ssse3") ? quick(p) : 0;
 records/files.cpp:4: in RandomFile::close: void RandomFile::close() { madvise(data_, size_, MADV_HUGEPAGE); }
 reports/activity/bylevel.cpp:3: in add_group: #pragma GCC unroll 14
 speed_tricks: speed code outside the speed tricks of CONTRIBUTING.md'
@@ -70,7 +72,7 @@ fi
 # The same tree with the stray pieces taken out passes.
 sed -i '/unroll/d' reports/activity/bylevel.cpp
 sed -i '/madvise/d' records/files.cpp
-sed -i '11d' records/fast.cpp  # the prefetch in slow
+sed -i -e '12d' -e '13s/.*/  return 0;/' records/fast.cpp  # the prefetch and the check in slow
 printf 'int plain() { return 0; }\n' >framework/printout.cpp
 printf 'int wide() { return 0; }\n' >platform/keys.cpp
 got=$(bash "$here/speed_tricks.sh" "$tree")

@@ -146,7 +146,8 @@ void take_date_field(Console& con, DateRange& range, int n) {
 [[noreturn]] void leave_date_form(Console& con) {
   framework::clear_screen(con);
   records::delete_report_date();
-  framework::start_menu(con);
+  framework::Printout out(con);
+  frame::leave_for_menu(con, out, {.eject = frame::Eject::NEVER});
 }
 
 // The date form and its six fields; a from date later than the to date sends the
@@ -184,16 +185,14 @@ void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
   }
   records::WorkFileWriter work(con, records::WorkFile::WORKDETL_DAT);
   records::PersonRecord person;
-  for (std::size_t n = 1; !records::read_person(data01, n, person); ++n) {
-    records::unpack_person(person);
-    if (person.deleted()) continue;
+  records::RecordWalk walk(con, data01);
+  while (walk.next(person)) {
     const std::string* expires = list.expiry(person);
     if (!expires) continue;
     float value = date_value(*expires);
     if (!range.holds(value)) continue;
     work.append(list.work_record(person, date_digits(value)));
   }
-  records::end_record_walk(con, data01);
   work.finish();
   data01.close();
 

@@ -8,6 +8,7 @@
 #include "records/params.h"
 #include "reports/checklists/checklist.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/programs.h"
 
@@ -25,14 +26,11 @@ const framework::Form FORM_A = {
               {12, 37, "2 -"}},
 };
 
-struct Rpt08 {
-  explicit Rpt08(framework::Console& console) : con(console) {}
-  framework::Console& con;
-  framework::Printout out{con};
+struct Rpt08 : frame::ReportRun {
+  using ReportRun::ReportRun;
   checklists::MemberFiles files;
   std::string first, second;  // the names of the two evaluations
-  records::ReportDate date;
-  float choice = 0;  // 1 or 2, the evaluation listed; 0 lists nobody
+  float choice = 0;           // 1 or 2, the evaluation listed; 0 lists nobody
   frame::PageFrame frame;
   checklists::ListPrinter list{out, frame, [this] { heading(); }};
 

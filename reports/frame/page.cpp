@@ -1,4 +1,4 @@
-// The top of a page and the total line.
+// The mark of a page begun, and the top of a page.
 #include "reports/frame/page.h"
 
 #include "reports/frame/run.h"
@@ -21,11 +21,6 @@ void start_page(framework::Printout& out, PageFrame& frame, int title_column,
   out.at(title_column, title).at(60, date.dashed()).at(70, "PAGE").at(75, frame.page, "####");
   out.end_line();
   out.end_line();
-}
-
-void print_total_line(framework::Printout& out, const PageFrame& frame, int column) {
-  out.end_line();
-  out.at(column, frame.entries, "####").at(column + 5, "- TOTAL").end_line();
 }
 
 }  // namespace frame

@@ -9,13 +9,17 @@
 
 namespace frame {
 
-// Page-frame state of one run of a report.
-struct PageFrame {
-  float page = 0;
-  float lines = 0;
+// Page-frame state of one run of a report: the page number, the line counter
+// and the entry count. Count is what the report keeps its page number and line
+// counter in: a single-precision value (PageFrame), or a 16-bit integer.
+template <typename Count>
+struct BasicPageFrame {
+  Count page = 0;
+  Count lines = 0;
   float entries = 0;
   bool first_page_done = false;  // lives as long as the program
 };
+using PageFrame = BasicPageFrame<float>;
 
 // How a page starts: with a form feed line (the page before it ends), or on the
 // paper where the printing stands.
@@ -42,7 +46,8 @@ void begin_page(framework::Printout& out, bool& first_page_done, Count& page) {
   first_page_done = true;
   begin_page(out, start, page);
 }
-inline void begin_page(framework::Printout& out, PageFrame& frame) {
+template <typename Count>
+void begin_page(framework::Printout& out, BasicPageFrame<Count>& frame) {
   begin_page(out, frame.first_page_done, frame.page);
 }
 
@@ -54,6 +59,10 @@ void start_page(framework::Printout& out, PageFrame& frame, int title_column,
                 std::string_view title, const records::ReportDate& date);
 
 // An empty line, then the entry count "####" at column and "- TOTAL" at column + 5.
-void print_total_line(framework::Printout& out, const PageFrame& frame, int column);
+template <typename Count>
+void print_total_line(framework::Printout& out, const BasicPageFrame<Count>& frame, int column) {
+  out.end_line();
+  out.at(column, frame.entries, "####").at(column + 5, "- TOTAL").end_line();
+}
 
 }  // namespace frame

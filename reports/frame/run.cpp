@@ -44,7 +44,8 @@ void leave_for_menu(framework::Console& con, framework::Printout& out, const Way
     con.keyboard.drop_typed_keys();
     framework::wait_key(con);
   }
-  if (way.eject == Eject::ALWAYS || con.page_open) out.form_feed();
+  if (way.eject == Eject::ALWAYS || (way.eject == Eject::PAGE_BEGUN && con.page_open))
+    out.form_feed();
   framework::start_menu(con);
 }
 

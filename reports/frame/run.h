@@ -14,8 +14,9 @@
 namespace frame {
 
 // Whether a way out ejects the page: always (a form feed line, as at the end of
-// every report), or only a page begun in the printer.
-enum class Eject { ALWAYS, PAGE_BEGUN };
+// every report), only a page begun in the printer, or never (F1 on an entry
+// screen, where the paper stands at the top of a page already).
+enum class Eject { ALWAYS, PAGE_BEGUN, NEVER };
 
 // What a report's way back to the menu does.
 struct WayOut {

@@ -16,6 +16,7 @@
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
 #include "reports/frame/pieces.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -35,17 +36,13 @@ constexpr float SUMMARY_LINES = 56;  // the count starts at 5: 52 shifts a page
 constexpr std::array<records::WorkFile, 2> WORK_FILES = {records::WorkFile::DATA01_RDX,
                                                          records::WorkFile::TEMPDETL_DAT};
 
-struct Rpt14 {
-  explicit Rpt14(framework::Console& console) : con(console), out(console) {}
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt14 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile data01, data02, keys, totals;
-  records::ReportDate date;
   int month = 0;  // 1..12
   int slot = 0;   // its month slot: July is 1
   std::string month_text, year_text, last_day;
-  float page = 0, lines = 0;
-  bool first_page_done = false;  // lives as long as the program
+  frame::PageFrame frame;  // the page number and line counter of the shifts and the summary
   std::optional<records::WorkFileWriter> shift_totals;
   std::string shift;  // the current shift, five characters
   float shift_count = 0, shift_month = 0, shift_year = 0;
@@ -60,14 +57,13 @@ struct Rpt14 {
   records::open_data_file(r.con, r.data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::WorkFileWriter keys(r.con, records::WorkFile::DATA01_RDX);
   records::PersonRecord person;
-  for (std::size_t n = 1; !records::read_person(r.data01, n, person); ++n) {
-    records::unpack_person(person);
+  records::RecordWalk walk(r.con, r.data01, records::RecordWalk::Deleted::KEPT);
+  while (walk.next(person)) {
     std::string key =
-        person.assignment + person.name + framework::zero_pad(static_cast<float>(n), 6);
+        person.assignment + person.name + framework::zero_pad(static_cast<float>(walk.record), 6);
     key.resize(KEY_LENGTH, ' ');
     keys.append(key);
   }
-  records::end_record_walk(r.con, r.data01);
   keys.finish();
   r.data01.close();
   records::hand_to_sorter(r.con, records::WorkFile::DATA01_RDX, PROGRAM, REQUEST_KIND, KEY_LENGTH);
@@ -98,16 +94,17 @@ std::string range(const Rpt14& r) {
 
 void print_detail_heading(Rpt14& r) {
   framework::Printout& out = r.out;
-  frame::begin_page(out, r.first_page_done, r.page);
+  frame::begin_page(out, r.frame);
   out.end_line();
-  out.at(29, "TRAINING HOUR SUMMARY BY SHIFT").at(71, "PAGE").number(r.page, "####").end_line();
+  out.at(29, "TRAINING HOUR SUMMARY BY SHIFT").at(71, "PAGE").number(r.frame.page, "####");
+  out.end_line();
   out.at(34, range(r)).end_line();
   out.end_line();
   out.at(8, "SHIFT - ").text(r.shift).end_line();
   out.end_line();
   out.at(15, "NAME").at(31, "RANK").at(40, "M-T-D HOURS").at(56, "Y-T-D HOURS").end_line();
   out.end_line();
-  r.lines = 6;
+  r.frame.lines = 6;
 }
 
 // The shift's total line, not counted in the line count, and its record of
@@ -148,7 +145,7 @@ void print_detail(Rpt14& r, const records::PersonRecord& person, std::size_t p) 
   r.out.at(43, h.month_hours, "###.#").at(58, h.year_hours, "####.#").end_line();
   r.shift_month += h.month_hours;
   r.shift_year += h.year_hours;
-  r.lines += 1;
+  r.frame.lines += 1;
   r.shift_count += 1;
 }
 
@@ -174,7 +171,7 @@ void print_shifts(Rpt14& r) {
       print_detail_heading(r);
     }
     print_detail(r, person, p);
-    if (r.lines > DETAIL_LINES) print_detail_heading(r);
+    if (r.frame.lines > DETAIL_LINES) print_detail_heading(r);
   }
   print_shift_total(r);
 }
@@ -182,14 +179,14 @@ void print_shifts(Rpt14& r) {
 // The summary starts on a page of its own, and so does every page of it.
 void print_summary_heading(Rpt14& r) {
   framework::Printout& out = r.out;
-  frame::begin_page(out, frame::PageStart::FORM_FEED, r.page);
-  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(frame::plain_number(r.page));
+  frame::begin_page(out, frame::PageStart::FORM_FEED, r.frame.page);
+  out.at(29, "TRAINING HOUR SHIFT SUMMARY").at(71, "PAGE").text(frame::plain_number(r.frame.page));
   out.end_line();
   out.at(34, range(r)).end_line();
   out.end_line();
   out.at(14, "SHIFT").at(31, "NO").at(40, "M-T-D HOURS").at(56, "Y-T-D HOURS").end_line();
   out.end_line();
-  r.lines = 5;
+  r.frame.lines = 5;
 }
 
 // The summary: a line a shift from TEMPDETL.DAT, and the grand total. The month's hours
@@ -211,8 +208,8 @@ void print_summary(Rpt14& r) {
     r.grand_count += count;
     r.grand_month += month;
     r.grand_year += year;
-    r.lines += 1;
-    if (r.lines > SUMMARY_LINES) print_summary_heading(r);
+    r.frame.lines += 1;
+    if (r.frame.lines > SUMMARY_LINES) print_summary_heading(r);
   }
   r.totals.close();
   out.end_line();
@@ -224,7 +221,7 @@ void print_summary(Rpt14& r) {
 // Printing, also the target of "Y": the hours are worked out again.
 void print_report(Rpt14& r) {
   frame::show_please_wait(r.con);
-  r.page = r.lines = 0;
+  r.frame.page = r.frame.lines = 0;
   r.shift_count = r.shift_month = r.shift_year = 0;
   r.shift_totals.emplace(r.con, records::WorkFile::TEMPDETL_DAT);
   print_shifts(r);
@@ -246,7 +243,7 @@ void rpt14(framework::Console& con) {
   // 3. The month; F1 goes back to the menu at once, HDRREC.DAT left where it
   // is.
   r.month = hours::enter_month(con);
-  if (r.month == 0) framework::start_menu(con);
+  if (r.month == 0) frame::leave_for_menu(con, r.out, {.eject = frame::Eject::NEVER});
   // 4. The wait, the files, the report date and the year of the headings.
   frame::show_please_wait(con);
   prepare(r);

@@ -16,6 +16,7 @@
 #include "records/sortreq.h"
 #include "reports/frame/page.h"
 #include "reports/frame/pieces.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/hours/hours.h"
 #include "reports/programs.h"
@@ -64,17 +65,15 @@ Summary read_summary(std::string_view r) {
 // The four listings, in the order they are printed.
 enum class Listing { MONTH, YEAR, NOT_TRAINED, SUMMARY };
 
-struct Rpt15 {
-  explicit Rpt15(framework::Console& console) : con(console), out(console) {}
-  framework::Console& con;
-  framework::Printout out;
-  records::ReportDate date;
+struct Rpt15 : frame::ReportRun {
+  using ReportRun::ReportRun;
   int month = 0;  // 1..12
   int slot = 0;   // its month slot: July is 1
   std::string month_text, last_day;
   records::RandomFile data01, data02, data05, workdetl;
-  // The listing being printed.
-  float page = 0, lines = 0, count = 0, hours_total = 0, dollars_total = 0;
+  // The listing being printed: its pages, the members listed and their sums.
+  frame::PageFrame frame;
+  float hours_total = 0, dollars_total = 0;
 };
 
 // The month's texts and the data files.
@@ -94,9 +93,9 @@ void extract(Rpt15& r) {
   records::WorkFileWriter writer(r.con, records::WorkFile::WORKDETL_DAT);
   records::PersonRecord person;
   records::RatesRecord rates;
-  for (std::size_t n = 1; !records::read_person(r.data01, n, person); ++n) {
-    records::unpack_person(person);
-    if (person.deleted()) continue;
+  records::RecordWalk walk(r.con, r.data01);
+  while (walk.next(person)) {
+    const std::size_t n = walk.record;
     if (records::read_rates(r.data05, n, rates))
       frame::leave_for_menu(
           r.con, r.out,
@@ -109,7 +108,6 @@ void extract(Rpt15& r) {
         .h = hours::member_hours(r.out, r.data02, person, n, r.slot, &rates, WORK_FILES)};
     writer.append(summary_record(s));
   }
-  records::end_record_walk(r.con, r.data01);
   writer.finish();
   records::open_data_file(r.con, r.workdetl, "WORKDETL.DAT", SUMMARY_LENGTH);
 }
@@ -119,18 +117,21 @@ void extract(Rpt15& r) {
 void print_heading(Rpt15& r, Listing listing, frame::PageStart start) {
   framework::Printout& out = r.out;
   const std::string range = hours::month_range(r.month_text, r.last_day, r.date.year);
-  frame::begin_page(out, start, r.page);
+  frame::begin_page(out, start, r.frame.page);
   out.end_line();
   if (listing == Listing::SUMMARY) {
-    out.at(30, "MONTHLY TRAINING HOUR SUMMARY").at(71, "PAGE").number(r.page, "####").end_line();
+    out.at(30, "MONTHLY TRAINING HOUR SUMMARY")
+        .at(71, "PAGE")
+        .number(r.frame.page, "####")
+        .end_line();
     out.at(35, range).end_line();
     out.end_line();
     out.at(16, "NAME").at(30, "RANK").at(38, "RATE").at(46, "M-T-D HOURS").at(60, "REIMB AMT");
     out.end_line().end_line();
-    r.lines = 5;
+    r.frame.lines = 5;
     return;
   }
-  out.at(34, "TRAINING HOUR SUMMARY").at(71, "PAGE").number(r.page, "####").end_line();
+  out.at(34, "TRAINING HOUR SUMMARY").at(71, "PAGE").number(r.frame.page, "####").end_line();
   if (listing == Listing::YEAR)
     out.at(35, "Y-T-D AS OF " + r.month_text + "-" + r.last_day + "-" + r.date.year).end_line();
   else
@@ -148,7 +149,7 @@ void print_heading(Rpt15& r, Listing listing, frame::PageStart start) {
       out.at(40, "M-T-D HOURS").end_line();
       break;
   }
-  r.lines = 5;
+  r.frame.lines = 5;
 }
 
 // Whether a member is listed: the first and the last listing take those who
@@ -186,14 +187,14 @@ void print_detail(Rpt15& r, Listing listing, const Summary& s) {
   out.end_line();
   r.hours_total += hours;
   r.dollars_total += dollars;
-  r.lines += 1;
-  r.count += 1;
+  r.frame.lines += 1;
+  r.frame.entries += 1;
 }
 
 void print_totals(Rpt15& r, Listing listing) {
   framework::Printout& out = r.out;
   out.end_line();
-  out.at(8, "TOTAL ACTIVE -").text(frame::plain_number(r.count));
+  out.at(8, "TOTAL ACTIVE -").text(frame::plain_number(r.frame.entries));
   if (listing == Listing::SUMMARY)
     out.at(48, r.hours_total, "####.#").at(57, r.dollars_total, "########.##");
   else
@@ -204,7 +205,7 @@ void print_totals(Rpt15& r, Listing listing) {
 // One listing from its own page 1: the first begins on the paper where the last
 // report ended, every other one on a new page.
 void print_listing(Rpt15& r, Listing listing) {
-  r.page = r.lines = r.count = r.hours_total = r.dollars_total = 0;
+  r.frame.page = r.frame.lines = r.frame.entries = r.hours_total = r.dollars_total = 0;
   print_heading(
       r, listing,
       listing == Listing::MONTH ? frame::PageStart::ON_THE_PAPER : frame::PageStart::FORM_FEED);
@@ -212,7 +213,7 @@ void print_listing(Rpt15& r, Listing listing) {
     const Summary s = read_summary(r.workdetl.record(w));
     if (!listed(listing, s)) continue;
     print_detail(r, listing, s);
-    if (r.lines > LINES_PER_PAGE) print_heading(r, listing, frame::PageStart::FORM_FEED);
+    if (r.frame.lines > LINES_PER_PAGE) print_heading(r, listing, frame::PageStart::FORM_FEED);
   }
   if (listing != Listing::NOT_TRAINED) print_totals(r, listing);
 }
@@ -234,7 +235,7 @@ void rpt15(framework::Console& con) {
   r.date = records::read_report_date();
   // 2. The month; F1 goes back to the menu without printing anything.
   r.month = hours::enter_month(con);
-  if (r.month == 0) framework::start_menu(con);
+  if (r.month == 0) frame::leave_for_menu(con, r.out, {.eject = frame::Eject::NEVER});
   // 3. The wait, the month's texts, the files.
   frame::show_please_wait(con);
   prepare(r);

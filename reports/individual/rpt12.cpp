@@ -13,6 +13,7 @@
 #include "records/params.h"
 #include "records/person.h"
 #include "reports/frame/page.h"
+#include "reports/frame/report.h"
 #include "reports/frame/run.h"
 #include "reports/individual/individual.h"
 #include "reports/programs.h"
@@ -46,22 +47,19 @@ constexpr std::array<std::array<int, 5>, 4> FIXED_CAPTION_COLUMNS = {
 constexpr std::array<int, 5> TEAM_CAPTION_COLUMNS = {3, 19, 35, 51, 67};
 constexpr std::array<int, 5> DATE_COLUMNS = {5, 21, 38, 54, 70};
 
-struct Rpt12 {
-  explicit Rpt12(framework::Console& console) : con(console), out(console) {}
-  framework::Console& con;
-  framework::Printout out;
+struct Rpt12 : frame::ReportRun {
+  using ReportRun::ReportRun;
   records::RandomFile data01, idx, data03, data04;
   int16_t entry_count = 0;
   std::string caption_line;  // the eight date captions joined by two blanks
   std::string mcs1, mcs2;    // the names of the two MCS evaluations
-  records::ReportDate date;
 
   bool list_all = false;
   std::size_t record = 0;  // the member's DATA01.DAT record
   records::PersonRecord person;
   records::AchieveRecord achieve;
   records::TeamsRecord teams;
-  float page = 0;
+  frame::PageFrame frame;
 };
 
 // Start: the files, the index entry count, the captions and the report date.
@@ -122,7 +120,8 @@ void choose_members(Rpt12& r) {
   r.list_all = false;
   framework::paint_form(con, FORM_F);
   framework::run_fields(con, FORM_F, {[&] { enter_list_all(r); }, [&] { enter_id(r); }}, [&] {
-    if (con.exit_code == framework::EXIT_F1) framework::start_menu(con);
+    if (con.exit_code == framework::EXIT_F1)
+      frame::leave_for_menu(con, r.out, {.eject = frame::Eject::NEVER});
     return true;
   });
 }
@@ -149,9 +148,9 @@ void print_master_record(Rpt12& r, frame::PageStart start) {
   framework::Printout& out = r.out;
   const records::PersonRecord& p = r.person;
 
-  frame::begin_page(out, start, r.page);
+  frame::begin_page(out, start, r.frame.page);
   out.at(31, "M A S T E R  R E C O R D").at(60, r.date.dashed());
-  out.at(70, "PAGE").at(75, r.page, "####").end_line();
+  out.at(70, "PAGE").at(75, r.frame.page, "####").end_line();
   out.end_line();
 
   out.at(2, "ID NO.").at(9, r.achieve.id, "#####").at(15, "NAME").at(20, p.name);
@@ -249,7 +248,7 @@ void print_sheets(Rpt12& r) {
   frame::show_please_wait(r.con);
   std::size_t position = 1;
   if (r.list_all && !find_member(r, position)) return;  // nobody to list
-  r.page = 0;
+  r.frame.page = 0;
   records::read_needed_teams(r.con, r.data04, r.teams);
   for (frame::PageStart start = frame::PageStart::ON_THE_PAPER;;
        start = frame::PageStart::FORM_FEED) {

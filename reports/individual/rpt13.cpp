@@ -115,10 +115,10 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
   records::WorkFileWriter entries(con, WorkFile::WORKDETL_RDX);
 
   records::PersonRecord person;
-  for (std::size_t n = 1; !records::read_person(data01, n, person); ++n) {
-    records::unpack_person(person);
-    if (person.deleted()) continue;
-    const records::AchieveRecord achieve = records::member_achievements(data03, n, person);
+  records::RecordWalk walk(con, data01);
+  while (walk.next(person)) {
+    const records::AchieveRecord achieve =
+        records::member_achievements(data03, walk.record, person);
     // A team given in two places is still one team; numbers outside 1-15 name none.
     for (int t = 1; t <= records::TEAM_COUNT; ++t) {
       const bool assigned = std::find(person.teams.begin(), person.teams.end(),
@@ -140,7 +140,6 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
       entries.append(sort_entry(t, achieve.id, lines.records()));
     }
   }
-  records::end_record_walk(con, data01);
   lines.finish();
   entries.finish();
   frame::show_please_wait(con);

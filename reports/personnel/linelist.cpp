@@ -1,4 +1,5 @@
-// The pages, the repeated run and the walk in ID order of the one-line lists.
+// The pages, the repeated run and the walk in ID order of the lists of a member
+// an entry.
 #include "reports/personnel/linelist.h"
 
 #include "framework/forms.h"
@@ -14,15 +15,15 @@ void LineList::begin() {
 }
 
 void LineList::counted() {
-  frame.lines += 1;
+  frame.lines += layout.entry_lines;
   frame.entries += 1;
   if (frame.lines > PAGE_LIMIT) heading();
 }
 
-void LineList::end() { frame::print_total_line(out, frame, total_column); }
+void LineList::end() { frame::print_total_line(out, frame, layout.total_column); }
 
 void print_in_id_order(LineList& list,
-                       const std::function<bool(const records::PersonRecord&)>& member_line) {
+                       const std::function<bool(const records::PersonRecord&)>& member_entry) {
   framework::Console& con = list.con;
   records::RandomFile data01, idx;
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
@@ -33,7 +34,7 @@ void print_in_id_order(LineList& list,
     list.begin();
     records::IndexWalk walk(con, idx, data01);
     while (walk.next(person))
-      if (member_line(person)) list.counted();
+      if (member_entry(person)) list.counted();
     list.end();
   });
   frame::leave_to_menu(con, list.out);

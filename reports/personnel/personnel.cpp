@@ -36,8 +36,8 @@ template <typename Count>
 void ShiftPages<Count>::begin() {
   in_shift_ = false;
   shift_.clear();
-  page_ = lines_ = 0;
-  entries_ = 0;
+  frame_.page = frame_.lines = 0;
+  frame_.entries = 0;
 }
 
 template <typename Count>
@@ -46,16 +46,16 @@ void ShiftPages<Count>::entry(std::string_view shift) {
   if (in_shift_) total_line();
   in_shift_ = true;
   shift_ = shift;
-  page_ = 0;
-  entries_ = 0;
+  frame_.page = 0;
+  frame_.entries = 0;
   heading();
 }
 
 template <typename Count>
 void ShiftPages<Count>::counted() {
-  lines_ += layout_.entry_lines;
-  entries_ += 1;
-  if (lines_ > PAGE_LIMIT) heading();
+  frame_.lines += layout_.entry_lines;
+  frame_.entries += 1;
+  if (frame_.lines > PAGE_LIMIT) heading();
 }
 
 template <typename Count>
@@ -65,18 +65,15 @@ void ShiftPages<Count>::end() {
 
 template <typename Count>
 void ShiftPages<Count>::heading() {
-  frame::begin_page(out_, first_page_done_, page_);
+  frame::begin_page(out_, frame_);
   out_.end_line();
   heading_();
-  lines_ = layout_.heading_lines;
+  frame_.lines = layout_.heading_lines;
 }
 
 template <typename Count>
 void ShiftPages<Count>::total_line() {
-  if (!layout_.totals) return;
-  frame::PageFrame counts;
-  counts.entries = entries_;
-  frame::print_total_line(out_, counts, 9);
+  if (layout_.totals) frame::print_total_line(out_, frame_, 9);
 }
 
 template class ShiftPages<float>;

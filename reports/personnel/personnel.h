@@ -15,6 +15,7 @@
 #include "records/handoff.h"
 #include "records/person.h"
 #include "records/sortreq.h"
+#include "reports/frame/page.h"
 
 namespace personnel {
 
@@ -62,7 +63,7 @@ class ShiftPages {
   void end();
 
   const std::string& shift() const { return shift_; }
-  Count page() const { return page_; }
+  Count page() const { return frame_.page; }
 
  private:
   void heading();
@@ -73,10 +74,7 @@ class ShiftPages {
   std::function<void()> heading_;
   std::string shift_;
   bool in_shift_ = false;
-  bool first_page_done_ = false;
-  Count page_ = 0;
-  Count lines_ = 0;
-  float entries_ = 0;
+  frame::BasicPageFrame<Count> frame_;  // the entries are the shift's
 };
 
 extern template class ShiftPages<float>;

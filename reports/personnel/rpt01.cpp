@@ -1,15 +1,11 @@
 // RPT01 - name and address listing: every member in ID order with name, street,
 // telephone and city, state and ZIP, three printed lines a member, and the count.
 // No entry screen; started by HRMENU as report 1, starts HRMENU when done.
-#include "framework/console.h"
 #include "framework/forms.h"
 #include "framework/printout.h"
-#include "records/files.h"
-#include "records/handoff.h"
 #include "records/person.h"
 #include "reports/frame/page.h"
-#include "reports/frame/report.h"
-#include "reports/frame/run.h"
+#include "reports/personnel/linelist.h"
 #include "reports/personnel/personnel.h"
 #include "reports/programs.h"
 
@@ -17,51 +13,33 @@ namespace programs {
 
 namespace {
 
-struct Rpt01 : frame::ReportRun {
-  using ReportRun::ReportRun;
-  records::RandomFile data01, idx;
-  frame::PageFrame frame;
-  records::PersonRecord person;
+struct Rpt01 {
+  explicit Rpt01(framework::Console& con) : list(con, {.total_column = 9, .entry_lines = 3}) {
+    list.heading = [this] { heading(); };
+  }
+  linelist::LineList list;
 
+  // The heading counts 4 lines, so a page holds 17 members.
   void heading() {
-    frame::start_page(out, frame, 21, "NAME AND ADDRESS LIST", date);
+    framework::Printout& out = list.out;
+    frame::start_page(out, list.frame, 21, "NAME AND ADDRESS LIST", list.date);
     out.at(9, "NAME").at(31, "ADDRESS").at(63, "TELEPHONE").end_line();
     out.end_line();
-    frame.lines = 4;
-  }
-
-  void run() {
-    // 1. Please wait, and the page frame from the start.
-    frame::show_please_wait(con);
-    frame.page = frame.lines = frame.entries = 0;
-    heading();
-    // 2. The members in index order; an entry naming a record beyond the end of
-    //    DATA01.DAT (a damaged index) ends the listing there.
-    records::IndexWalk walk(con, idx, data01);
-    while (walk.next(person)) {
-      personnel::print_address_entry(out, person);
-      frame.lines += 3;
-      frame.entries += 1;
-      if (frame.lines > personnel::PAGE_LIMIT) heading();  // 17 members a page
-    }
-    // 3. The total line.
-    frame::print_total_line(out, frame, 9);
+    list.frame.lines = 4;
   }
 };
 
 }  // namespace
 
 void rpt01(framework::Console& con) {
-  // 1. Start-up; the files, and the date handed over by the menu.
+  // 1. Start-up.
   framework::setup_function_keys(con);
   Rpt01 report(con);
-  records::open_data_file(con, report.data01, "DATA01.DAT", records::PERSON_LENGTH);
-  records::open_data_file(con, report.idx, "DATA01.IDX", records::INDEX_LENGTH);
-  report.date = records::read_report_date();
-  // 2. Print, and again for every "Y", asked on a cleared screen.
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { report.run(); });
-  // 3. "N": the paper to the top of a new page, and back to the menu.
-  frame::leave_to_menu(con, report.out);
+  // 2. Every listed member, again for every "Y"; "N" back to the menu.
+  linelist::print_in_id_order(report.list, [&](const records::PersonRecord& p) {
+    personnel::print_address_entry(report.list.out, p);
+    return true;
+  });
 }
 
 }  // namespace programs

@@ -48,14 +48,12 @@ struct Rpt02 : frame::ReportRun {
 // key file to SORTER.
 [[noreturn]] void write_keys(Rpt02& r) {
   records::WorkFileWriter keys(r.con, LIST.file);
-  for (std::size_t n = 1; !records::read_person(r.data01, n, r.person); ++n) {
-    records::unpack_person(r.person);
-    if (r.person.deleted()) continue;
-    std::string key = r.person.assignment + r.person.name + framework::zero_pad(n, 6);
+  records::RecordWalk walk(r.con, r.data01);
+  while (walk.next(r.person)) {
+    std::string key = r.person.assignment + r.person.name + framework::zero_pad(walk.record, 6);
     key.resize(LIST.length, ' ');
     keys.append(key);
   }
-  records::end_record_walk(r.con, r.data01);
   keys.finish();
   records::hand_to_sorter(r.con, LIST.file, LIST.program, LIST.kind, LIST.length);
 }

@@ -14,7 +14,7 @@ namespace programs {
 namespace {
 
 struct Rpt03 {
-  explicit Rpt03(framework::Console& con) : list(con, 5) {
+  explicit Rpt03(framework::Console& con) : list(con, {.total_column = 5}) {
     list.heading = [this] { heading(); };
   }
   linelist::LineList list;

@@ -48,17 +48,15 @@ float age_at(const records::ReportDate& date, std::string_view birth) {
   records::open_data_file(con, data01, "DATA01.DAT", records::PERSON_LENGTH);
   records::WorkFileWriter keys(con, KEY_FILE);
   records::PersonRecord person;
-  for (std::size_t n = 1; !records::read_person(data01, n, person); ++n) {
-    records::unpack_person(person);
-    keys.append(person.seniority + framework::zero_pad(static_cast<float>(n), 6) + "  ");
-  }
-  records::end_record_walk(con, data01);
+  records::RecordWalk walk(con, data01, records::RecordWalk::Deleted::KEPT);
+  while (walk.next(person))
+    keys.append(person.seniority + framework::zero_pad(static_cast<float>(walk.record), 6) + "  ");
   keys.finish();
   records::hand_to_sorter(con, KEY_FILE, PROGRAM, KIND, KEY_LENGTH);
 }
 
 struct Rpt04 {
-  explicit Rpt04(framework::Console& con) : list(con, 4) {
+  explicit Rpt04(framework::Console& con) : list(con, {.total_column = 4}) {
     list.heading = [this] { heading(); };
   }
   linelist::LineList list;

@@ -14,7 +14,7 @@ namespace programs {
 namespace {
 
 struct Rpt11 {
-  explicit Rpt11(framework::Console& con) : list(con, 9) {
+  explicit Rpt11(framework::Console& con) : list(con, {.total_column = 9}) {
     list.heading = [this] { heading(); };
   }
   linelist::LineList list;

@@ -11,27 +11,15 @@
 #include <iostream>
 #include <string>
 
+#include "platform/write.h"
+
 namespace trainrec {
-
-namespace {
-
-// All of the bytes, or as many as the reader took before it went away.
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 int show_text(std::string_view text) {
   const char* chosen = std::getenv("PAGER");
   const std::string pager = chosen ? chosen : "less";
   if (!::isatty(STDOUT_FILENO) || pager.empty() || pager == "cat") {
-    write_all(STDOUT_FILENO, text);
+    platform::write_all(STDOUT_FILENO, text);
     return 0;
   }
   // less quits at once on a text shorter than the screen and leaves it there.
@@ -39,7 +27,7 @@ int show_text(std::string_view text) {
 
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) {
-    write_all(STDOUT_FILENO, text);
+    platform::write_all(STDOUT_FILENO, text);
     return 0;
   }
   posix_spawn_file_actions_t actions;
@@ -55,7 +43,7 @@ int show_text(std::string_view text) {
   ::close(pipe_ends[0]);
   if (error != 0) {
     ::close(pipe_ends[1]);
-    write_all(STDOUT_FILENO, text);
+    platform::write_all(STDOUT_FILENO, text);
     return 0;
   }
   // A pager left before the end closes the pipe: the rest is not wanted. Keys
@@ -68,7 +56,7 @@ int show_text(std::string_view text) {
   sigaction(SIGPIPE, &ignore, &old_pipe);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
-  write_all(pipe_ends[1], text);
+  platform::write_all(pipe_ends[1], text);
   ::close(pipe_ends[1]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -80,7 +68,7 @@ int show_text(std::string_view text) {
   // pager never started, and the text goes to the terminal itself.
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 126)) {
     std::cerr << "trainrec: the pager \"" << pager << "\" cannot be started; the text follows\n";
-    write_all(STDOUT_FILENO, text);
+    platform::write_all(STDOUT_FILENO, text);
     return 0;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/write.h"
 #include "tools/export/export.h"
 
 namespace fs = std::filesystem;
@@ -17,16 +18,6 @@ namespace exporter {
 namespace {
 
 std::string reason(int error) { return std::strerror(error); }
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -82,7 +73,7 @@ int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom,
     }
     out += "\r\n";
     if (out.size() > (1 << 20)) {
-      result = write_all(fd, out);
+      result = platform::write_all(fd, out);
       out.clear();
     }
   }
@@ -91,7 +82,7 @@ int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom,
     result = -1;
   }
   sqlite3_finalize(stmt);
-  if (result == 0) result = write_all(fd, out);
+  if (result == 0) result = platform::write_all(fd, out);
   if (result == 0 && ::fsync(fd) != 0) result = errno;
   if (::close(fd) != 0 && result == 0) result = errno;
   return result;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/write.h"
 #include "records/files.h"
 
 namespace kit {
@@ -265,12 +266,7 @@ void FileSet::add(const fs::path& file, std::string_view bytes) {
   const mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file
   ::umask(mask);
   int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  while (error == 0 && !bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : ENOSPC;
-    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (error == 0) error = platform::write_all(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error) cannot_write(file, error);
 }

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/write.h"
+
 namespace fs = std::filesystem;
 
 namespace trainrec {
@@ -112,25 +114,10 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
   return {};
 }
 
-namespace {
-
-// Every byte to fd; the error number, or 0 (a write of nothing is a full disk).
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::string write_standard_output(std::string_view bytes) {
   if (::isatty(STDOUT_FILENO))
     return "-: standard output is a terminal; nothing written (send it to a pipe or a file)";
-  if (int error = write_all(STDOUT_FILENO, bytes))
+  if (int error = platform::write_all(STDOUT_FILENO, bytes))
     return std::string("cannot write standard output: ") + std::strerror(error);
   return {};
 }
@@ -298,7 +285,7 @@ std::string Outputs::add(const fs::path& target, std::string_view bytes) {
   mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file
   ::umask(mask);
   int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  if (!error) error = write_all(fd, bytes);
+  if (!error) error = platform::write_all(fd, bytes);
   if (!error && ::fsync(fd) != 0) error = errno;
   return error ? cannot_write(target, error) : std::string();
 }

@@ -397,8 +397,8 @@ class SheetCounter {
   }
   // Past the bytes before the next form feed or carriage return alone, taken as
   // the walk takes them: of a line only whether it shows something counts, and
-  // its text when it is read for a head. The pass over 1 GB of report 19's pages:
-  // 2.75 s taking each byte, 0.9 s so.
+  // its text when it is read for a head. bench/printout.sh, pdf --last 1 on 1 GB
+  // of report 19's pages: 2.44 s taking each byte, 0.98 s so.
   std::size_t skip(std::string_view bytes, std::size_t i) requires SKIPS {
     const std::size_t n = bytes.size();
     for (;;) {
