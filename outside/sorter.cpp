@@ -25,6 +25,7 @@
 #include "framework/forms.h"
 #include "outside/sort.h"
 #include "platform/signals.h"
+#include "platform/temporaries.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -126,7 +127,7 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   if (pattern.size() >= sizeof sorting_name) return sort_file + " CANNOT BE WRITTEN";
   std::memcpy(sorting_name, pattern.c_str(), pattern.size() + 1);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  int out = mkostemp(sorting_name, O_CLOEXEC);
+  int out = platform::make_temporary_file(sorting_name);
   const std::string temporary = sorting_name;
   auto forget_temporary = [] {
     std::atomic_signal_fence(std::memory_order_seq_cst);

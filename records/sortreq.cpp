@@ -14,6 +14,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/signals.h"
+#include "platform/temporaries.h"
 #include "records/files.h"
 
 namespace records {
@@ -178,13 +179,25 @@ void leave_cleanly(framework::Console& con) {
   platform::set_removed_at_end(REMOVED_AT_END.data());
 }
 
+namespace {
+
+constexpr std::string_view SORTING = ".SORTING";
+
+// The stem of SORTER's temporaries of a sortable file, or empty.
+std::string_view sorted_file_of(std::string_view stem) {
+  return stem.ends_with(SORTING) ? stem.substr(0, stem.size() - SORTING.size())
+                                 : std::string_view{};
+}
+
+}  // namespace
+
 std::string sort_temporary_pattern(std::string_view file) {
-  return std::string(file) + ".SORTING.XXXXXX";
+  return platform::temporary_pattern(std::string(file) + std::string(SORTING));
 }
 
 void delete_sort_temporaries(std::string_view file) {
-  for (const std::string& name : names_of_pattern(sort_temporary_pattern(file)))
-    ::unlink(name.c_str());
+  platform::remove_leftovers({},
+                             [&](std::string_view stem) { return sorted_file_of(stem) == file; });
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
@@ -231,7 +244,8 @@ void delete_work_file(WorkFile file) { ::unlink(std::string(work_file_name(file)
 
 void delete_work_files() {
   for (const char* name : WORK_FILE_NAMES) ::unlink(name);
-  for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
+  platform::remove_leftovers(
+      {}, [](std::string_view stem) { return is_sortable_file(sorted_file_of(stem)); });
 }
 
 bool write_all(int fd, std::string_view bytes) {

@@ -77,10 +77,13 @@ bool work_file_sorted(WorkFile file, std::size_t record_length);
 // menu, whatever led to it (F1, "N", a message), and a signal that ends it.
 void leave_cleanly(framework::Console& con);
 
-// The temporary SORTER sorts into beside the work file file, mkstemp's pattern:
-// "WORKDETL.DAT.SORTING.XXXXXX". A stop before its rename leaves it behind.
+// The temporary SORTER sorts into beside the work file file, mkstemp's pattern
+// of a temporary of the suite: "WORKDETL.DAT.SORTING.trainrec-XXXXXX". A stop
+// before its rename leaves it behind.
 std::string sort_temporary_pattern(std::string_view file);
-// Removes every temporary of that pattern beside file.
+// Removes the temporaries of that pattern beside file that
+// platform::remove_leftovers takes for a gone writer's (plain files of one name,
+// unlocked, a day old). Anything else of a like name stays.
 void delete_sort_temporaries(std::string_view file);
 
 // A work file written anew: "delete and create anew" removes the name and makes a

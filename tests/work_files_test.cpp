@@ -18,6 +18,7 @@
 #include "activity_fixture.h"
 #include "framework/runner.h"
 #include "hooked_rig.h"
+#include "leftovers.h"
 #include "outside/sorter.h"
 #include "platform/descriptors.h"
 #include "platform/signals.h"
@@ -316,6 +317,15 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
   Outcome again = whole_run(r);
   EXPECT_EQ(again.started, "HRMENU") << again.messages;
   EXPECT_EQ(again.printed, clean);
+  // SORTER's temporary stays while it is young, as one whose writer has not yet
+  // locked it would; a day old, it goes with the next way out of a report.
+  std::vector<std::string> sorting;
+  for (const std::string& name : stopped)
+    if (name.find(".SORTING.") != name.npos) sorting.push_back(name);
+  EXPECT_EQ(left_behind(), sorting);
+  for (const std::string& name : sorting) leftovers::age(name, 2);
+  activity_fixture::write_report_date();
+  EXPECT_EQ(whole_run(r).printed, clean);
   EXPECT_EQ(left_behind(), std::vector<std::string>{});
 }
 
@@ -499,6 +509,29 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
       r.program(con);
     }));
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
+  }
+}
+
+// A report's way out, and SORTER between its phases, remove of SORTER's
+// temporaries only what a gone sort left a day ago: the names a person might use
+// beside the work files stay (report 4 over DATA01.RDX, report 9 over
+// WORKDETL.DAT).
+TEST(WorkFilesBeside, OnlyTheTemporariesOfAGoneSortGo) {
+  for (const char* name : {"RPT04", "RPT09"}) {
+    SCOPED_TRACE(name);
+    const TwoPhase& r = *std::find_if(std::begin(REPORTS), std::end(REPORTS),
+                                      [&](const TwoPhase& t) { return t.name == name; });
+    kit::ScratchDir dir;
+    write_department();
+    std::vector<leftovers::Planted> table;
+    for (const char* file : {"DATA01.RDX", "WORKDETL.DAT", "WORKDETL.RDX"})
+      for (const leftovers::Planted& p : leftovers::beside(std::string(file) + ".SORTING"))
+        table.push_back(p);
+    auto live = leftovers::plant(".", table);
+    Outcome run = whole_run(r);
+    EXPECT_EQ(run.started, "HRMENU") << run.messages;
+    EXPECT_NE(run.printed, "");
+    leftovers::expect_swept(".", table);
   }
 }
 

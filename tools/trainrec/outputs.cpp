@@ -1,20 +1,18 @@
 // The one check of every file trainrec writes, and the write beside the name.
 #include "tools/trainrec/outputs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/temporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -166,7 +164,7 @@ bool remove_tree(int at, const char* name, int depth) {
   return ::unlinkat(at, name, AT_REMOVEDIR) == 0;
 }
 
-constexpr int DEPTH = 3;  // a CSV directory made inside a directory of trainrec's own
+constexpr int DEPTH = 1;  // a directory of CSV files
 constexpr int SLOTS = 32;
 char slot_paths[SLOTS][4096];
 volatile sig_atomic_t slot_used[SLOTS];
@@ -210,14 +208,6 @@ class HeldSignals {
   sigset_t old_;
 };
 
-// ".NAME.XXXXXX": the NAME, or nothing.
-std::string_view leftover_of(std::string_view entry) {
-  if (entry.size() < 9 || entry[0] != '.' || entry[entry.size() - 7] != '.') return {};
-  for (char c : entry.substr(entry.size() - 6))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
-  return entry.substr(1, entry.size() - 8);
-}
-
 }  // namespace
 
 Beside::~Beside() {
@@ -226,26 +216,23 @@ Beside::~Beside() {
   if (slot_ >= 0) slot_used[slot_] = 0;
 }
 
-int Beside::make(const fs::path& target, bool directory) {
-  remove_leftovers(target);
-  std::string made =
-      (or_here(target.parent_path()) / ("." + target.filename().string() + ".XXXXXX")).string();
+int Beside::make_file(const fs::path& target) { return make(target, {}); }
+
+int Beside::make_directory(const fs::path& target,
+                           const std::function<bool(std::string_view)>& holds) {
+  return make(target, holds);
+}
+
+int Beside::make(const fs::path& target, const std::function<bool(std::string_view)>& holds) {
+  remove_leftovers_of(target, holds);
+  std::string made = (or_here(target.parent_path()) /
+                      platform::temporary_pattern("." + target.filename().string()))
+                         .string();
   HeldSignals held;
   catch_signals();
-  int fd = -1;
-  if (!directory)
-    fd = ::mkostemp(made.data(), O_CLOEXEC);
-  else if (::mkdtemp(made.data()) != nullptr)
-    fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  else
-    return errno;
-  if (fd < 0) {
-    const int error = errno;
-    if (directory) ::rmdir(made.c_str());
-    return error;
-  }
-  // The lock tells the next writer that this one lives.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  const int fd = holds ? platform::make_temporary_directory(made.data())
+                       : platform::make_temporary_file(made.data());
+  if (fd < 0) return errno;
   path_ = made;
   fd_ = fd;
   for (int i = 0; i < SLOTS && slot_ < 0; ++i) {
@@ -264,36 +251,24 @@ void Beside::renamed() {
   slot_ = -1;
 }
 
-void remove_leftovers(const fs::path& dir, const std::function<bool(std::string_view)>& of) {
-  DIR* d = ::opendir(or_here(dir).c_str());
-  if (!d) return;
-  const int at = ::dirfd(d);
-  std::vector<std::string> gone;
-  while (dirent* e = ::readdir(d)) {
-    const std::string_view name = leftover_of(e->d_name);
-    if (name.empty() || !of(name)) continue;
-    struct stat st {};
-    if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-      continue;
-    const int fd = ::openat(at, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    const bool writer_gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    if (writer_gone || st.st_mtime < std::time(nullptr) - 24 * 60 * 60) gone.push_back(e->d_name);
-  }
-  for (const std::string& name : gone) remove_tree(at, name.c_str(), DEPTH);
-  ::closedir(d);
+void remove_leftovers(const fs::path& dir, const std::function<bool(std::string_view)>& of,
+                      const std::function<bool(std::string_view)>& holds) {
+  // trainrec's temporaries are hidden: their stem is "." and the name.
+  platform::remove_leftovers(
+      dir.string(),
+      [&](std::string_view stem) { return stem.starts_with('.') && of(stem.substr(1)); }, holds);
 }
 
-void remove_leftovers(const fs::path& target) {
+void remove_leftovers_of(const fs::path& target,
+                         const std::function<bool(std::string_view)>& holds) {
   const std::string name = target.filename().string();
-  remove_leftovers(target.parent_path(), [&](std::string_view of) { return of == name; });
+  remove_leftovers(
+      target.parent_path(), [&](std::string_view of) { return of == name; }, holds);
 }
 
 std::string Outputs::add(const fs::path& target, std::string_view bytes) {
   auto made = std::make_unique<Beside>();
-  if (int error = made->make(target, false)) return cannot_write(target, error);
+  if (int error = made->make_file(target)) return cannot_write(target, error);
   const int fd = made->fd();
   pending_.push_back({target, std::move(made)});
   mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file

@@ -82,9 +82,10 @@ int pdf(const Args& args) {
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return fail(refusal);
-  // What an earlier PDF of the name asked for left beside it; each name written
-  // sweeps its own as it is made.
-  if (names.size() > 1) remove_leftovers(target);
+  // What an earlier PDF of the name left beside it, of the whole name or of any
+  // of its parts, however many parts this one has.
+  remove_leftovers(target.parent_path(),
+                   [&](std::string_view name) { return is_part_name(target, name); });
   Outputs out;
   std::size_t next = 0;
   if (std::string error =
