@@ -306,7 +306,7 @@ int check(const Args& args) {
     std::cout << "trainrec: " << missing << "\n";
     return 1;
   }
-  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+  if (std::string misnamed = misnamed_department_files(dir, true); !misnamed.empty()) {
     std::cerr << misnamed;
     return 1;
   }

@@ -6,6 +6,7 @@
 
 #include "tools/text/cp437.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/pager.h"
 #include "tools/trainrec/printout.h"
 
@@ -35,6 +36,10 @@ int pages(const Args& args) {
     }
   }
   const std::filesystem::path input = printout_path(where.value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   ChosenPages found;
   if (std::string error = choose_pages(input, chosen, found); !error.empty()) return fail(error);
   const SheetRange& range = found.range;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/outputs.h"
 #include "tools/trainrec/printout.h"
 
@@ -51,6 +52,10 @@ int pdf(const Args& args) {
     }
   }
   const fs::path input = printout_path(where.value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   const fs::path target = output.value_or(pdf_beside(input));
   if (!is_standard_output(target))
     if (std::string refusal = output_refusal(input.parent_path(), target, {input});

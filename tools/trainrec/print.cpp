@@ -16,6 +16,7 @@
 
 #include "tools/pdf.h"
 #include "tools/trainrec/commands.h"
+#include "tools/trainrec/department.h"
 #include "tools/trainrec/printout.h"
 
 namespace fs = std::filesystem;
@@ -266,6 +267,10 @@ int print(const Args& args) {
   }
 
   const fs::path input = printout_path(where.value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   Document document;
   if (begins_as_pdf(input)) {
     if (chosen.from || chosen.last) {
