@@ -102,7 +102,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   for (const char* name : DEPARTMENT)
     for (const std::string& spelled :
          {std::string(name), lower(name), std::string(name) + ".", std::string(name) + " ",
-          lower(name) + ". "})
+          lower(name) + ". ", std::string(name) + "\t", std::string(name) + ".\t\r\n",
+          std::string(name) + "\xc2\xa0", std::string(name) + " \xe3\x80\x80."})
       cases.push_back({"b/" + spelled, ": the name of a department file"});
   for (const char* name : SUITE)
     for (const std::string& spelled :

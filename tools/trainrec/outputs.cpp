@@ -30,10 +30,34 @@ std::string cannot_write(const fs::path& file, int error) {
   return "cannot write " + file.string() + ": " + std::strerror(error);
 }
 
+// The length of the white space character that ends name, or 0: a space, a TAB,
+// a line end, and in UTF-8 the next-line mark, the no-break space, the ogham
+// space mark, the en quad to the hair space, the line and paragraph separators,
+// the narrow no-break space, the medium mathematical space and the ideographic
+// space.
+std::size_t blank_at_end(std::string_view name) {
+  if (!name.empty() && std::string_view(" \t\n\v\f\r").find(name.back()) != std::string_view::npos)
+    return 1;
+  static constexpr std::string_view WIDE[] = {
+      "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81",
+      "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
+      "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+      "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
+  for (std::string_view blank : WIDE)
+    if (name.ends_with(blank)) return blank.size();
+  return 0;
+}
+
 // The name as a system that drops dots and blanks at the end of a name takes it.
 std::string_view as_taken(std::string_view name) {
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
-  return name;
+  for (;;) {
+    if (name.ends_with('.'))
+      name.remove_suffix(1);
+    else if (std::size_t blank = blank_at_end(name))
+      name.remove_suffix(blank);
+    else
+      return name;
+  }
 }
 
 // What stands at a name when it is not a plain file.
