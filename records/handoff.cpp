@@ -11,7 +11,7 @@
 namespace records {
 
 namespace {
-constexpr const char* HANDOFF_FILE = "HDRREC.DAT";
+constexpr const char* HANDOFF_FILE = HAND_OFF_FILE.data();
 }
 
 ReportDate parse_report_date(std::string_view line) {

@@ -15,6 +15,8 @@ struct ReportDate {
   std::string dashed() const { return month + "-" + day + "-" + year; }  // 03-15-85
 };
 
+inline constexpr std::string_view HAND_OFF_FILE = "HDRREC.DAT";
+
 // Reads HDRREC.DAT and deletes it. A missing or unreadable file gives an empty
 // date: the report prints without one.
 ReportDate read_report_date();
@@ -30,7 +32,7 @@ ReportDate parse_report_date(std::string_view line);
 // mkstemp's pattern of a temporary of the suite (platform/temporaries.h). The
 // writer holds an flock lock on it while it writes.
 inline constexpr std::string_view HAND_OFF_TEMPORARY = "HDRREC.DAT.trainrec-XXXXXX";
-static_assert(platform::temporary_stem(HAND_OFF_TEMPORARY) == "HDRREC.DAT");
+static_assert(platform::temporary_stem(HAND_OFF_TEMPORARY) == HAND_OFF_FILE);
 
 // Removes what writers of HDRREC.DAT stopped before their rename left (a kill -9,
 // a power loss): the temporaries of HAND_OFF_TEMPORARY's pattern that

@@ -16,6 +16,7 @@
 #include "platform/signals.h"
 #include "platform/temporaries.h"
 #include "records/files.h"
+#include "records/handoff.h"
 
 namespace records {
 
@@ -27,12 +28,14 @@ constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKD
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
 
-// What an ending signal removes once a report has begun: every work file and the
-// request, names fixed beforehand, as the signal's handler cannot make them.
-constexpr std::array<const char*, WORK_FILE_NAMES.size() + 2> REMOVED_AT_END = [] {
-  std::array<const char*, WORK_FILE_NAMES.size() + 2> names{};
+// What an ending signal removes once a report has begun: every work file, the
+// request and the report date, names fixed beforehand, as the signal's handler
+// cannot make them.
+constexpr std::array<const char*, WORK_FILE_NAMES.size() + 3> REMOVED_AT_END = [] {
+  std::array<const char*, WORK_FILE_NAMES.size() + 3> names{};
   for (std::size_t i = 0; i < WORK_FILE_NAMES.size(); ++i) names[i] = WORK_FILE_NAMES[i];
   names[WORK_FILE_NAMES.size()] = SORT_REQUEST_FILE.data();
+  names[WORK_FILE_NAMES.size() + 1] = HAND_OFF_FILE.data();
   return names;  // and the null pointer that ends the list
 }();
 
@@ -176,6 +179,7 @@ void leave_cleanly(framework::Console& con) {
     delete_work_files();
     delete_sort_request();
   };
+  con.ending = delete_report_date;
   platform::set_removed_at_end(REMOVED_AT_END.data());
 }
 

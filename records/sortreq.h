@@ -74,7 +74,10 @@ bool work_file_sorted(WorkFile file, std::size_t record_length);
 
 // From now on, every way out of the program removes the work files, the sort
 // request and SORTER's temporaries, but the hand to SORTER: a leave for the
-// menu, whatever led to it (F1, "N", a message), and a signal that ends it.
+// menu, whatever led to it (F1, "N", a message), and a signal that ends it. A
+// way out that ends the run (a signal, a raise out of the program) removes
+// HDRREC.DAT too, which the report removes on its normal way out: a report
+// started by hand later would take a stale date for its own.
 void leave_cleanly(framework::Console& con);
 
 // The temporary SORTER sorts into beside the work file file, mkstemp's pattern

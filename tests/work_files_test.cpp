@@ -332,8 +332,9 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
 // Every way out of the report: the end by "N", F1 where a phase has it, each
 // department file a phase opens found missing, the activity of a member cut
 // short, SORTER refusing the request, a raise out of either phase (F1 on a
-// terminal too small, a keyboard that can no longer be read) and SORTER ended by
-// a signal.
+// terminal too small at an entry screen or the closing question, a keyboard that
+// can no longer be read) and SORTER ended by a signal. A way out that ends the
+// run takes HDRREC.DAT with it, as the report's own end would have.
 TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   struct Way {
@@ -341,6 +342,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
     std::function<Outcome()> run;
     std::string message;             // shown on the way out, if any
     std::string started = "HRMENU";  // what the last step started, or how it ended
+    bool date_goes = false;          // the run ends: HDRREC.DAT goes with it
   };
   std::vector<Way> ways;
   ways.push_back({"N", [&] { return whole_run(r); }, ""});
@@ -414,7 +416,17 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                                  "the keyboard can no longer be read");
                     return run;
                   },
-                  "", "(status 1)"});
+                  "", "(status 1)", true});
+  if (!r.f1_first.empty())
+    ways.push_back({"F1 on a terminal too small at the first phase's entry screen",
+                    [&] {
+                      Outcome run;
+                      raising_step(run, r.program, "", "ended by F1: the terminal is too small");
+                      return run;
+                    },
+                    "", "(status 1)", true});
+  // At the printing phase's first key: report 14's month, the others' closing
+  // question.
   ways.push_back({"F1 on a terminal too small in the printing phase",
                   [&] {
                     Outcome run;
@@ -423,7 +435,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                     raising_step(run, r.program, "", "ended by F1: the terminal is too small");
                     return run;
                   },
-                  "", "(status 1)"});
+                  "", "(status 1)", true});
   for (int sig : {SIGHUP, SIGINT, SIGTERM})
     ways.push_back({std::string("SORTER ended by SIG") + sigabbrev_np(sig) + " before its rename",
                     [&, sig] {
@@ -432,7 +444,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                       sorter_signalled(run, sig);
                       return run;
                     },
-                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")"});
+                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")", true});
 
   for (const Way& way : ways) {
     SCOPED_TRACE(r.name + ", " + way.what);
@@ -444,6 +456,9 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
       EXPECT_NE(run.messages.find(way.message + "\n"), std::string::npos) << run.messages;
     }
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
+    if (way.date_goes) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status("HDRREC.DAT")));
+    }
   }
 }
 
@@ -469,7 +484,8 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
 // The signal's handler of the real program, in a child process: a SIGTERM while
 // the first phase waits on its message of damaged data (the work files written,
 // no request yet), and one as SORTER is being started (the request written too).
-// The child ends by the signal and leaves nothing of the report's.
+// The child ends by the signal and leaves nothing of the report's, its date
+// included.
 TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   // The signal, once the report's files are there to be removed.
@@ -509,6 +525,7 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
       r.program(con);
     }));
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
+    EXPECT_FALSE(dir.exists("HDRREC.DAT"));
   }
 }
 
