@@ -147,6 +147,14 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
     EXPECT_NE(r.output.find("odd/dir "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("; nothing written\n"), std::string::npos) << r.output;
   }
+  // An export never replaces the directory it runs in, nor one that holds it.
+  for (const char* here : {".", "..", "./"}) {
+    command::Result r = command::trainrec(std::string("export a --force --csv ") + here);
+    EXPECT_EQ(r.status, 1) << here;
+    EXPECT_EQ(r.output, std::string("trainrec: ") + here +
+                            (here == std::string("..") ? " holds" : " is") +
+                            " the current directory, which is not replaced; nothing written\n");
+  }
   EXPECT_EQ(snapshot(), before);
 }
 

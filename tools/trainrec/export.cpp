@@ -143,7 +143,7 @@ int export_records(const Args& args) {
     } else if (a == "--bom") {
       bom = true;
     } else if (a == "-o" || a == "--csv") {
-      if (i + 1 >= args.size())
+      if (i + 1 >= args.size() || args[i + 1].empty())
         return usage_error("export", a + (a == "-o" ? " needs a FILE" : " needs a DIR"));
       if (sqlite_file || csv_dir)
         return usage_error("export", "one output: -o FILE or --csv DIR, once");

@@ -70,11 +70,31 @@ std::string kind_of(mode_t mode) {
   return "something that is not a plain file";
 }
 
+// Whether the directory st is the current directory (0), one that holds it (1),
+// or neither (-1): a rename cannot take such a directory away.
+int holds_current_directory(const struct stat& st) {
+  std::string up = ".";
+  struct stat here {
+  }, parent{};
+  if (::stat(up.c_str(), &here) != 0) return -1;
+  for (int level = 0;; ++level) {
+    if (same_file(here, st)) return level == 0 ? 0 : 1;
+    up = level == 0 ? ".." : up + "/..";
+    if (::stat(up.c_str(), &parent) != 0 || same_file(parent, here)) return -1;  // the root
+    here = parent;
+  }
+}
+
 // Why what stands at a name (st, reached through a link when linked) may not be
 // replaced, or an empty string.
 std::string not_replaceable(const std::string& named, const struct stat& st, bool linked,
                             Writes writes) {
-  if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) return {};
+  if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) {
+    if (const int holds = holds_current_directory(st); holds >= 0)
+      return named + (holds == 0 ? " is" : " holds") +
+             " the current directory, which is not replaced; nothing written";
+    return {};
+  }
   if (!S_ISREG(st.st_mode))
     return named + (linked ? " is a link to " : " is ") + kind_of(st.st_mode) +
            "; nothing written";

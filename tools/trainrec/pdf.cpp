@@ -42,7 +42,8 @@ int pdf(const Args& args) {
         o != PageOption::NOT_ONE) {
       if (o == PageOption::WRONG) return usage_error("pdf", "");
     } else if (a == "-o") {
-      if (i + 1 >= args.size()) return usage_error("pdf", "-o needs a FILE, or - for standard output");
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return usage_error("pdf", "-o needs a FILE, or - for standard output");
       if (output) return usage_error("pdf", "one -o only");
       output = args[++i];
     } else if (!where && !a.empty() && a[0] != '-') {

@@ -1,5 +1,6 @@
 // trainrec serve: the department as web pages, read-only, on this machine's
 // loopback unless told otherwise, until Ctrl+C or SIGTERM.
+#include <arpa/inet.h>
 #include <signal.h>
 
 #include <ctime>
@@ -89,6 +90,14 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
   return true;
 }
 
+// What --host may name: localhost, or an address in numbers, which the server
+// binds as given.
+bool is_host_address(const std::string& host) {
+  in6_addr address{};
+  return host == "localhost" || ::inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+         ::inet_pton(AF_INET6, host.c_str(), &address) == 1;
+}
+
 }  // namespace
 
 int serve(const Args& args) {
@@ -109,6 +118,11 @@ int serve(const Args& args) {
       ++i;
     } else if (a == "--host" && has_value) {
       server.address = args[++i];
+      if (!is_host_address(server.address))
+        return usage_error("serve",
+                           "--host takes localhost or a numeric IPv4 or IPv6 address, "
+                           "not \"" +
+                               server.address + "\"");
     } else if (a == "--as-of" && has_value) {
       as_of = web::parse_date(args[++i]);
       if (!as_of)
