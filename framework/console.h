@@ -55,6 +55,7 @@ struct Console {
   std::string damage{};         // what the run found damaged; told with the closing question
   bool work_damage = false;     // that damage is in a work file, not a department file
   void (*leaving)() = nullptr;  // run first whenever the program leaves for the menu
+  void (*ending)() = nullptr;   // run after it when a raise out of the program ends the run
   // Set by the report frame (reports/frame) while the run of a report going on has
   // begun a page: the report's own way out with a message, which ends that page.
   // leave_with_message hands over to it.

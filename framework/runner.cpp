@@ -54,6 +54,7 @@ int run_program(Console& con, ProgramFunction program, const std::function<void(
     return ended.finished || !ended.next.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     leave();
+    if (con.ending) std::exchange(con.ending, nullptr)();
     finish();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     return 1;

@@ -17,7 +17,8 @@ int run_real_program(ProgramFunction program);
 // another program or the operator left the suite, 1 otherwise. Every way out but
 // the start of another program runs the program's leaving (con.leaving) first, a
 // raise out of the program too (F1 on a terminal too small, a keyboard that can
-// no longer be read), which is then told on stderr after the program's name.
+// no longer be read), which also runs con.ending and is then told on stderr after
+// the program's name.
 // finish runs on every way out, before anything is told.
 int run_program(Console& con, ProgramFunction program, const std::function<void()>& finish);
 

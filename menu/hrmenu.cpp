@@ -2,7 +2,6 @@
 // date, hands the date to the report in HDRREC.DAT and starts the report in its
 // place. F1 goes back to the outer menu, F2 advances the printer paper.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "framework/forms.h"
 #include "framework/printout.h"
 #include "platform/signals.h"
+#include "platform/temporaries.h"
 #include "records/handoff.h"
 #include "reports/programs.h"
 
@@ -119,12 +119,11 @@ bool write_hand_off(const Menu& menu) {
   records::remove_hand_off_leftovers();
   records::HAND_OFF_TEMPORARY.copy(temporary, records::HAND_OFF_TEMPORARY.size());
   platform::set_removed_at_end(REMOVED_AT_END);
-  int fd = ::mkostemp(temporary, O_CLOEXEC);
+  int fd = platform::make_temporary_file(temporary);
   if (fd < 0) {
     platform::set_removed_at_end(nullptr);
     return false;
   }
-  ::flock(fd, LOCK_EX | LOCK_NB);  // where the file system keeps locks
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   const mode_t mask = ::umask(0);  // the new file is made 0600; it gets the usual mode
   ::umask(mask);

@@ -3,7 +3,7 @@
 // again, leaving the request where it is. A request it cannot carry out is shown
 // on row 24; after a key the request and the work files are removed, so that the
 // next start of any report begins afresh, and the report menu comes back. A signal
-// that ends SORTER removes them too, with its temporary.
+// that ends SORTER removes them too, with its temporary and the report date.
 #include "outside/sorter.h"
 
 #include <fcntl.h>
@@ -25,7 +25,9 @@
 #include "framework/forms.h"
 #include "outside/sort.h"
 #include "platform/signals.h"
+#include "platform/temporaries.h"
 #include "platform/write.h"
+#include "records/handoff.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
 
@@ -39,14 +41,15 @@ constexpr std::size_t WRITE_PIECE = 1 << 20;
 // where a signal's handler can read it.
 char sorting_name[40] = {};
 
-// What a signal that ends SORTER removes: its temporary, the request and the work
-// files. The run cannot go on without SORTER, and the report started afresh asks
-// again.
-constexpr std::array<const char*, records::WORK_FILE_NAMES.size() + 3> REMOVED_AT_END = [] {
-  std::array<const char*, records::WORK_FILE_NAMES.size() + 3> names{};
+// What a signal that ends SORTER removes: its temporary, the request, the work
+// files and the report date. The run cannot go on without SORTER, the report
+// started afresh asks again, and one started by hand would take a stale date.
+constexpr std::array<const char*, records::WORK_FILE_NAMES.size() + 4> REMOVED_AT_END = [] {
+  std::array<const char*, records::WORK_FILE_NAMES.size() + 4> names{};
   std::size_t i = 0;
   for (const char* name : records::WORK_FILE_NAMES) names[i++] = name;
   names[i++] = records::SORT_REQUEST_FILE.data();
+  names[i++] = records::HAND_OFF_FILE.data();
   names[i++] = sorting_name;
   return names;  // and the null pointer that ends the list
 }();
@@ -127,7 +130,7 @@ std::string sort_in_place(std::string_view name, std::size_t length,
   if (pattern.size() >= sizeof sorting_name) return sort_file + " CANNOT BE WRITTEN";
   std::memcpy(sorting_name, pattern.c_str(), pattern.size() + 1);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  int out = mkostemp(sorting_name, O_CLOEXEC);
+  int out = platform::make_temporary_file(sorting_name);
   const std::string temporary = sorting_name;
   auto forget_temporary = [] {
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -169,6 +172,7 @@ void sort_and_start(framework::Console& con, const std::function<bool()>& before
   // 1. Start-up.
   framework::setup_function_keys(con);
   platform::set_removed_at_end(REMOVED_AT_END.data());
+  con.ending = records::delete_report_date;  // a raise at a message ends the run too
   framework::clear_screen(con);
   framework::show_at(con, 12, 36, "PLEASE WAIT");
   con.screen.refresh();

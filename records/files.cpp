@@ -2,7 +2,6 @@
 // single-precision format.
 #include "records/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -225,19 +224,6 @@ void leave_if_changed(framework::Console& con) {
       framework::leave_with_message(
           con, "FILE " + std::string(m.name) + " CHANGED WHILE BEING READ - PRESS ANY KEY");
   }
-}
-
-std::vector<std::string> names_of_pattern(std::string_view pattern) {
-  const std::string_view stem = pattern.substr(0, pattern.size() - 6);
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() == pattern.size() && name.starts_with(stem)) found.emplace_back(name);
-  }
-  ::closedir(dir);
-  return found;
 }
 
 void note_damage(framework::Console& con, std::string_view what, DamageIn in) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/console.h"
 
@@ -104,11 +103,6 @@ void open_data_file(framework::Console& con, RandomFile& file, const std::string
 // PRESS ANY KEY" on row 24, waits for a key and goes back to HRMENU.
 [[noreturn]] void leave_for_missing_record(framework::Console& con, const RandomFile& file,
                                            std::size_t n);
-
-// The names in the current directory that a file made from mkstemp's pattern (a
-// name ending in "XXXXXX") may have: of the pattern's length and beginning with
-// what comes before its X's. Whatever kind of file each is, nothing is checked.
-std::vector<std::string> names_of_pattern(std::string_view pattern);
 
 // Number text: leading blanks skipped, reading stops at the first character that
 // cannot continue a number, all blanks is 0.

@@ -2,21 +2,16 @@
 #include "records/handoff.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
-#include <vector>
-
-#include "records/files.h"
 
 namespace records {
 
 namespace {
-constexpr const char* HANDOFF_FILE = "HDRREC.DAT";
+constexpr const char* HANDOFF_FILE = HAND_OFF_FILE.data();
 }
 
 ReportDate parse_report_date(std::string_view line) {
@@ -74,23 +69,7 @@ ReportDate read_report_date() {
 }
 
 void remove_hand_off_leftovers() {
-  constexpr std::time_t DAY = 24 * 60 * 60;
-  const std::time_t now = std::time(nullptr);
-  for (const std::string& name : names_of_pattern(HAND_OFF_TEMPORARY)) {
-    struct stat st {};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    bool gone = now - st.st_mtime > DAY;
-    if (!gone) {
-      int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) continue;
-      struct stat opened {};
-      // The same file as the name, and no writer holding its lock.
-      gone = fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
-             flock(fd, LOCK_EX | LOCK_NB) == 0;
-      ::close(fd);
-    }
-    if (gone) ::unlink(name.c_str());
-  }
+  platform::remove_leftovers({}, [](std::string_view stem) { return stem == HANDOFF_FILE; });
 }
 
 }  // namespace records

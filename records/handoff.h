@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/temporaries.h"
+
 namespace records {
 
 // The report date handed over by the menu, as three texts of two characters (or
@@ -12,6 +14,8 @@ struct ReportDate {
   std::string month, day, year;
   std::string dashed() const { return month + "-" + day + "-" + year; }  // 03-15-85
 };
+
+inline constexpr std::string_view HAND_OFF_FILE = "HDRREC.DAT";
 
 // Reads HDRREC.DAT and deletes it. A missing or unreadable file gives an empty
 // date: the report prints without one.
@@ -25,14 +29,15 @@ void delete_report_date();
 ReportDate parse_report_date(std::string_view line);
 
 // The name HRMENU writes the hand-off under before it renames it to HDRREC.DAT,
-// mkstemp's pattern. The writer holds an flock lock on it while it writes.
-inline constexpr std::string_view HAND_OFF_TEMPORARY = "HDRREC.DAT.XXXXXX";
+// mkstemp's pattern of a temporary of the suite (platform/temporaries.h). The
+// writer holds an flock lock on it while it writes.
+inline constexpr std::string_view HAND_OFF_TEMPORARY = "HDRREC.DAT.trainrec-XXXXXX";
+static_assert(platform::temporary_stem(HAND_OFF_TEMPORARY) == HAND_OFF_FILE);
 
 // Removes what writers of HDRREC.DAT stopped before their rename left (a kill -9,
-// a power loss): every plain file named by HAND_OFF_TEMPORARY's pattern whose
-// writer is gone (its lock is free) or that is older than a day (where the file
-// system keeps no locks). A link of such a name stays, and so does what it leads
-// to, as does any other name that is not a plain file.
+// a power loss): the temporaries of HAND_OFF_TEMPORARY's pattern that
+// platform::remove_leftovers takes for a gone writer's (plain files of one name,
+// unlocked, a day old). Anything else stays.
 void remove_hand_off_leftovers();
 
 }  // namespace records

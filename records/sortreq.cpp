@@ -14,8 +14,10 @@
 
 #include "platform/descriptors.h"
 #include "platform/signals.h"
+#include "platform/temporaries.h"
 #include "platform/write.h"
 #include "records/files.h"
+#include "records/handoff.h"
 
 namespace records {
 
@@ -27,12 +29,14 @@ constexpr std::array<std::string_view, 3> SORTABLE_FILES = {"DATA01.RDX", "WORKD
                                                             "WORKDETL.RDX"};
 constexpr std::size_t WRITE_PIECE = 64 * 1024;
 
-// What an ending signal removes once a report has begun: every work file and the
-// request, names fixed beforehand, as the signal's handler cannot make them.
-constexpr std::array<const char*, WORK_FILE_NAMES.size() + 2> REMOVED_AT_END = [] {
-  std::array<const char*, WORK_FILE_NAMES.size() + 2> names{};
+// What an ending signal removes once a report has begun: every work file, the
+// request and the report date, names fixed beforehand, as the signal's handler
+// cannot make them.
+constexpr std::array<const char*, WORK_FILE_NAMES.size() + 3> REMOVED_AT_END = [] {
+  std::array<const char*, WORK_FILE_NAMES.size() + 3> names{};
   for (std::size_t i = 0; i < WORK_FILE_NAMES.size(); ++i) names[i] = WORK_FILE_NAMES[i];
   names[WORK_FILE_NAMES.size()] = SORT_REQUEST_FILE.data();
+  names[WORK_FILE_NAMES.size() + 1] = HAND_OFF_FILE.data();
   return names;  // and the null pointer that ends the list
 }();
 
@@ -176,16 +180,29 @@ void leave_cleanly(framework::Console& con) {
     delete_work_files();
     delete_sort_request();
   };
+  con.ending = delete_report_date;
   platform::set_removed_at_end(REMOVED_AT_END.data());
 }
 
+namespace {
+
+constexpr std::string_view SORTING = ".SORTING";
+
+// The stem of SORTER's temporaries of a sortable file, or empty.
+std::string_view sorted_file_of(std::string_view stem) {
+  return stem.ends_with(SORTING) ? stem.substr(0, stem.size() - SORTING.size())
+                                 : std::string_view{};
+}
+
+}  // namespace
+
 std::string sort_temporary_pattern(std::string_view file) {
-  return std::string(file) + ".SORTING.XXXXXX";
+  return platform::temporary_pattern(std::string(file) + std::string(SORTING));
 }
 
 void delete_sort_temporaries(std::string_view file) {
-  for (const std::string& name : names_of_pattern(sort_temporary_pattern(file)))
-    ::unlink(name.c_str());
+  platform::remove_leftovers({},
+                             [&](std::string_view stem) { return sorted_file_of(stem) == file; });
 }
 
 WorkFileWriter::WorkFileWriter(framework::Console& con, WorkFile file) : con_(con), file_(file) {
@@ -232,7 +249,8 @@ void delete_work_file(WorkFile file) { ::unlink(std::string(work_file_name(file)
 
 void delete_work_files() {
   for (const char* name : WORK_FILE_NAMES) ::unlink(name);
-  for (std::string_view file : SORTABLE_FILES) delete_sort_temporaries(file);
+  platform::remove_leftovers(
+      {}, [](std::string_view stem) { return is_sortable_file(sorted_file_of(stem)); });
 }
 
 bool write_sort_request(const SortRequest& request) {

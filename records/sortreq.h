@@ -74,13 +74,19 @@ bool work_file_sorted(WorkFile file, std::size_t record_length);
 
 // From now on, every way out of the program removes the work files, the sort
 // request and SORTER's temporaries, but the hand to SORTER: a leave for the
-// menu, whatever led to it (F1, "N", a message), and a signal that ends it.
+// menu, whatever led to it (F1, "N", a message), and a signal that ends it. A
+// way out that ends the run (a signal, a raise out of the program) removes
+// HDRREC.DAT too, which the report removes on its normal way out: a report
+// started by hand later would take a stale date for its own.
 void leave_cleanly(framework::Console& con);
 
-// The temporary SORTER sorts into beside the work file file, mkstemp's pattern:
-// "WORKDETL.DAT.SORTING.XXXXXX". A stop before its rename leaves it behind.
+// The temporary SORTER sorts into beside the work file file, mkstemp's pattern
+// of a temporary of the suite: "WORKDETL.DAT.SORTING.trainrec-XXXXXX". A stop
+// before its rename leaves it behind.
 std::string sort_temporary_pattern(std::string_view file);
-// Removes every temporary of that pattern beside file.
+// Removes the temporaries of that pattern beside file that
+// platform::remove_leftovers takes for a gone writer's (plain files of one name,
+// unlocked, a day old). Anything else of a like name stays.
 void delete_sort_temporaries(std::string_view file);
 
 // A work file written anew: "delete and create anew" removes the name and makes a

@@ -1,15 +1,13 @@
 // The report menu, run in-process: its screen, its key rules and the hand-off file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "harness.h"
+#include "leftovers.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -190,43 +188,15 @@ TEST_F(Menu, TheHandOffFileReplacesWhatStandsUnderItsName) {
 }
 
 // What a menu stopped between writing the hand-off and renaming it left goes with
-// the next hand-off: a leftover whose writer is gone (its lock free) or older than
-// a day. One whose writer still holds its lock, a name of another pattern, and a
-// link or a directory under the pattern stay.
-TEST_F(Menu, LeftoversOfAStoppedHandOffGo) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* name;
-    bool held;  // its writer's lock held
-    bool old;   // written two days ago
-    bool kept;
-  };
-  const Case cases[] = {
-      {"HDRREC.DAT.a1B2c3", false, false, false}, {"HDRREC.DAT.d4E5f6", true, true, false},
-      {"HDRREC.DAT.g7H8i9", true, false, true},   {"HDRREC.DAT.keep", false, false, true},
-      {"HDRREC.DAT.1234567", false, true, true},  {"hdrrec.dat.j1K2l3", false, true, true},
-  };
-  std::vector<int> writers;
-  for (const Case& c : cases) {
-    kit::write_bytes(c.name, "\"03\",\"1");
-    if (c.old)
-      fs::last_write_time(c.name, fs::file_time_type::clock::now() - std::chrono::hours(48));
-    if (c.held) {
-      int fd = open(c.name, O_RDONLY | O_CLOEXEC);
-      ASSERT_EQ(flock(fd, LOCK_EX), 0);
-      writers.push_back(fd);
-    }
-  }
-  kit::write_bytes("TARGET", "keep");
-  fs::create_symlink("TARGET", "HDRREC.DAT.m4N5o6");
-  fs::create_directory("HDRREC.DAT.p7Q8r9");
+// the next hand-off, once its writer is gone and it is a day old; the names a
+// person might use beside HDRREC.DAT stay, whatever their age.
+TEST_F(Menu, OnlyLeftoversOfAGoneHandOffGo) {
+  auto table = leftovers::beside("HDRREC.DAT");
+  table.push_back({"hdrrec.dat.trainrec-Gone02", leftovers::Kind::FILE, false, 2, false});
+  auto live = leftovers::plant(".", table);
   EXPECT_EQ(run("1{ENTER}031585Y"), "RPT01");
   EXPECT_EQ(dir.read("HDRREC.DAT"), HANDOFF_031585);
-  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.name), c.kept) << c.name;
-  EXPECT_TRUE(fs::is_symlink("HDRREC.DAT.m4N5o6"));
-  EXPECT_EQ(dir.read("TARGET"), "keep");
-  EXPECT_TRUE(fs::is_directory("HDRREC.DAT.p7Q8r9"));
-  for (int fd : writers) close(fd);
+  leftovers::expect_swept(".", table);
 }
 
 }  // namespace

@@ -880,6 +880,9 @@ TEST(ServeCommand, UsageAndAnotherHost) {
       {"--port x", 2, "--port takes a number"},      {"--port 70000", 2, "--port takes a number"},
       {"--as-of 022985", 2, "--as-of takes a date"}, {"--bogus", 2, "usage: trainrec serve"},
       {"/no/such/dir", 1, "no such directory"},
+      {"--host evil.com", 2,
+       "--host takes localhost or a numeric IPv4 or IPv6 address, not "
+       "\"evil.com\"\nusage: trainrec serve"},
   };
   for (const Case& c : cases) {
     const command::Result r = command::trainrec("serve " + c.args);

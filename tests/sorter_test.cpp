@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "harness.h"
+#include "leftovers.h"
 #include "outside/sort.h"
 #include "records/sortreq.h"
 #include "reports/programs.h"
@@ -111,7 +112,9 @@ TEST(SortRequest, PhaseTest) {
         if (this_run) handed = open("SORTPARM.DAT", O_RDONLY | O_CLOEXEC);
       }
       if (c.keys) kit::write_bytes("DATA01.RDX", *c.keys);
-      kit::write_bytes("DATA01.RDX.SORTING.q7Xz2A", a + b);  // SORTER stopped before its rename
+      // SORTER stopped before its rename, a day ago.
+      kit::write_bytes("DATA01.RDX.SORTING.trainrec-q7Xz2A", a + b);
+      leftovers::age("DATA01.RDX.SORTING.trainrec-q7Xz2A", 2);
       Rig rig;
       const bool printing = c.printing && this_run;
       EXPECT_EQ(sorted_records_ready(rig.con, "RPT02", '1', WorkFile::DATA01_RDX, 33), printing);
@@ -449,7 +452,8 @@ TEST(Sorter, RequestsItCannotCarryOut) {
     after.erase("SORTPARM.DAT");
     for (const char* work : {"DATA01.RDX", "WORKDETL.DAT", "WORKDETL.RDX"})
       if (!fs::is_directory(fs::symlink_status(work))) after.erase(work);
-    kit::write_bytes("WORKDETL.RDX.SORTING.a1B2c3", "left");
+    kit::write_bytes("WORKDETL.RDX.SORTING.trainrec-a1B2c3", "left");
+    leftovers::age("WORKDETL.RDX.SORTING.trainrec-a1B2c3", 2);
     Rig rig;
     rig.type("X");
     EXPECT_EQ(rig.run(programs::sorter), "HRMENU") << c.what;
@@ -473,16 +477,19 @@ TEST(Sorter, AMissingReportIsShownAndTheRequestAndWorkFilesRemoved) {
   EXPECT_EQ(snapshot(dir).size(), 0u);
 }
 
-TEST(Sorter, ATemporaryOfAnEarlierSortThatWasStoppedGoes) {
+// What an earlier sort stopped before its rename left goes before the sort,
+// once its writer is gone and it is a day old; the names a person might use
+// beside the work file, and another work file's temporaries, stay.
+TEST(Sorter, OnlyTheTemporaryOfAGoneSortGoes) {
   kit::ScratchDir dir;
   kit::write_bytes("WORKDETL.DAT", "bac");
-  kit::write_bytes("WORKDETL.DAT.SORTING.Zx81Qa", "ab");  // the run stopped before its rename
-  kit::write_bytes("WORKDETL.DAT.SORTING.keep", "x");     // not one of its names
+  auto table = leftovers::beside("WORKDETL.DAT.SORTING");
+  table.push_back({"DATA01.RDX.SORTING.backup", leftovers::Kind::FILE, false, 2, false});
+  table.push_back({"WORKDETL.RDX.SORTING.trainrec-Gone02", leftovers::Kind::FILE, false, 2, false});
+  auto live = leftovers::plant(".", table);
   EXPECT_EQ(programs::sort_in_place("WORKDETL.DAT", 1), "");
   EXPECT_EQ(dir.read("WORKDETL.DAT"), "abc");
-  auto left = snapshot(dir);
-  EXPECT_EQ(left.size(), 2u);
-  EXPECT_EQ(left.count("WORKDETL.DAT.SORTING.keep"), 1u);
+  leftovers::expect_swept(".", table);
 }
 
 TEST(Sorter, AFailureBeforeTheRenameLeavesTheOldFileWhole) {

@@ -2,10 +2,10 @@
 // the suite in any directory, never over anything but a plain file of one name,
 // to standard output for "-", and nothing left behind when a writer is stopped
 // by a signal or leaves something beside its name.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "command.h"
+#include "leftovers.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   for (const char* name : DEPARTMENT)
     for (const std::string& spelled :
          {std::string(name), lower(name), std::string(name) + ".", std::string(name) + " ",
-          lower(name) + ". "})
+          lower(name) + ". ", std::string(name) + "\t", std::string(name) + ".\t\r\n",
+          std::string(name) + "\xc2\xa0", std::string(name) + " \xe3\x80\x80."})
       cases.push_back({"b/" + spelled, ": the name of a department file"});
   for (const char* name : SUITE)
     for (const std::string& spelled :
@@ -119,8 +121,9 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
       {"odd/link-to-fifo", " is a link to a named pipe"},
       {"odd/link-to-dir", " is a link to a directory"},
       {"odd/twice", " has 2 names (hard links), so it is also another file"},
-      {"odd/link-to-twice", " is a link to a file that has 2 names (hard links), so it is also "
-                            "another file"},
+      {"odd/link-to-twice",
+       " is a link to a file that has 2 names (hard links), so it is also "
+       "another file"},
   };
   cases.insert(cases.end(), std::begin(odd), std::end(odd));
 
@@ -145,6 +148,14 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
     EXPECT_NE(r.output.find("odd/dir "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("; nothing written\n"), std::string::npos) << r.output;
   }
+  // An export never replaces the directory it runs in, nor one that holds it.
+  for (const char* here : {".", "..", "./"}) {
+    command::Result r = command::trainrec(std::string("export a --force --csv ") + here);
+    EXPECT_EQ(r.status, 1) << here;
+    EXPECT_EQ(r.output, std::string("trainrec export: ") + here +
+                            (here == std::string("..") ? " holds" : " is") +
+                            " the current directory, which is not replaced; nothing written\n");
+  }
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -154,7 +165,8 @@ TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
   kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
   const auto before = snapshot();
   const std::string trainrec = command::trainrec_path();
-  command::Result r = command::run(trainrec + " pdf a -o - --pages 2-3 | cat > ../piped.pdf", false);
+  command::Result r =
+      command::run(trainrec + " pdf a -o - --pages 2-3 | cat > ../piped.pdf", false);
   EXPECT_EQ(r.status, 0);
   r = command::run(trainrec + " export a -o - | cat > ../piped.sqlite", false);
   EXPECT_EQ(r.status, 0);
@@ -256,44 +268,37 @@ TEST(TrainrecOutputs, AWriterStoppedByASignalLeavesNothing) {
   }
 }
 
-// What a writer left beside its name goes with the next writer there once no
-// process holds it or it is a day old; what a live writer holds, or another name's,
-// stays.
-TEST(TrainrecOutputs, TheNextWriterRemovesWhatAGoneOneLeft) {
+// Beside every writer's output, the names a person might use stay, and so do a
+// live writer's temporary and one too young to tell from a writer that has not
+// yet locked it; a gone writer's, a day old, goes: of the output's own name and,
+// for a PDF, of any part of a split one (x-1.pdf, ...). Another name's stays.
+TEST(TrainrecOutputs, TheNextWriterRemovesOnlyWhatAGoneOneLeft) {
   kit::ScratchDir scratch;
   ASSERT_EQ(command::trainrec("demo a --members 3").status, 0);
   kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\n");
-  fs::create_directory("out");
-  auto leave = [](const std::string& name, bool held, int days_old) {
-    kit::write_bytes("out/" + name, "half");
-    const int fd = ::open(("out/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (held) ::flock(fd, LOCK_EX);
-    if (days_old) {
-      const timespec times[2] = {{std::time(nullptr) - days_old * 86400, 0},
-                                 {std::time(nullptr) - days_old * 86400, 0}};
-      ::utimensat(AT_FDCWD, ("out/" + name).c_str(), times, 0);
-    }
-    return fd;
+  struct Writer {
+    std::string words;  // the output follows
+    std::string output;
+    std::vector<leftovers::Planted> table;
   };
-  std::vector<int> held;
-  held.push_back(leave(".x.pdf.gone01", false, 0));
-  held.push_back(leave(".x.pdf.live01", true, 0));
-  held.push_back(leave(".x.pdf.old001", true, 2));
-  held.push_back(leave(".x-2.pdf.gone2", false, 0));  // not a name this PDF has
-  held.push_back(leave(".y.pdf.gone03", false, 0));
-  held.push_back(leave(".x.sqlite.gone04", false, 0));
-  held.push_back(leave("x.pdf.gone05", false, 0));
-  fs::create_directory("out/.csv.gone06");
-  kit::write_bytes("out/.csv.gone06/members.csv", "half");
-  fs::create_symlink("x.pdf.gone05", "out/.x.pdf.link07");
-
-  ASSERT_EQ(command::trainrec("pdf a -o out/x.pdf").status, 0);
-  ASSERT_EQ(command::trainrec("export a -o out/x.sqlite").status, 0);
-  ASSERT_EQ(command::trainrec("export a --csv out/csv").status, 0);
-  std::set<std::string> left;
-  for (const auto& e : fs::directory_iterator("out")) left.insert(e.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{".x.pdf.live01", ".x-2.pdf.gone2", ".y.pdf.gone03",
-                                         "x.pdf.gone05", ".x.pdf.link07", "x.pdf", "x.sqlite",
-                                         "csv"}));
-  for (int fd : held) ::close(fd);
+  std::vector<Writer> writers = {
+      {"pdf a -o", "x.pdf", leftovers::beside(".x.pdf")},
+      {"export a -o", "x.sqlite", leftovers::beside(".x.sqlite")},
+      {"export a --csv", "csvout", leftovers::beside(".csvout", true)},
+  };
+  for (const char* part : {".x-1.pdf.trainrec-Gone02", ".x-12.pdf.trainrec-Gone03"})
+    writers[0].table.push_back({part, leftovers::Kind::FILE, false, 2, true});
+  for (const char* other : {".x-01.pdf.trainrec-Gone04", ".x-1.pdf.backup",
+                            ".xy.pdf.trainrec-Gone05", "x.pdf.trainrec-Gone06"})
+    writers[0].table.push_back({other, leftovers::Kind::FILE, false, 2, false});
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.words);
+    const fs::path dir = "out-" + w.output;
+    fs::create_directory(dir);
+    auto live = leftovers::plant(dir, w.table);
+    command::Result r = command::trainrec(w.words + " " + (dir / w.output).string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    leftovers::expect_swept(dir, w.table);
+    EXPECT_TRUE(fs::exists(dir / w.output));
+  }
 }

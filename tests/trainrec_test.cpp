@@ -432,6 +432,41 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
             "file has: one of the two is not this department's\n");
 }
 
+// The printout in another case of letters is told with its rename by the
+// commands that print into it or show it (a run would begin a new PRINTER.TXT
+// beside it), alone or after the department files; the others pass it by.
+TEST(Trainrec, APrintoutInAnotherCaseIsToldWithItsRename) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(run("demo d --members 4").status, 0);
+  kit::write_bytes("d/printer.txt", "ONE\r\n\f\r\n");
+  const std::string told = "trainrec: d/printer.txt: the suite needs the name PRINTER.TXT\n";
+  const std::string moves = "trainrec: to give them the names the suite opens:\n";
+  const std::string move = "mv d/printer.txt d/PRINTER.TXT\n";
+  const std::pair<const char*, const char*> commands[] = {
+      {"check d", ""}, {"run d", "trainrec run: the menu is not started\n"},
+      {"pdf d", ""},   {"pdf d/PRINTER.TXT -o x.pdf", ""},
+      {"pages d", ""}, {"print d -d nowhere", ""},
+  };
+  for (const auto& [words, after] : commands) {
+    SCOPED_TRACE(words);
+    Result r = run(words);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, told + moves + move + after);
+  }
+  EXPECT_EQ(run("members d").status, 0);
+  EXPECT_FALSE(fs::exists("d/PRINTER.pdf") || fs::exists("x.pdf") || fs::exists("d/PRINTER.TXT"));
+
+  // With a department file in another case: one list, the printout last.
+  fs::rename("d/DATA01.DAT", "d/data01.dat");
+  Result r = run("check d");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "trainrec: d/data01.dat: the suite needs the name DATA01.DAT\n" + told +
+                          moves + "mv d/data01.dat d/DATA01.DAT\n" + move);
+  ASSERT_EQ(command::run("mv d/data01.dat d/DATA01.DAT; " + move).status, 0);
+  EXPECT_EQ(run("check d").status, 0);
+  EXPECT_EQ(run("pages d").output, "---- page 1 ----\nONE\n");
+}
+
 // A command line that is wrong says what is wrong, and shows the usage of that
 // command only.
 TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
@@ -465,12 +500,15 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "file a table into DIR\n" +
            exports},
       {"export demo -o", 2, "trainrec export: -o needs a FILE\n" + exports},
+      {"export demo -o ''", 2, "trainrec export: -o needs a FILE\n" + exports},
+      {"export demo --csv ''", 2, "trainrec export: --csv needs a DIR\n" + exports},
       {"export demo --csv -", 2,
        "trainrec export: --csv takes a directory, not standard output\n" + exports},
       {"export demo --schema", 2, "trainrec export: --schema goes alone\n" + exports},
       {"export demo -x", 2, "trainrec export: no option -x\n" + exports},
       {"pdf demo extra", 2, "trainrec pdf: 'extra' is one word too many\n" + pdf},
       {"pdf demo -o", 2, "trainrec pdf: -o needs a FILE, or - for standard output\n" + pdf},
+      {"pdf demo -o ''", 2, "trainrec pdf: -o needs a FILE, or - for standard output\n" + pdf},
       {"pdf demo -o a.pdf -o b.pdf", 2, "trainrec pdf: -o once\n" + pdf},
       {"pages demo --pages 3-2", 2,
        "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + pages},

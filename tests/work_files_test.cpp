@@ -18,6 +18,7 @@
 #include "activity_fixture.h"
 #include "framework/runner.h"
 #include "hooked_rig.h"
+#include "leftovers.h"
 #include "outside/sorter.h"
 #include "platform/descriptors.h"
 #include "platform/signals.h"
@@ -316,14 +317,24 @@ TEST_P(WorkFiles, ASortCutShortIsRedoneAndPrintsAsACleanRun) {
   Outcome again = whole_run(r);
   EXPECT_EQ(again.started, "HRMENU") << again.messages;
   EXPECT_EQ(again.printed, clean);
+  // SORTER's temporary stays while it is young, as one whose writer has not yet
+  // locked it would; a day old, it goes with the next way out of a report.
+  std::vector<std::string> sorting;
+  for (const std::string& name : stopped)
+    if (name.find(".SORTING.") != name.npos) sorting.push_back(name);
+  EXPECT_EQ(left_behind(), sorting);
+  for (const std::string& name : sorting) leftovers::age(name, 2);
+  activity_fixture::write_report_date();
+  EXPECT_EQ(whole_run(r).printed, clean);
   EXPECT_EQ(left_behind(), std::vector<std::string>{});
 }
 
 // Every way out of the report: the end by "N", F1 where a phase has it, each
 // department file a phase opens found missing, the activity of a member cut
 // short, SORTER refusing the request, a raise out of either phase (F1 on a
-// terminal too small, a keyboard that can no longer be read) and SORTER ended by
-// a signal.
+// terminal too small at an entry screen or the closing question, a keyboard that
+// can no longer be read) and SORTER ended by a signal. A way out that ends the
+// run takes HDRREC.DAT with it, as the report's own end would have.
 TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   struct Way {
@@ -331,6 +342,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
     std::function<Outcome()> run;
     std::string message;             // shown on the way out, if any
     std::string started = "HRMENU";  // what the last step started, or how it ended
+    bool date_goes = false;          // the run ends: HDRREC.DAT goes with it
   };
   std::vector<Way> ways;
   ways.push_back({"N", [&] { return whole_run(r); }, ""});
@@ -404,7 +416,17 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                                  "the keyboard can no longer be read");
                     return run;
                   },
-                  "", "(status 1)"});
+                  "", "(status 1)", true});
+  if (!r.f1_first.empty())
+    ways.push_back({"F1 on a terminal too small at the first phase's entry screen",
+                    [&] {
+                      Outcome run;
+                      raising_step(run, r.program, "", "ended by F1: the terminal is too small");
+                      return run;
+                    },
+                    "", "(status 1)", true});
+  // At the printing phase's first key: report 14's month, the others' closing
+  // question.
   ways.push_back({"F1 on a terminal too small in the printing phase",
                   [&] {
                     Outcome run;
@@ -413,7 +435,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                     raising_step(run, r.program, "", "ended by F1: the terminal is too small");
                     return run;
                   },
-                  "", "(status 1)"});
+                  "", "(status 1)", true});
   for (int sig : {SIGHUP, SIGINT, SIGTERM})
     ways.push_back({std::string("SORTER ended by SIG") + sigabbrev_np(sig) + " before its rename",
                     [&, sig] {
@@ -422,7 +444,7 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
                       sorter_signalled(run, sig);
                       return run;
                     },
-                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")"});
+                    "", std::string("(ended by ") + sigabbrev_np(sig) + ")", true});
 
   for (const Way& way : ways) {
     SCOPED_TRACE(r.name + ", " + way.what);
@@ -434,6 +456,9 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
       EXPECT_NE(run.messages.find(way.message + "\n"), std::string::npos) << run.messages;
     }
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
+    if (way.date_goes) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status("HDRREC.DAT")));
+    }
   }
 }
 
@@ -459,7 +484,8 @@ TEST_P(WorkFiles, EveryWayOutLeavesNoWorkFile) {
 // The signal's handler of the real program, in a child process: a SIGTERM while
 // the first phase waits on its message of damaged data (the work files written,
 // no request yet), and one as SORTER is being started (the request written too).
-// The child ends by the signal and leaves nothing of the report's.
+// The child ends by the signal and leaves nothing of the report's, its date
+// included.
 TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
   const TwoPhase& r = GetParam();
   // The signal, once the report's files are there to be removed.
@@ -499,6 +525,30 @@ TEST_P(WorkFiles, ASignalInTheFirstPhaseLeavesNoWorkFile) {
       r.program(con);
     }));
     EXPECT_EQ(left_behind(), std::vector<std::string>{});
+    EXPECT_FALSE(dir.exists("HDRREC.DAT"));
+  }
+}
+
+// A report's way out, and SORTER between its phases, remove of SORTER's
+// temporaries only what a gone sort left a day ago: the names a person might use
+// beside the work files stay (report 4 over DATA01.RDX, report 9 over
+// WORKDETL.DAT).
+TEST(WorkFilesBeside, OnlyTheTemporariesOfAGoneSortGo) {
+  for (const char* name : {"RPT04", "RPT09"}) {
+    SCOPED_TRACE(name);
+    const TwoPhase& r = *std::find_if(std::begin(REPORTS), std::end(REPORTS),
+                                      [&](const TwoPhase& t) { return t.name == name; });
+    kit::ScratchDir dir;
+    write_department();
+    std::vector<leftovers::Planted> table;
+    for (const char* file : {"DATA01.RDX", "WORKDETL.DAT", "WORKDETL.RDX"})
+      for (const leftovers::Planted& p : leftovers::beside(std::string(file) + ".SORTING"))
+        table.push_back(p);
+    auto live = leftovers::plant(".", table);
+    Outcome run = whole_run(r);
+    EXPECT_EQ(run.started, "HRMENU") << run.messages;
+    EXPECT_NE(run.printed, "");
+    leftovers::expect_swept(".", table);
   }
 }
 

@@ -2,7 +2,8 @@
 # trainrec run when the suite is killed outright (kill -9 of HRMENU): the
 # terminal comes back as it was, normal screen, keypad in normal mode, cursor
 # shown. trainrec pages on a terminal: a pager that fails gives status 1 and a
-# line saying so; one that cannot be started leaves the text to the terminal.
+# line saying so (one ended by a signal names it); one that cannot be started
+# leaves the text to the terminal.
 source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT01 MAINSEL trainrec
 
@@ -41,7 +42,15 @@ grep -qF 'trainrec: the pager "false" failed with status 1; the text may not all
   "$RUN/stderr" || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 pages_with 'kill -TERM $$'
 [ "$(e2e_status)" = 1 ] || e2e_fail "a pager killed: status $(e2e_status)"
-grep -qF 'was ended by signal 15' "$RUN/stderr" || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+grep -qF 'trainrec: the pager "kill -TERM $$" was ended by SIGTERM; the text may not all' \
+  "$RUN/stderr" || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
+# A pager killed under the shell that starts it: the shell tells it as status 137.
+printf '#!/bin/sh\nkill -KILL $$\n' >"$PROGRAMS/killed-pager"
+chmod +x "$PROGRAMS/killed-pager"
+pages_with "$PROGRAMS/killed-pager"
+[ "$(e2e_status)" = 1 ] || e2e_fail "a pager killed under its shell: status $(e2e_status)"
+grep -qF "trainrec: the pager \"$PROGRAMS/killed-pager\" was ended by SIGKILL; the text may not" \
+  "$RUN/stderr" || e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 pages_with no-such-pager-program
 [ "$(e2e_status)" = 0 ] || e2e_fail "a pager not there: status $(e2e_status)"
 e2e_wait_text "THE PAGE"

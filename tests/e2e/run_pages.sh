@@ -29,8 +29,22 @@ print_report() {
   e2e_wait_text "$MENU"
 }
 
-# What a killed writer of a run's PDF left beside it goes with the next run's PDF.
-printf 'half' >"$DATA/.PRINTED-2026-01-01-0000.pdf.abc123"
+# What a killed writer of a run's PDF left beside it a day ago goes with the next
+# run's PDF; one too young to tell from a writer at work, and the names a person
+# might use there, stay.
+gone=.PRINTED-2026-01-01-0000.pdf.trainrec-abc123
+live=.PRINTED-2026-01-01-0000.pdf.trainrec-abc125
+young=.PRINTED-2026-01-01-0000-2.pdf.trainrec-abc124
+notes=.PRINTED-2026-01-01-0000.pdf.trainrec-Notes1
+kept=(.PRINTED-2026-01-01-0000.pdf.abc123 .PRINTED-2026-01-01-0000.pdf.backup "$live" "$young")
+for name in "$gone" "${kept[@]}"; do printf 'half' >"$DATA/$name"; done
+mkdir -p "$DATA/$notes/sub" && printf 'n\n' >"$DATA/$notes/sub/notes.txt"
+kept+=("$notes/sub/notes.txt")
+for name in "$gone" "${kept[@]:0:3}" "$notes/sub/notes.txt" "$notes/sub" "$notes"; do
+  touch -d '2 days ago' "$DATA/$name"
+done
+exec {writer}<"$DATA/$live"
+flock -n "$writer" || e2e_fail "cannot lock $live"  # a live writer holds it
 
 # Two reports: the PDF holds their pages and no earlier one.
 e2e_start runner
@@ -42,7 +56,9 @@ total=$(pages_of)
 printed=$((total - 1))
 pdf=$(ls "$DATA"/PRINTED-*.pdf 2>/dev/null)
 [ "$(run_pdfs)" = 1 ] || e2e_fail "no PDF of the run: $(ls "$DATA")"
-[ ! -e "$DATA/.PRINTED-2026-01-01-0000.pdf.abc123" ] || e2e_fail "a leftover of a run's PDF stays"
+[ ! -e "$DATA/$gone" ] || e2e_fail "a leftover of a run's PDF stays"
+for name in "${kept[@]}"; do [ -e "$DATA/$name" ] || e2e_fail "$name was removed"; done
+exec {writer}<&-
 expected="trainrec: this run printed $printed pages, pages 2-$total of $data/PRINTER.TXT; they are in $data/$(basename "$pdf") (trainrec pages $data --last $printed shows them here)
 trainrec: to print them: trainrec print $data/$(basename "$pdf")"
 [ "$(cat "$RUN/stderr")" = "$expected" ] || e2e_fail "stderr holds: $(cat "$RUN/stderr")"

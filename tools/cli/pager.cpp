@@ -8,12 +8,32 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "platform/write.h"
 
 namespace trainrec {
+
+namespace {
+
+// The signal that ended the pager, or 0: its shell's own, or the pager's, which
+// the shell tells as a status of 128 and the signal's number.
+int ended_by(int status) {
+  if (WIFSIGNALED(status)) return WTERMSIG(status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) > 128 && WEXITSTATUS(status) < 128 + NSIG)
+    return WEXITSTATUS(status) - 128;
+  return 0;
+}
+
+// "SIGKILL", or "signal 40" for one without a name.
+std::string signal_name(int number) {
+  const char* abbreviation = ::sigabbrev_np(number);
+  return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(number);
+}
+
+}  // namespace
 
 int show_text(std::string_view text) {
   const char* chosen = std::getenv("PAGER");
@@ -72,9 +92,10 @@ int show_text(std::string_view text) {
     return 0;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  const int by = ended_by(status);
   std::cerr << "trainrec: the pager \"" << pager << "\" "
-            << (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
-                                    : "failed with status " + std::to_string(WEXITSTATUS(status)))
+            << (by ? "was ended by " + signal_name(by)
+                   : "failed with status " + std::to_string(WEXITSTATUS(status)))
             << "; the text may not all have been shown\n";
   return 1;
 }

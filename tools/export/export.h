@@ -50,11 +50,11 @@ class Database {
 bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string>& skipped,
           std::string& error, bool include_private);
 
-// Every table and view as NAME.csv in the new directory dir, which this makes
-// (the command puts it in place). With bom every file begins with the UTF-8
+// Every table and view as NAME.csv in the empty directory open as dirfd (the
+// command makes it and puts it in place). With bom every file begins with the UTF-8
 // byte-order mark, which some spreadsheet programs need to read UTF-8 at all. The
 // error text, or empty.
-std::string write_csv(sqlite3* db, const std::filesystem::path& dir, bool bom);
+std::string write_csv(sqlite3* db, int dirfd, bool bom);
 
 // The pieces, for the tests.
 

@@ -11,8 +11,6 @@
 #include "platform/write.h"
 #include "tools/export/export.h"
 
-namespace fs = std::filesystem;
-
 namespace exporter {
 
 namespace {
@@ -90,17 +88,14 @@ int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom,
 
 }  // namespace
 
-std::string write_csv(sqlite3* db, const fs::path& dir, bool bom) {
-  if (::mkdir(dir.c_str(), 0777) != 0) return reason(errno);
-  int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  int error = dirfd < 0 ? errno : 0;
+std::string write_csv(sqlite3* db, int dirfd, bool bom) {
+  int error = 0;
   std::string message;
   for (const std::string& name : table_names()) {
     if (error) break;
     error = write_table_csv(db, dirfd, name, bom, message);
   }
   if (!error && ::fsync(dirfd) != 0) error = errno;
-  if (dirfd >= 0) ::close(dirfd);
   if (error < 0) return message;
   return error ? reason(error) : std::string();
 }

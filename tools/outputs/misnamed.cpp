@@ -24,7 +24,12 @@ std::string for_shell(const std::string& path) {
   return quoted + "'";
 }
 
-std::string misnamed_department_files(const fs::path& dir) {
+namespace {
+
+constexpr const char* PRINTOUT = "PRINTER.TXT";
+
+// What misnamed_department_files tells, of the names given.
+std::string misnamed_files(const fs::path& dir, const std::vector<const char*>& names) {
   struct Found {
     std::string name, needed;
     bool needed_too;  // a file of the needed name stands beside it
@@ -35,7 +40,7 @@ std::string misnamed_department_files(const fs::path& dir) {
   if (!d) return {};
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    for (const char* needed : DEPARTMENT_FILES) {
+    for (const char* needed : names) {
       if (name == needed || !same_name(name, needed)) continue;
       struct stat as_named {
       }, as_needed{};
@@ -72,6 +77,20 @@ std::string misnamed_department_files(const fs::path& dir) {
   }
   if (!moves.empty()) text += "trainrec: to give them the names the suite opens:\n" + moves;
   return text;
+}
+
+}  // namespace
+
+std::string misnamed_department_files(const fs::path& dir, bool printout) {
+  std::vector<const char*> names(std::begin(DEPARTMENT_FILES), std::end(DEPARTMENT_FILES));
+  if (printout) names.push_back(PRINTOUT);
+  return misnamed_files(dir, names);
+}
+
+std::string misnamed_printout(const fs::path& printout) {
+  struct stat st {};
+  if (printout.filename() != PRINTOUT || ::lstat(printout.c_str(), &st) == 0) return {};
+  return misnamed_files(printout.parent_path(), {PRINTOUT});
 }
 
 }  // namespace trainrec

@@ -12,7 +12,13 @@ std::string for_shell(const std::string& path);
 // Files of dir whose names differ from a department file's only in case of
 // letters (data01.dat, Data01.Dat), which the suite does not open: a line for
 // each on what the suite needs, then the mv commands that rename them. Empty
-// when there is none (or the file system takes both names for one file).
-std::string misnamed_department_files(const std::filesystem::path& dir);
+// when there is none (or the file system takes both names for one file). With
+// printout, the printout PRINTER.TXT is told too: the suite would begin a new
+// one beside printer.txt.
+std::string misnamed_department_files(const std::filesystem::path& dir, bool printout = false);
+
+// The same lines for the printout alone, when printout names a PRINTER.TXT that
+// is not there and its directory holds one in another case.
+std::string misnamed_printout(const std::filesystem::path& printout);
 
 }  // namespace trainrec

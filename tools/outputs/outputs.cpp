@@ -1,20 +1,18 @@
 // The one check of every file trainrec writes, and the write beside the name.
 #include "tools/outputs/outputs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/temporaries.h"
 
 #include "platform/write.h"
 
@@ -34,10 +32,34 @@ std::string cannot_write(const fs::path& file, int error) {
   return "cannot write " + file.string() + ": " + std::strerror(error);
 }
 
+// The length of the white space character that ends name, or 0: a space, a TAB,
+// a line end, and in UTF-8 the next-line mark, the no-break space, the ogham
+// space mark, the en quad to the hair space, the line and paragraph separators,
+// the narrow no-break space, the medium mathematical space and the ideographic
+// space.
+std::size_t blank_at_end(std::string_view name) {
+  if (!name.empty() && std::string_view(" \t\n\v\f\r").find(name.back()) != std::string_view::npos)
+    return 1;
+  static constexpr std::string_view WIDE[] = {
+      "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81",
+      "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
+      "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+      "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
+  for (std::string_view blank : WIDE)
+    if (name.ends_with(blank)) return blank.size();
+  return 0;
+}
+
 // The name as a system that drops dots and blanks at the end of a name takes it.
 std::string_view as_taken(std::string_view name) {
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
-  return name;
+  for (;;) {
+    if (name.ends_with('.'))
+      name.remove_suffix(1);
+    else if (std::size_t blank = blank_at_end(name))
+      name.remove_suffix(blank);
+    else
+      return name;
+  }
 }
 
 // What stands at a name when it is not a plain file.
@@ -50,11 +72,31 @@ std::string kind_of(mode_t mode) {
   return "something that is not a plain file";
 }
 
+// Whether the directory st is the current directory (0), one that holds it (1),
+// or neither (-1): a rename cannot take such a directory away.
+int holds_current_directory(const struct stat& st) {
+  std::string up = ".";
+  struct stat here {
+  }, parent{};
+  if (::stat(up.c_str(), &here) != 0) return -1;
+  for (int level = 0;; ++level) {
+    if (same_file(here, st)) return level == 0 ? 0 : 1;
+    up = level == 0 ? ".." : up + "/..";
+    if (::stat(up.c_str(), &parent) != 0 || same_file(parent, here)) return -1;  // the root
+    here = parent;
+  }
+}
+
 // Why what stands at a name (st, reached through a link when linked) may not be
 // replaced, or an empty string.
 std::string not_replaceable(const std::string& named, const struct stat& st, bool linked,
                             Writes writes) {
-  if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) return {};
+  if (S_ISDIR(st.st_mode) && writes == Writes::EXPORT_DIRECTORY && !linked) {
+    if (const int holds = holds_current_directory(st); holds >= 0)
+      return named + (holds == 0 ? " is" : " holds") +
+             " the current directory, which is not replaced; nothing written";
+    return {};
+  }
   if (!S_ISREG(st.st_mode))
     return named + (linked ? " is a link to " : " is ") + kind_of(st.st_mode) + "; nothing written";
   if (st.st_nlink > 1)
@@ -152,7 +194,7 @@ bool remove_tree(int at, const char* name, int depth) {
   return ::unlinkat(at, name, AT_REMOVEDIR) == 0;
 }
 
-constexpr int DEPTH = 3;  // a CSV directory made inside a directory of trainrec's own
+constexpr int DEPTH = 1;  // a directory of CSV files
 constexpr int SLOTS = 32;
 char slot_paths[SLOTS][4096];
 volatile sig_atomic_t slot_used[SLOTS];
@@ -196,14 +238,6 @@ class HeldSignals {
   sigset_t old_;
 };
 
-// ".NAME.XXXXXX": the NAME, or nothing.
-std::string_view leftover_of(std::string_view entry) {
-  if (entry.size() < 9 || entry[0] != '.' || entry[entry.size() - 7] != '.') return {};
-  for (char c : entry.substr(entry.size() - 6))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
-  return entry.substr(1, entry.size() - 8);
-}
-
 }  // namespace
 
 Beside::~Beside() {
@@ -212,26 +246,23 @@ Beside::~Beside() {
   if (slot_ >= 0) slot_used[slot_] = 0;
 }
 
-int Beside::make(const fs::path& target, bool directory) {
-  remove_leftovers(target);
-  std::string made =
-      (or_here(target.parent_path()) / ("." + target.filename().string() + ".XXXXXX")).string();
+int Beside::make_file(const fs::path& target) { return make(target, {}); }
+
+int Beside::make_directory(const fs::path& target,
+                           const std::function<bool(std::string_view)>& holds) {
+  return make(target, holds);
+}
+
+int Beside::make(const fs::path& target, const std::function<bool(std::string_view)>& holds) {
+  remove_leftovers_of(target, holds);
+  std::string made = (or_here(target.parent_path()) /
+                      platform::temporary_pattern("." + target.filename().string()))
+                         .string();
   HeldSignals held;
   catch_signals();
-  int fd = -1;
-  if (!directory)
-    fd = ::mkostemp(made.data(), O_CLOEXEC);
-  else if (::mkdtemp(made.data()) != nullptr)
-    fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  else
-    return errno;
-  if (fd < 0) {
-    const int error = errno;
-    if (directory) ::rmdir(made.c_str());
-    return error;
-  }
-  // The lock tells the next writer that this one lives.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  const int fd = holds ? platform::make_temporary_directory(made.data())
+                       : platform::make_temporary_file(made.data());
+  if (fd < 0) return errno;
   path_ = made;
   fd_ = fd;
   for (int i = 0; i < SLOTS && slot_ < 0; ++i) {
@@ -250,36 +281,24 @@ void Beside::renamed() {
   slot_ = -1;
 }
 
-void remove_leftovers(const fs::path& dir, const std::function<bool(std::string_view)>& of) {
-  DIR* d = ::opendir(or_here(dir).c_str());
-  if (!d) return;
-  const int at = ::dirfd(d);
-  std::vector<std::string> gone;
-  while (dirent* e = ::readdir(d)) {
-    const std::string_view name = leftover_of(e->d_name);
-    if (name.empty() || !of(name)) continue;
-    struct stat st {};
-    if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-      continue;
-    const int fd = ::openat(at, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    const bool writer_gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    if (writer_gone || st.st_mtime < std::time(nullptr) - 24 * 60 * 60) gone.push_back(e->d_name);
-  }
-  for (const std::string& name : gone) remove_tree(at, name.c_str(), DEPTH);
-  ::closedir(d);
+void remove_leftovers(const fs::path& dir, const std::function<bool(std::string_view)>& of,
+                      const std::function<bool(std::string_view)>& holds) {
+  // trainrec's temporaries are hidden: their stem is "." and the name.
+  platform::remove_leftovers(
+      dir.string(),
+      [&](std::string_view stem) { return stem.starts_with('.') && of(stem.substr(1)); }, holds);
 }
 
-void remove_leftovers(const fs::path& target) {
+void remove_leftovers_of(const fs::path& target,
+                         const std::function<bool(std::string_view)>& holds) {
   const std::string name = target.filename().string();
-  remove_leftovers(target.parent_path(), [&](std::string_view of) { return of == name; });
+  remove_leftovers(
+      target.parent_path(), [&](std::string_view of) { return of == name; }, holds);
 }
 
 std::string Outputs::add(const fs::path& target, std::string_view bytes) {
   auto made = std::make_unique<Beside>();
-  if (int error = made->make(target, false)) return cannot_write(target, error);
+  if (int error = made->make_file(target)) return cannot_write(target, error);
   const int fd = made->fd();
   pending_.push_back({target, std::move(made)});
   mode_t mask = ::umask(0);  // made 0600; it gets the mode of any new file

@@ -49,11 +49,11 @@ enum class Writes {
 // on, inputs the command's own input files besides those of data_dir.
 //
 // Refused: a name of a department file or of a file the suite writes, in any
-// directory, in any case of letters and with any dots or blanks after it (a
-// network share may take "DATA01.DAT." for DATA01.DAT), except for a department
-// file of demo; anything at the name but a plain file of one name or a link to
-// one (the link is replaced, never followed), or a directory of an earlier
-// export for EXPORT_DIRECTORY; another name of a file of data_dir or an input.
+// directory, in any case of letters and with any dots or blanks (any white
+// space: a TAB, a no-break space) after it (a network share may take
+// "DATA01.DAT." for DATA01.DAT), except for a department file of demo; anything at the name but a
+// plain file of one name or a link to one (the link is replaced, never followed), or a directory of
+// an earlier export for EXPORT_DIRECTORY; another name of a file of data_dir or an input.
 std::string output_refusal(const std::filesystem::path& data_dir,
                            const std::filesystem::path& output,
                            const std::vector<std::filesystem::path>& inputs = {},
@@ -66,39 +66,50 @@ inline bool is_standard_output(const std::filesystem::path& output) { return out
 // database is no text); the message, or an empty string.
 std::string write_standard_output(std::string_view bytes);
 
-// What a command of trainrec left beside a name it writes (.NAME.XXXXXX, a file
-// or a directory) is removed by the next one that writes in dir, once its writer
-// is gone (no process holds the lock a writer takes on it) or it is older than a
-// day. of(NAME) tells the names whose leftovers these are.
+// What a command of trainrec left beside a name it writes
+// (.NAME.trainrec-XXXXXX) is removed by the next one that writes in dir, once
+// no writer holds it and it is a day old (platform::remove_leftovers); a
+// directory only where holds is given and it holds nothing but files holds()
+// accepts. of(NAME) tells the names whose leftovers these are.
 void remove_leftovers(const std::filesystem::path& dir,
-                      const std::function<bool(std::string_view name)>& of);
+                      const std::function<bool(std::string_view name)>& of,
+                      const std::function<bool(std::string_view file)>& holds = {});
 // The leftovers of target's own name.
-void remove_leftovers(const std::filesystem::path& target);
+void remove_leftovers_of(const std::filesystem::path& target,
+                         const std::function<bool(std::string_view file)>& holds = {});
 
-// A file or directory made beside a name, locked while its writer lives, and
-// removed when the writer is stopped by a signal it can catch (SIGTERM, SIGINT,
-// SIGHUP) or lets it go unfinished. At most a few are held at once.
+// A file or directory made beside a name (.NAME.trainrec-XXXXXX), locked while
+// its writer lives, and removed when the writer is stopped by a signal it can
+// catch (SIGTERM, SIGINT, SIGHUP) or lets it go unfinished. At most a few are
+// held at once.
 class Beside {
  public:
   Beside() = default;
   Beside(const Beside&) = delete;
   Beside& operator=(const Beside&) = delete;
   ~Beside();
-  // Makes a file (directory false) or directory beside target; the system's
-  // error number, or 0. fd() is the file open for writing, or the directory.
-  int make(const std::filesystem::path& target, bool directory);
+  // Makes a file beside target, after the leftovers of target's name; the
+  // system's error number, or 0. fd() is the file, open for writing.
+  int make_file(const std::filesystem::path& target);
+  // Makes a directory beside target for files that holds() accepts, which tells
+  // a leftover directory of target's name from anyone else's; fd() is the
+  // directory.
+  int make_directory(const std::filesystem::path& target,
+                     const std::function<bool(std::string_view file)>& holds);
   const std::string& path() const { return path_; }
   int fd() const { return fd_; }
   // The file was renamed away from path(): nothing to remove.
   void renamed();
 
  private:
+  int make(const std::filesystem::path& target,
+           const std::function<bool(std::string_view file)>& holds);
   std::string path_;
   int fd_ = -1;
   int slot_ = -1;
 };
 
-// Files written beside their names (.NAME.XXXXXX) and renamed into place only
+// Files written beside their names (.NAME.trainrec-XXXXXX) and renamed into place only
 // once every one is written, so that a full disk leaves each name whole or as it
 // was, and a link standing at a name is replaced, not followed. What is not
 // renamed is removed, on a signal too. Each call gives "cannot write NAME: the

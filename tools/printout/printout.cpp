@@ -621,6 +621,17 @@ std::vector<fs::path> part_names(const fs::path& target, std::size_t count) {
   return names;
 }
 
+bool is_part_name(const fs::path& target, std::string_view name) {
+  if (name == target.filename().string()) return true;
+  const std::string stem = target.stem().string() + "-", ending = target.extension().string();
+  if (name.size() <= stem.size() + ending.size() || !name.starts_with(stem) ||
+      !name.ends_with(ending))
+    return false;
+  const std::string_view number =
+      name.substr(stem.size(), name.size() - stem.size() - ending.size());
+  return number[0] != '0' && number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::string printout_title(const fs::path& printout, long first, long last) {
   std::error_code ec;
   fs::path dir = fs::absolute(printout, ec).parent_path().lexically_normal();

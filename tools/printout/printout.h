@@ -250,6 +250,9 @@ std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::siz
 // one PDF holds, NAME-1.pdf, NAME-2.pdf and so on beside it.
 std::vector<std::filesystem::path> part_names(const std::filesystem::path& target,
                                               std::size_t count);
+// Whether name (a file name without its directory) is one that part_names gives
+// target for some count.
+bool is_part_name(const std::filesystem::path& target, std::string_view name);
 
 // The PDF's title: the printout's directory (made absolute) and its pages,
 // first to last counted from 1.

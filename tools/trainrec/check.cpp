@@ -19,7 +19,7 @@ int check(const cli::Parsed& p) {
     std::cout << "trainrec: " << missing << "\n";
     return 1;
   }
-  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+  if (std::string misnamed = misnamed_department_files(dir, true); !misnamed.empty()) {
     std::cerr << misnamed;
     return 1;
   }

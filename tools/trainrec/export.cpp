@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,17 +51,20 @@ std::string write_database(sqlite3* db, const fs::path& target, bool force) {
   return error;
 }
 
+// Whether name is one of the files an export writes.
+bool is_export_file(std::string_view name) {
+  const auto& tables = exporter::table_names();
+  return std::find_if(tables.begin(), tables.end(), [&](const std::string& t) {
+           return name.size() == t.size() + 4 && name.starts_with(t) && name.ends_with(".csv");
+         }) != tables.end();
+}
+
 // Whether dir holds nothing but plain files an export writes.
 bool holds_only_export(const fs::path& dir) {
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    const auto& tables = exporter::table_names();
-    if (!e.is_regular_file(ec) || e.is_symlink(ec) ||
-        std::find_if(tables.begin(), tables.end(),
-                     [&](const std::string& t) { return t + ".csv" == name; }) == tables.end())
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+    if (!e.is_regular_file(ec) || e.is_symlink(ec) || !is_export_file(e.path().filename().string()))
       return false;
-  }
   return !ec;
 }
 
@@ -74,29 +78,49 @@ std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom)
   if (exists && !force) return named + " exists; nothing written (use --force to replace it)";
   if (exists && S_ISDIR(st.st_mode) && !holds_only_export(outdir))
     return named + " is a directory that holds more than an export's files; nothing written";
-  Beside staging;
-  if (int error = staging.make(outdir, true))
+  Beside made;
+  if (int error = made.make_directory(outdir, is_export_file))
     return "cannot write " + named + ": " + std::strerror(error);
-  const fs::path made = fs::path(staging.path()) / "csv";
-  if (std::string error = exporter::write_csv(db, made, bom); !error.empty())
+  const mode_t mask = ::umask(0);  // made 0700; it gets the mode of any new directory
+  ::umask(mask);
+  if (::fchmod(made.fd(), 0777 & ~mask) != 0)
+    return "cannot write " + named + ": " + std::strerror(errno);
+  if (std::string error = exporter::write_csv(db, made.fd(), bom); !error.empty())
     return named + ": " + error;
+  // What stands at outdir, locked while it is moved: under a temporary's name
+  // and held by no one, it could be taken for a gone writer's leftover.
+  int old = -1;
+  if (exists) {
+    old = ::open(outdir.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old >= 0) ::flock(old, LOCK_EX | LOCK_NB);
+  }
   int error = 0;
   if (!exists) {
-    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_NOREPLACE) != 0)
+    if (::renameat2(AT_FDCWD, made.path().c_str(), AT_FDCWD, outdir.c_str(), RENAME_NOREPLACE) != 0)
       error = errno;
-  } else if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, outdir.c_str(), RENAME_EXCHANGE) != 0) {
-    // A file system that cannot swap them: the old one goes aside first.
-    const fs::path aside = fs::path(staging.path()) / "old";
-    if (::rename(outdir.c_str(), aside.c_str()) != 0) {
+    else
+      made.renamed();
+  } else if (::renameat2(AT_FDCWD, made.path().c_str(), AT_FDCWD, outdir.c_str(),
+                         RENAME_EXCHANGE) != 0) {
+    // A file system that cannot swap them: the old one goes aside first, in
+    // place of an empty one of this command's own.
+    Beside aside;
+    if (int made_aside = S_ISDIR(st.st_mode) ? aside.make_directory(outdir, is_export_file)
+                                             : aside.make_file(outdir)) {
+      error = made_aside;
+    } else if (::rename(outdir.c_str(), aside.path().c_str()) != 0) {
       error = errno;
-    } else if (::rename(made.c_str(), outdir.c_str()) != 0) {
+    } else if (::rename(made.path().c_str(), outdir.c_str()) != 0) {
       error = errno;
-      ::rename(aside.c_str(), outdir.c_str());
+      if (::rename(aside.path().c_str(), outdir.c_str()) == 0) aside.renamed();
+    } else {
+      made.renamed();
     }
   }
+  if (old >= 0) ::close(old);
   if (error == EEXIST) return named + " exists; nothing written (use --force to replace it)";
   if (error) return "cannot write " + named + ": " + std::strerror(error);
-  return {};  // staging goes with what it replaced
+  return {};  // made goes with what it replaced
 }
 
 }  // namespace

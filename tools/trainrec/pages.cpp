@@ -6,6 +6,7 @@
 
 #include "tools/cli/command.h"
 #include "tools/cli/pager.h"
+#include "tools/outputs/misnamed.h"
 #include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
 
@@ -17,6 +18,10 @@ int pages(const cli::Parsed& p) {
       !wrong.empty())
     return p.usage_error(wrong);
   const std::filesystem::path input = printout_path(p.word(0).value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   ChosenPages found;
   if (std::string error = choose_pages(input, chosen, found); !error.empty()) return p.fail(error);
   const SheetRange& range = found.range;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/cli/command.h"
+#include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 #include "tools/printout/printout.h"
 
@@ -32,6 +33,10 @@ int pdf(const cli::Parsed& p) {
       !wrong.empty())
     return p.usage_error(wrong);
   const fs::path input = printout_path(p.word(0).value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   const std::optional<std::string> output = p.value("-o");
   const fs::path target = output ? fs::path(*output) : pdf_beside(input);
   if (!is_standard_output(target))
@@ -66,9 +71,10 @@ int pdf(const cli::Parsed& p) {
   for (const fs::path& name : names)
     if (std::string refusal = output_refusal(input.parent_path(), name, {input}); !refusal.empty())
       return p.fail(refusal);
-  // What an earlier PDF of the name asked for left beside it; each name written
-  // sweeps its own as it is made.
-  if (names.size() > 1) remove_leftovers(target);
+  // What an earlier PDF of the name left beside it, of the whole name or of any
+  // of its parts, however many parts this one has.
+  remove_leftovers(target.parent_path(),
+                   [&](std::string_view name) { return is_part_name(target, name); });
   Outputs out;
   std::size_t next = 0;
   if (std::string error =

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/cli/command.h"
+#include "tools/outputs/misnamed.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
 
@@ -244,6 +245,10 @@ int print(const cli::Parsed& p) {
   const bool yes = p.has("--yes");
 
   const fs::path input = printout_path(p.word(0).value_or(""));
+  if (std::string misnamed = misnamed_printout(input); !misnamed.empty()) {
+    std::cerr << misnamed;
+    return 1;
+  }
   Document document;
   if (begins_as_pdf(input)) {
     if (chosen.from || chosen.last) {

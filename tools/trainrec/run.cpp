@@ -213,7 +213,7 @@ int run(const cli::Parsed& p) {
   // Every report reads DATA01.DAT; without it the menu could only lead to
   // messages, and a warning here would be wiped by the menu's first screen.
   std::error_code ec;
-  if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
+  if (std::string misnamed = misnamed_department_files(dir, true); !misnamed.empty()) {
     std::cerr << misnamed;
     return p.fail("the menu is not started");
   }

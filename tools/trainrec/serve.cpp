@@ -1,5 +1,6 @@
 // trainrec serve: the department as web pages, read-only, on this machine's
 // loopback unless told otherwise, until Ctrl+C or SIGTERM.
+#include <arpa/inet.h>
 #include <signal.h>
 
 #include <ctime>
@@ -91,6 +92,14 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
   return true;
 }
 
+// What --host may name: localhost, or an address in numbers, which the server
+// binds as given.
+bool is_host_address(const std::string& host) {
+  in6_addr address{};
+  return host == "localhost" || ::inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+         ::inet_pton(AF_INET6, host.c_str(), &address) == 1;
+}
+
 }  // namespace
 
 int serve(const cli::Parsed& p) {
@@ -102,7 +111,12 @@ int serve(const cli::Parsed& p) {
       return p.usage_error("--port takes a number from 0 to 65535, not \"" + *port + "\"");
     server.port = static_cast<unsigned>(*n);
   }
-  if (const std::optional<std::string> host = p.value("--host")) server.address = *host;
+  if (const std::optional<std::string> host = p.value("--host")) {
+    if (!is_host_address(*host))
+      return p.usage_error("--host takes localhost or a numeric IPv4 or IPv6 address, not \"" +
+                           *host + "\"");
+    server.address = *host;
+  }
   std::optional<web::Date> as_of;
   if (const std::optional<std::string> date = p.value("--as-of")) {
     as_of = web::parse_date(*date);
