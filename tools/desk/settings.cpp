@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +15,6 @@ namespace desk {
 namespace {
 
 constexpr std::string_view DUE_TABLE = "due_months";
-
-std::string at_line(const std::string& file, const toml::source_region& where) {
-  return file + " line " + std::to_string(where.begin.line) + ": ";
-}
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -33,6 +30,8 @@ std::string caption_list(const std::array<std::string, 8>& captions) {
 // What a value is, for a message: "a text", "a table".
 std::string kind_of(const toml::node& value) {
   switch (value.type()) {
+    case toml::node_type::integer:
+      return "a number";
     case toml::node_type::string:
       return "a text";
     case toml::node_type::floating_point:
@@ -48,33 +47,60 @@ std::string kind_of(const toml::node& value) {
     case toml::node_type::date_time:
       return "a date or time";
     default:
-      return "not a number";
+      return "no number";
   }
 }
 
-void read_intervals(const toml::table& due, const std::string& file,
-                    const std::array<std::string, 8>& captions, Settings& s) {
+// What is wrong in the file, by the line it is on: the tables are walked in
+// the order of their keys, the messages are told in the order of the file.
+struct Faults {
+  const std::string& file;
+  std::vector<std::pair<std::size_t, std::string>> found;
+  void add(const toml::source_region& where, std::string what) {
+    found.emplace_back(where.begin.line,
+                       file + " line " + std::to_string(where.begin.line) + ": " + std::move(what));
+  }
+  std::vector<std::string> in_order() {
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [line, text] : found) out.push_back(std::move(text));
+    return out;
+  }
+};
+
+void read_intervals(const toml::table& due, const std::array<std::string, 8>& captions, Settings& s,
+                    Faults& faults) {
   const std::string whole = "a whole number of months from 1 to " + std::to_string(MOST_MONTHS);
   for (const auto& [key, value] : due) {
     const std::string_view caption = key.str();
     bool known = false;
     for (const std::string& c : captions) known = known || (!c.empty() && c == caption);
     if (!known) {
-      s.messages.push_back(at_line(file, key.source()) + "the department has no date captioned " +
-                           quoted(caption) + " (its captions: " + caption_list(captions) + ")");
+      faults.add(key.source(), "the department has no date captioned " + quoted(caption) +
+                                   " (its captions: " + caption_list(captions) + ")");
       continue;
     }
-    const std::optional<int64_t> months = value.value_exact<int64_t>();
-    if (!months || *months < 1 || *months > MOST_MONTHS) {
-      s.messages.push_back(
-          at_line(file, value.source()) + quoted(caption) + " is " +
-          (value.is_integer() ? std::to_string(*value.value<int64_t>()) : kind_of(value)) +
-          ": the due interval is " + whole);
+    const toml::value<int64_t>* months = value.as_integer();
+    if (!months || months->get() < 1 || months->get() > MOST_MONTHS) {
+      faults.add(value.source(), quoted(caption) + " is " +
+                                     (months ? std::to_string(months->get()) : kind_of(value)) +
+                                     ": the due interval is " + whole);
       continue;
     }
     for (std::size_t i = 0; i < captions.size(); ++i)
-      if (captions[i] == caption) s.due_months[i] = static_cast<int>(*months);
+      if (captions[i] == caption) s.due_months[i] = static_cast<int>(months->get());
   }
+}
+
+// toml++'s account of what is not TOML, as the rest of a message.
+std::string not_toml(std::string_view description) {
+  std::string why(description);
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z')
+    why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  if (why.find("expected '='") != std::string::npos)
+    why += " (a caption with a blank in it goes in quotes: \"HEP B\" = 120)";
+  return "not TOML: " + why;
 }
 
 }  // namespace
@@ -82,30 +108,32 @@ void read_intervals(const toml::table& due, const std::string& file,
 Settings parse_settings(std::string_view text, const std::string& file_name,
                         const std::array<std::string, 8>& captions) {
   Settings s;
+  Faults faults{file_name, {}};
   toml::table root;
   try {
-    root = toml::parse(text, file_name);
+    root = toml::parse(text, std::string_view(file_name));
   } catch (const toml::parse_error& e) {
-    s.messages.push_back(at_line(file_name, e.source()) +
-                         "not TOML: " + std::string(e.description()));
+    faults.add(e.source(), not_toml(e.description()));
+    s.messages = faults.in_order();
     return s;
   }
   for (const auto& [key, value] : root) {
     if (key.str() != DUE_TABLE) {
-      s.messages.push_back(at_line(file_name, key.source()) +
-                           (value.is_table() ? "unknown table [" + std::string(key.str()) + "]"
-                                             : "unknown key " + quoted(key.str())) +
-                           ": the file holds the table [" + std::string(DUE_TABLE) + "] alone");
+      faults.add(key.source(), (value.is_table() ? "unknown table [" + std::string(key.str()) + "]"
+                                                 : "unknown key " + quoted(key.str())) +
+                                   ": the file holds the table [" + std::string(DUE_TABLE) +
+                                   "] alone");
       continue;
     }
     if (const toml::table* due = value.as_table()) {
-      read_intervals(*due, file_name, captions, s);
+      read_intervals(*due, captions, s, faults);
     } else {
-      s.messages.push_back(at_line(file_name, key.source()) + std::string(DUE_TABLE) + " is " +
-                           kind_of(value) + ", not a table: write [" + std::string(DUE_TABLE) +
-                           "] and below it a line CAPTION = MONTHS for each date");
+      faults.add(key.source(), std::string(DUE_TABLE) + " is " + kind_of(value) +
+                                   ", not a table: write [" + std::string(DUE_TABLE) +
+                                   "] and below it a line CAPTION = MONTHS for each date");
     }
   }
+  s.messages = faults.in_order();
   return s;
 }
 
