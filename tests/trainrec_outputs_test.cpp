@@ -2,10 +2,10 @@
 // the suite in any directory, never over anything but a plain file of one name,
 // to standard output for "-", and nothing left behind when a writer is stopped
 // by a signal or leaves something beside its name.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -99,9 +99,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   };
   std::vector<Case> cases;
   for (const char* name : DEPARTMENT)
-    for (const std::string& spelled :
-         {std::string(name), lower(name), std::string(name) + ".", std::string(name) + " ",
-          lower(name) + ". "})
+    for (const std::string& spelled : {std::string(name), lower(name), std::string(name) + ".",
+                                       std::string(name) + " ", lower(name) + ". "})
       cases.push_back({"b/" + spelled, ": the name of a department file"});
   for (const char* name : SUITE)
     for (const std::string& spelled :
@@ -110,6 +109,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   // Not in any department: the names alone are refused.
   cases.push_back({"odd/Data01.Dat", ": the name of a department file"});
   cases.push_back({"odd/printer.txt..", ": the name of a file the suite writes"});
+  for (const char* spelled : {"b/trainrec.toml", "odd/TRAINREC.TOML."})
+    cases.push_back({spelled, ": the name of trainrec's settings file"});
   const Case odd[] = {
       {"odd/char", " is a character device"},
       {"odd/block", " is a block device"},
@@ -119,8 +120,9 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
       {"odd/link-to-fifo", " is a link to a named pipe"},
       {"odd/link-to-dir", " is a link to a directory"},
       {"odd/twice", " has 2 names (hard links), so it is also another file"},
-      {"odd/link-to-twice", " is a link to a file that has 2 names (hard links), so it is also "
-                            "another file"},
+      {"odd/link-to-twice",
+       " is a link to a file that has 2 names (hard links), so it is also "
+       "another file"},
   };
   cases.insert(cases.end(), std::begin(odd), std::end(odd));
 
@@ -130,7 +132,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   };
   const Writer writers[] = {{"pdf a -o", "trainrec pdf: "},
                             {"export a --force -o", "trainrec export: "},
-                            {"export a --force --csv", "trainrec export: "}};
+                            {"export a --force --csv", "trainrec export: "},
+                            {"export a --force --ics", "trainrec export: "}};
   const auto before = snapshot();
   for (const Writer& w : writers) {
     for (const Case& c : cases) {
@@ -154,7 +157,8 @@ TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
   kit::write_bytes("a/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
   const auto before = snapshot();
   const std::string trainrec = command::trainrec_path();
-  command::Result r = command::run(trainrec + " pdf a -o - --pages 2-3 | cat > ../piped.pdf", false);
+  command::Result r =
+      command::run(trainrec + " pdf a -o - --pages 2-3 | cat > ../piped.pdf", false);
   EXPECT_EQ(r.status, 0);
   r = command::run(trainrec + " export a -o - | cat > ../piped.sqlite", false);
   EXPECT_EQ(r.status, 0);
@@ -292,8 +296,8 @@ TEST(TrainrecOutputs, TheNextWriterRemovesWhatAGoneOneLeft) {
   ASSERT_EQ(command::trainrec("export a --csv out/csv").status, 0);
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator("out")) left.insert(e.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{".x.pdf.live01", ".x-2.pdf.gone2", ".y.pdf.gone03",
-                                         "x.pdf.gone05", ".x.pdf.link07", "x.pdf", "x.sqlite",
-                                         "csv"}));
+  EXPECT_EQ(left,
+            (std::set<std::string>{".x.pdf.live01", ".x-2.pdf.gone2", ".y.pdf.gone03",
+                                   "x.pdf.gone05", ".x.pdf.link07", "x.pdf", "x.sqlite", "csv"}));
   for (int fd : held) ::close(fd);
 }

@@ -48,7 +48,8 @@ enum class Writes {
 // or an empty string when it may. data_dir is the department the command works
 // on, inputs the command's own input files besides those of data_dir.
 //
-// Refused: a name of a department file or of a file the suite writes, in any
+// Refused: a name of a department file, of a file the suite writes or of
+// trainrec's settings file (trainrec.toml, which trainrec only reads), in any
 // directory, in any case of letters and with any dots or blanks after it (a
 // network share may take "DATA01.DAT." for DATA01.DAT), except for a department
 // file of demo; anything at the name but a plain file of one name or a link to
