@@ -23,9 +23,10 @@ std::string shown(std::string_view bytes) {
   return s;
 }
 
+// The same with the blanks on the left left off too.
 std::string trimmed(std::string_view bytes) {
   std::string s = shown(bytes);
-  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
   return s;
 }
 
