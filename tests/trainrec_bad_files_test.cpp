@@ -61,6 +61,8 @@ const std::vector<CommandRow> COMMANDS = {
     {"export d --csv out-csv --force", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force --damaged", DEPARTMENT_FILES},
     {"export d -o - --damaged", DEPARTMENT_FILES, true},
+    {"export d --ics out.ics --force", DEPARTMENT_FILES},
+    {"export d --ics - --damaged", DEPARTMENT_FILES, true},
     {"serve d --port 0 --as-of 031585",
      [] {
        std::vector<std::string> all = DEPARTMENT_FILES;
@@ -72,9 +74,12 @@ const std::vector<CommandRow> COMMANDS = {
 
 enum class Bad { MISSING, LINK, HARD_LINK, PIPE, DIRECTORY, CUT_SHORT };
 const std::map<Bad, const char*> BAD_NAMES = {
-    {Bad::MISSING, "missing"},     {Bad::LINK, "a link to DATA01.DAT"},
-    {Bad::HARD_LINK, "a hard link to DATA01.DAT"}, {Bad::PIPE, "a named pipe"},
-    {Bad::DIRECTORY, "a directory"}, {Bad::CUT_SHORT, "cut short"},
+    {Bad::MISSING, "missing"},
+    {Bad::LINK, "a link to DATA01.DAT"},
+    {Bad::HARD_LINK, "a hard link to DATA01.DAT"},
+    {Bad::PIPE, "a named pipe"},
+    {Bad::DIRECTORY, "a directory"},
+    {Bad::CUT_SHORT, "cut short"},
 };
 
 void make_bad(const fs::path& file, Bad bad) {
@@ -147,6 +152,7 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
         fs::remove_all("out-csv");
         fs::remove("out.sqlite");
         fs::remove("out.pdf");
+        fs::remove("out.ics");
         fs::remove("out.bytes");
       }
     }

@@ -112,6 +112,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   // Not in any department: the names alone are refused.
   cases.push_back({"odd/Data01.Dat", ": the name of a department file"});
   cases.push_back({"odd/printer.txt..", ": the name of a file the suite writes"});
+  for (const char* spelled : {"b/trainrec.toml", "odd/TRAINREC.TOML."})
+    cases.push_back({spelled, ": the name of trainrec's settings file"});
   const Case odd[] = {
       {"odd/char", " is a character device"},
       {"odd/block", " is a block device"},
@@ -133,7 +135,8 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   };
   const Writer writers[] = {{"pdf a -o", "trainrec pdf: "},
                             {"export a --force -o", "trainrec export: "},
-                            {"export a --force --csv", "trainrec export: "}};
+                            {"export a --force --csv", "trainrec export: "},
+                            {"export a --force --ics", "trainrec export: "}};
   const auto before = snapshot();
   for (const Writer& w : writers) {
     for (const Case& c : cases) {

@@ -387,6 +387,7 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
       {"members d SMITH", ""},
       {"export d -o out.sqlite", "trainrec export: nothing written\n"},
       {"export d --csv out", "trainrec export: nothing written\n"},
+      {"export d --ics out.ics", "trainrec export: nothing written\n"},
       {"run d", "trainrec run: the menu is not started\n"},
       {"demo d", "trainrec demo: d holds a department already; nothing written\n"},
       {"demo d --force", "trainrec demo: d holds a department already; nothing written\n"},
@@ -480,6 +481,7 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
       "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] "
       "[--damaged]\n"
       "                       [--private]\n"
+      "       trainrec export [DIR] --ics FILE|- [--force] [--damaged]\n"
       "       trainrec export --schema\n";
   struct Case {
     std::string args;
@@ -494,7 +496,10 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
       {"member --help", 2, "trainrec: no command 'member' (did you mean 'members'?)\n"},
       {"--version", 0, "trainrec 1.0\n"},
       {"export demo", 2,
-       "trainrec export: an output is needed: -o FILE.sqlite, -o - or --csv DIR\n" + exports},
+       "trainrec export: an output is needed: -o FILE.sqlite, -o -, --csv DIR or --ics FILE\n" +
+           exports},
+      {"export demo --ics a.ics --csv b", 2,
+       "trainrec export: -o or --csv or --ics, once\n" + exports},
       {"export demo -o x.csv", 2,
        "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
        "file a table into DIR\n" +
@@ -566,7 +571,7 @@ TEST(Trainrec, EveryCommandSaysAWrongCommandLineAlike) {
       {"pages", {"--pages", "--last"}, {}},
       {"print", {"--pages", "--last", "-d"}, {"--yes"}},
       {"members", {}, {}},
-      {"export", {"-o", "--csv"}, {"--bom", "--force", "--damaged", "--private"}},
+      {"export", {"-o", "--csv", "--ics"}, {"--bom", "--force", "--damaged", "--private"}},
       {"serve", {"--port", "--host", "--as-of"}, {"--private"}},
   };
   kit::ScratchDir dir;

@@ -16,6 +16,8 @@
 
 #include "platform/write.h"
 
+#include "tools/desk/settings.h"
+
 namespace fs = std::filesystem;
 
 namespace trainrec {
@@ -128,6 +130,8 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
     for (const char* suite : SUITE_FILES)
       if (same_name(name, suite))
         return named + ": the name of a file the suite writes; nothing written";
+    if (same_name(name, desk::SETTINGS_FILE))
+      return named + ": the name of trainrec's settings file; nothing written";
   }
 
   struct stat at_name {
@@ -142,6 +146,7 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
     std::vector<fs::path> kept;
     for (const char* file : DEPARTMENT_FILES) kept.push_back(or_here(data_dir) / file);
     for (const char* file : SUITE_FILES) kept.push_back(or_here(data_dir) / file);
+    kept.push_back(or_here(data_dir) / desk::SETTINGS_FILE);
     kept.insert(kept.end(), inputs.begin(), inputs.end());
     for (const fs::path& file : kept) {
       struct stat st {};

@@ -48,12 +48,14 @@ enum class Writes {
 // or an empty string when it may. data_dir is the department the command works
 // on, inputs the command's own input files besides those of data_dir.
 //
-// Refused: a name of a department file or of a file the suite writes, in any
+// Refused: a name of a department file, of a file the suite writes or of
+// trainrec's settings file (trainrec.toml, which trainrec only reads), in any
 // directory, in any case of letters and with any dots or blanks (any white
 // space: a TAB, a no-break space) after it (a network share may take
-// "DATA01.DAT." for DATA01.DAT), except for a department file of demo; anything at the name but a
-// plain file of one name or a link to one (the link is replaced, never followed), or a directory of
-// an earlier export for EXPORT_DIRECTORY; another name of a file of data_dir or an input.
+// "DATA01.DAT." for DATA01.DAT), except for a department file of demo; anything
+// at the name but a plain file of one name or a link to one (the link is
+// replaced, never followed), or a directory of an earlier export for
+// EXPORT_DIRECTORY; another name of a file of data_dir or an input.
 std::string output_refusal(const std::filesystem::path& data_dir,
                            const std::filesystem::path& output,
                            const std::vector<std::filesystem::path>& inputs = {},

@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "tools/check/check.h"
 #include "tools/cli/command.h"
+#include "tools/desk/calendar.h"
+#include "tools/desk/due.h"
+#include "tools/desk/settings.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 
@@ -123,6 +127,51 @@ std::string write_csv(sqlite3* db, const fs::path& outdir, bool force, bool bom)
   return {};  // made goes with what it replaced
 }
 
+desk::Date today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return desk::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// What needs doing in the department of dir as a calendar at output ("-":
+// standard output). The settings must be right: a calendar without the
+// intervals they meant to give would pass for a whole one.
+int write_calendar(const cli::Parsed& p, const fs::path& dir, const fs::path& output, bool force) {
+  const desk::Department department = desk::read_department(dir);
+  if (!department.problem.empty())
+    return p.fail(dir.string() + ": " + department.problem + "; nothing written");
+  for (const std::string& note : department.notes) std::cerr << "trainrec export: " << note << "\n";
+  const desk::Settings settings = desk::read_settings(dir, department.captions);
+  if (!settings.messages.empty()) {
+    for (const std::string& m : settings.messages) p.fail(m);
+    return p.fail("nothing written: the settings in " + (dir / desk::SETTINGS_FILE).string() +
+                  " must be right first");
+  }
+  const desk::DueList list = desk::due_list(department, today(), settings);
+  const std::string text = desk::calendar_text(
+      list, desk::CalendarOptions{.department = desk::department_name(dir), .stamp = {}});
+  std::size_t dated = 0;
+  for (const desk::DueItem& item : list.items) dated += item.due ? 1 : 0;
+  if (is_standard_output(output)) {
+    std::cout << text << std::flush;
+    if (!std::cout) return p.fail("cannot write standard output");
+  } else {
+    Outputs out;
+    std::string error = out.add(output, text);
+    if (error.empty()) error = out.commit(force);
+    if (!error.empty()) return p.fail(error);
+  }
+  std::ostream& told = is_standard_output(output) ? std::cerr : std::cout;
+  told << "trainrec: " << dated << " due dates, each with " << desk::REMINDER_DAYS.size()
+       << " reminders, written to " << output.string() << "\n";
+  if (std::all_of(settings.due_months.begin(), settings.due_months.end(),
+                  [](int m) { return m == 0; }))
+    told << "trainrec: " << (dir / desk::SETTINGS_FILE).string()
+         << " gives no due intervals: the further dates are left out\n";
+  return 0;
+}
+
 }  // namespace
 
 int export_records(const cli::Parsed& p) {
@@ -131,11 +180,12 @@ int export_records(const cli::Parsed& p) {
     std::cout << exporter::schema();
     return 0;
   }
-  const std::optional<std::string> sqlite_file = p.value("-o"), csv_dir = p.value("--csv");
+  const std::optional<std::string> sqlite_file = p.value("-o"), csv_dir = p.value("--csv"),
+                                   ics_file = p.value("--ics");
   const bool force = p.has("--force"), damaged = p.has("--damaged"),
              include_private = p.has("--private"), bom = p.has("--bom");
-  if (!sqlite_file && !csv_dir)
-    return p.usage_error("an output is needed: -o FILE.sqlite, -o - or --csv DIR");
+  if (!sqlite_file && !csv_dir && !ics_file)
+    return p.usage_error("an output is needed: -o FILE.sqlite, -o -, --csv DIR or --ics FILE");
   if (sqlite_file && same_ending(*sqlite_file, ".csv"))
     return p.usage_error("-o " + *sqlite_file +
                          " would be an SQLite database, not CSV: --csv DIR writes one CSV file a "
@@ -143,8 +193,10 @@ int export_records(const cli::Parsed& p) {
   if (csv_dir && is_standard_output(*csv_dir))
     return p.usage_error("--csv takes a directory, not standard output");
   if (bom && !csv_dir) return p.usage_error("--bom goes with --csv DIR");
+  if (ics_file && include_private)
+    return p.usage_error("--private goes with -o or --csv: a calendar holds no private field");
   const fs::path dir = p.word(0).value_or(".");
-  const fs::path output = sqlite_file ? *sqlite_file : *csv_dir;
+  const fs::path output = sqlite_file ? *sqlite_file : csv_dir ? *csv_dir : *ics_file;
 
   std::error_code ec;
   if (!fs::is_directory(dir, ec))
@@ -154,7 +206,7 @@ int export_records(const cli::Parsed& p) {
     std::cerr << misnamed;
     return p.fail("nothing written");
   }
-  if (std::string why = is_standard_output(output) && sqlite_file
+  if (std::string why = is_standard_output(output) && !csv_dir
                             ? std::string()
                             : output_refusal(dir, output, {},
                                              csv_dir ? Writes::EXPORT_DIRECTORY : Writes::OUTPUT);
@@ -170,6 +222,8 @@ int export_records(const cli::Parsed& p) {
                   " does not pass trainrec check; nothing written (--damaged exports what can be "
                   "read)");
   }
+
+  if (ics_file) return write_calendar(p, dir, output, force);
 
   exporter::Database db;
   std::vector<std::string> skipped;

@@ -148,6 +148,7 @@ const Command COMMANDS[] = {
      .usage =
          "trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
          "                [--private]\n"
+         "trainrec export [DIR] --ics FILE|- [--force] [--damaged]\n"
          "trainrec export --schema\n",
      .help = "Writes every record of the department in DIR (the current directory unless\n"
              "told) into the SQLite database FILE (standard output for -), or as one CSV file\n"
@@ -156,6 +157,11 @@ const Command COMMANDS[] = {
              "existing one is kept unless --force is given. A department that trainrec check\n"
              "does not pass is refused with check's first finding, unless --damaged is given:\n"
              "then what can be read is exported and every record left out is told.\n"
+             "  --ics FILE the due dates as a calendar (iCalendar; - for standard output):\n"
+             "             each certification, EMS certification and further date that\n"
+             "             falls due (by the intervals of DIR/trainrec.toml) as an all-day\n"
+             "             event, with reminders 90, 30 and 7 days before; no private field.\n"
+             "             Nothing is written while trainrec.toml is not right\n"
              "  --private  also the private columns: social security number, birth date,\n"
              "             driver's licence, height, weight, eyes, hair, race, religion and\n"
              "             identifying marks (left out unless told, so the file can be sent on)\n"
@@ -164,6 +170,7 @@ const Command COMMANDS[] = {
              "  --schema   print the tables and views, with what every column holds\n",
      .options = {{.name = "-o", .needs = "a FILE", .group = "output"},
                  {.name = "--csv", .needs = "a DIR", .group = "output"},
+                 {.name = "--ics", .needs = "a FILE", .group = "output"},
                  {.name = "--bom"},
                  {.name = "--force"},
                  {.name = "--damaged"},
