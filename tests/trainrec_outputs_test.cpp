@@ -173,6 +173,10 @@ TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
   EXPECT_EQ(r.status, 0);
   r = command::run(trainrec + " export a -o - | cat > ../piped.sqlite", false);
   EXPECT_EQ(r.status, 0);
+  // The database alone: whole pages, no line of what was done after them.
+  const std::string piped = command::read("../piped.sqlite");
+  EXPECT_EQ(piped.size() % 512, 0u);
+  EXPECT_EQ(piped.find("exported"), std::string::npos);
   EXPECT_EQ(snapshot(), before);  // nothing beside the department
 
   r = command::run("pdfinfo ../piped.pdf | grep '^Pages:'");

@@ -250,7 +250,10 @@ int export_records(const cli::Parsed& p) {
   sqlite3_prepare_v2(db.handle(), "SELECT count(*) FROM members", -1, &count, nullptr);
   const long members = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
   sqlite3_finalize(count);
-  std::cout << "trainrec: " << members << " member records exported to " << output.string() << "\n";
+  // Standard output holds the database alone.
+  (is_standard_output(output) ? std::cerr : std::cout)
+      << "trainrec: " << members << " member records exported to "
+      << (is_standard_output(output) ? "standard output" : output.string()) << "\n";
   return 0;
 }
 
