@@ -296,7 +296,7 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
       {"/expirations.csv?kind=cert", 200, "text/csv; charset=utf-8"},
       {"/department.sqlite", 200, "application/vnd.sqlite3"},
       {"/style.css", 200, "text/css; charset=utf-8"},
-      {"/printed", 404, "text/plain; charset=utf-8"},  // no printout helper in-process
+      {"/printed", 200, "text/html; charset=utf-8"},
       {"/DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/members/107/../../DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/%2e%2e/DATA01.DAT", 404, "text/plain; charset=utf-8"},
@@ -832,7 +832,8 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
       "\r\n          CHECK LIST - MANUAL            03-15-85  PAGE    2\r\n\r\n  TWO\r\n\f\r\n"
       "\r\n          SPECIAL TEAM ASSIGNMENTS       03-15-85  PAGE    1\r\n\r\n  THREE\r\n\f\r\n";
   kit::write_bytes(demo.dir() / "PRINTER.TXT", printout);
-  kit::write_bytes(demo.dir() / "PRINTED-1985-03-15-0800.pdf", "%PDF-1.4 a run\n");
+  const fs::path run_pdf = demo.dir() / "PRINTED-1985-03-15-0800.pdf";
+  ASSERT_EQ(command::trainrec("pdf " + demo.dir().string() + " -o " + run_pdf.string()).status, 0);
   RunningServe serve(demo.dir().string() + " --port 0 --as-of 031585");
   ASSERT_NE(serve.port, 0u) << serve.said;
   EXPECT_EQ(serve.said, "serving " + demo.dir().string() + " at http://127.0.0.1:" +
@@ -855,7 +856,7 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
   EXPECT_TRUE(pdf.body.starts_with("%PDF-"));
   EXPECT_EQ(serve.get("/printed/3.pdf").status, 404);
   const Answer file = serve.get("/printed/files/1");
-  EXPECT_EQ(file.body, "%PDF-1.4 a run\n");
+  EXPECT_EQ(file.body, command::read(run_pdf));
   EXPECT_EQ(file.header("content-disposition"),
             "attachment; filename=\"PRINTED-1985-03-15-0800.pdf\"");
 

@@ -136,8 +136,14 @@ std::vector<Expiry> expiries(const Snapshot& s, bool ems) {
 class Pages {
  public:
   Pages(const SiteOptions& o, const Helpers& h, std::shared_ptr<const Snapshot> s, FilesCache& f,
-        const Asked& a, std::shared_ptr<const DepartmentFiles> d = nullptr)
-      : options(o), helpers(h), snapshot(std::move(s)), files(f), asked(a), department(std::move(d)) {}
+        PdfChecks& p, const Asked& a, std::shared_ptr<const DepartmentFiles> d = nullptr)
+      : options(o),
+        helpers(h),
+        snapshot(std::move(s)),
+        files(f),
+        pdf_checks(p),
+        asked(a),
+        department(std::move(d)) {}
 
   Response route();
 
@@ -146,6 +152,7 @@ class Pages {
   const Helpers& helpers;
   std::shared_ptr<const Snapshot> snapshot;  // the whole department, for the pages that need it
   FilesCache& files;
+  PdfChecks& pdf_checks;
   const Asked& asked;
   std::shared_ptr<const DepartmentFiles> department;  // the files a kept page is made of, if asked
 
@@ -210,6 +217,7 @@ class Pages {
   Response printed();
   Response printed_run(const std::string& which);
   Response printed_file(const std::string& which);
+  bool read_pdf(const std::string& name, std::string& bytes) const;
   Response database();
 
   std::string expiry_table(const std::vector<const Expiry*>& list, bool ems) const;
@@ -859,40 +867,39 @@ Response Pages::teams() {
   return html("Special teams", body);
 }
 
-// The PDFs of trainrec run in the directory, by name: the list the links number.
-std::vector<std::string> run_pdfs(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.starts_with("PRINTED-") && name.ends_with(".pdf") && it->is_regular_file(ec) &&
-        !it->is_symlink(ec))
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(), std::greater<>());
-  return names;
+// Why a run or a PDF is withheld, and how to see it.
+std::string withheld_words(unsigned fields) {
+  return "withheld: " + withheld_because(fields) + "; trainrec serve --private shows them";
 }
 
 Response Pages::printed() {
   std::string body;
-  if (!helpers.printed_runs) return plain(404, "no such page");
-  const PrintedRuns runs = helpers.printed_runs(options.dir);
+  const PrintedRuns runs = printed_runs(options.dir);
+  const bool only_public = !options.include_private;
   body += "<h2>Report runs in PRINTER.TXT</h2>\n";
   if (!runs.error.empty()) {
     body += "<p class=\"notice\">" + escaped(runs.error) + "</p>\n";
   } else if (runs.runs.empty()) {
     body += "<p>Nothing has been printed.</p>\n";
   } else {
+    if (only_public && std::any_of(runs.runs.begin(), runs.runs.end(),
+                                   [](const PrintedRun& r) { return r.private_fields != 0; }))
+      body +=
+          "<p class=\"notice\">The runs whose pages show social security numbers, birth dates, "
+          "driver's licences or other private fields are withheld: started with --private, "
+          "trainrec serve shows them.</p>\n";
     body += "<table><thead><tr>" + th("Run", true) + th("Report") + th("Pages") + th("Open") +
             "</tr></thead><tbody>";
     for (std::size_t i = runs.runs.size(); i-- > 0;) {
       const PrintedRun& r = runs.runs[i];
       const std::string n = std::to_string(i + 1);
-      body +=
-          "<tr>" + td(n, true) + td(escaped(r.title)) +
-          td(std::to_string(r.first_page) + "-" + std::to_string(r.last_page)) +
-          td(link("/printed/" + n + ".txt", "text") + " " + link("/printed/" + n + ".pdf", "PDF")) +
-          "</tr>";
+      const std::string open = only_public && r.private_fields
+                                   ? escaped(withheld_words(r.private_fields))
+                                   : link("/printed/" + n + ".txt", "text") + " " +
+                                         link("/printed/" + n + ".pdf", "PDF");
+      body += "<tr>" + td(n, true) + td(escaped(r.title)) +
+              td(std::to_string(r.first_page) + "-" + std::to_string(r.last_page)) + td(open) +
+              "</tr>";
     }
     body += "</tbody></table>\n";
   }
@@ -902,8 +909,15 @@ Response Pages::printed() {
     body += "<p>None.</p>\n";
   else {
     body += "<ul>";
-    for (std::size_t i = 0; i < pdfs.size(); ++i)
-      body += "<li>" + link("/printed/files/" + std::to_string(i + 1), escaped(pdfs[i])) + "</li>";
+    for (std::size_t i = 0; i < pdfs.size(); ++i) {
+      std::string bytes;
+      const unsigned fields =
+          only_public && read_pdf(pdfs[i], bytes) ? pdf_checks.private_fields(bytes) : 0;
+      body += "<li>" +
+              (fields ? escaped(pdfs[i]) + " (" + escaped(withheld_words(fields)) + ")"
+                      : link("/printed/files/" + std::to_string(i + 1), escaped(pdfs[i]))) +
+              "</li>";
+    }
     body += "</ul>\n";
   }
   return html("Printed reports", body);
@@ -913,14 +927,26 @@ Response Pages::printed_run(const std::string& which) {
   const bool pdf = which.ends_with(".pdf");
   if (!pdf && !which.ends_with(".txt")) return plain(404, "no such page");
   const std::optional<int> n = id_number(which.substr(0, which.size() - 4));
-  if (!n || !helpers.printed_runs || !helpers.printed_pages) return plain(404, "no such page");
-  const PrintedRuns runs = helpers.printed_runs(options.dir);
+  if (!n) return plain(404, "no such page");
+  const PrintedRuns runs = printed_runs(options.dir);
   if (!runs.error.empty()) return plain(503, runs.error);
   if (static_cast<std::size_t>(*n) > runs.runs.size()) return plain(404, "no such report run");
   const PrintedRun& r = runs.runs[static_cast<std::size_t>(*n - 1)];
+  const bool only_public = !options.include_private;
+  const std::string withheld = "Report run " + std::to_string(*n) + " is ";
+  if (only_public && r.private_fields)
+    return plain(403, withheld + withheld_words(r.private_fields) + ".");
   std::string bytes, error;
-  if (!helpers.printed_pages(options.dir, r.first_page, r.last_page, pdf, bytes, error))
-    return plain(503, error);
+  unsigned shown = 0;
+  switch (printed_pages(options.dir, r.first_page, r.last_page, pdf, only_public, bytes, error,
+                        shown)) {
+    case PagesMade::FAILED:
+      return plain(503, error);
+    case PagesMade::WITHHELD:
+      return plain(403, withheld + withheld_words(shown) + ".");
+    case PagesMade::MADE:
+      break;
+  }
   if (pdf)
     return download(std::move(bytes), "application/pdf",
                     "report-run-" + std::to_string(*n) + ".pdf");
@@ -930,17 +956,28 @@ Response Pages::printed_run(const std::string& which) {
                   .headers = {}};
 }
 
+// The bytes of a PDF of the list, read whole; false when it cannot be read.
+bool Pages::read_pdf(const std::string& name, std::string& bytes) const {
+  records::RandomFile file;
+  {
+    std::lock_guard<std::mutex> lock(file_open_mutex());
+    if (!file.open((options.dir / name).string(), 1)) return false;
+  }
+  bytes.assign(file.record(1).data(), file.size_bytes());
+  return true;
+}
+
 Response Pages::printed_file(const std::string& which) {
   const std::optional<int> n = id_number(which);
   const std::vector<std::string> pdfs = run_pdfs(options.dir);
   if (!n || static_cast<std::size_t>(*n) > pdfs.size()) return plain(404, "no such file");
   const std::string& name = pdfs[static_cast<std::size_t>(*n - 1)];
-  records::RandomFile file;
-  {
-    std::lock_guard<std::mutex> lock(file_open_mutex());
-    if (!file.open((options.dir / name).string(), 1)) return plain(503, name + " cannot be read");
-  }
-  std::string bytes(file.record(1).data(), file.size_bytes());
+  std::string bytes;
+  if (!read_pdf(name, bytes)) return plain(503, name + " cannot be read");
+  // What is checked is the bytes sent.
+  if (!options.include_private)
+    if (const unsigned fields = pdf_checks.private_fields(bytes))
+      return plain(403, name + " is " + withheld_words(fields) + ".");
   return download(std::move(bytes), "application/pdf", name);
 }
 
@@ -1006,14 +1043,14 @@ Response Site::respond(const Request& request) {
        first == "expirations.csv" || first == "hours" || first == "teams");
   const bool member = asked.segments.size() == 2 && first == "members";
   if (!whole_department && !member)
-    return Pages(options_, helpers_, nullptr, files_, asked).route();
+    return Pages(options_, helpers_, nullptr, files_, pdf_checks_, asked).route();
   KeptPages& kept = member ? member_pages_ : department_pages_;
   std::shared_ptr<const Snapshot> snap = member ? nullptr : cache_.get();
   std::shared_ptr<const DepartmentFiles> department = member ? files_.get() : nullptr;
   std::shared_ptr<const void> of =
       member ? std::shared_ptr<const void>(department) : std::shared_ptr<const void>(snap);
   if (std::optional<Response> page = kept.find(of, request.target)) return *page;
-  Response made = Pages(options_, helpers_, snap, files_, asked, department).route();
+  Response made = Pages(options_, helpers_, snap, files_, pdf_checks_, asked, department).route();
   if (made.status == 200) kept.keep(of, request.target, made);
   return made;
 }

@@ -15,30 +15,14 @@
 
 #include "tools/web/department.h"
 #include "tools/web/http.h"
+#include "tools/web/printed.h"
 
 namespace web {
-
-// A report run of the printout, as its outline names it.
-struct PrintedRun {
-  std::string title;                   // UTF-8
-  long first_page = 0, last_page = 0;  // from 1, as trainrec pages numbers them
-};
-struct PrintedRuns {
-  std::string error;             // why the printout cannot be read; empty when read
-  std::vector<PrintedRun> runs;  // in the printout's order
-};
 
 // What the site takes from the commands beside it.
 struct Helpers {
   // What trainrec check says of the department in a directory, a line a finding.
   std::function<std::vector<std::string>(const std::filesystem::path&)> check;
-  // The report runs of DIR/PRINTER.TXT.
-  std::function<PrintedRuns(const std::filesystem::path&)> printed_runs;
-  // Pages first to last of DIR/PRINTER.TXT as text (as trainrec pages shows
-  // them) or as a PDF; false, with the reason in error, when they cannot be made.
-  std::function<bool(const std::filesystem::path&, long first, long last, bool pdf,
-                     std::string& bytes, std::string& error)>
-      printed_pages;
 };
 
 struct SiteOptions {
@@ -60,6 +44,7 @@ class Site {
   Helpers helpers_;
   SnapshotCache cache_;
   FilesCache files_;
+  PdfChecks pdf_checks_;
   // Pages made from one state of the files, by address: dropped when the state
   // they were made of goes.
   class KeptPages {
