@@ -211,8 +211,7 @@ TEST(ServePrivacy, NoPrivateFieldLeavesTheServerWithoutPrivate) {
     web::Site site(web::SiteOptions{.dir = demo.dir(),
                                     .name = "demo",
                                     .as_of = web::Date{1985, 3, 15},
-                                    .include_private = with_private},
-                   web::Helpers{});
+                                    .include_private = with_private});
     const std::map<std::string, web::Response> answers = every_answer(site, demo.dir());
     std::string everything;
     int withheld = 0;
@@ -271,8 +270,7 @@ TEST(ServePrivacy, RunsWithheldByTheirReportAndTheirText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kit::write_bytes("PRINTER.TXT", c.printed);
-    web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}},
-                   web::Helpers{});
+    web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}});
     const web::PrintedRuns runs = web::printed_runs(demo.dir());
     ASSERT_EQ(runs.runs.size(), c.runs.size());
     for (std::size_t i = 0; i < runs.runs.size(); ++i) {
@@ -291,8 +289,7 @@ TEST(ServePrivacy, PdfsWithheldByWhatTheirPagesShow) {
   kit::write_bytes("PRINTER.TXT", print({"4"}));
   ASSERT_EQ(command::trainrec("pdf . -o PRINTED-1985-03-16-0800.pdf").status, 0);
   kit::write_bytes("PRINTED-1985-03-17-0800.pdf", "%PDF-1.4 no PDF at all\n");
-  web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}},
-                 web::Helpers{});
+  web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}});
   // Newest first: the broken one, report 4's, then the lists of reports 1 and 7.
   const std::string listing = get(site, "/printed").body;
   EXPECT_NE(listing.find("PRINTED-1985-03-17-0800.pdf (withheld: its pages cannot be read"),

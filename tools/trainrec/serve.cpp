@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "tools/check/check.h"
 #include "tools/cli/commands.h"
 #include "tools/outputs/misnamed.h"
 #include "tools/printout/printout.h"
@@ -78,8 +77,7 @@ int serve(const Args& args) {
   web::Site site(web::SiteOptions{.dir = dir,
                                   .name = where.value_or(fs::current_path(ec).filename().string()),
                                   .as_of = as_of.value_or(today()),
-                                  .include_private = include_private},
-                 web::Helpers{.check = check_department});
+                                  .include_private = include_private});
 
   // The signals that end the server are taken by this thread alone, before the
   // server's threads start (they inherit the mask).
