@@ -565,6 +565,64 @@ TEST(ServePages, EachPageOverTheDemo) {
   }
 }
 
+// A member the department holds but the lookup by ID of the reports does not
+// find, because of EODCTL.DAT's count or the index: the page says why, as the
+// first page (through trainrec check) and trainrec members do.
+TEST(ServePages, AMemberTheReportsCannotFindSaysWhy) {
+  struct Case {
+    std::string what;
+    std::function<void()> plant;
+    std::vector<int> found;  // the IDs the page shows
+    std::string why;         // for the others of 100, 107, 114, 121
+  };
+  const std::vector<Case> cases = {
+      {"a sound department", [] {}, {100, 107, 114, 121}, ""},
+      {"an entry count of 0",
+       [] { kit::write_bytes("EODCTL.DAT", kit::control_record(0)); },
+       {},
+       "the entry count in EODCTL.DAT is 0"},
+      {"an entry count too small",
+       [] { kit::write_bytes("EODCTL.DAT", kit::control_record(2)); },
+       {100, 107},
+       "the entry count in EODCTL.DAT is 2 but DATA01.IDX holds 4 entries"},
+      {"no control record",
+       [] { kit::write_bytes("EODCTL.DAT", ""); },
+       {},
+       "EODCTL.DAT is missing or holds no record"},
+      {"an index reversed",
+       [] {
+         const std::string idx = command::read("DATA01.IDX");
+         std::string reversed;
+         for (std::size_t e = idx.size() / 13; e > 0; --e) reversed += idx.substr((e - 1) * 13, 13);
+         kit::write_bytes("DATA01.IDX", reversed);
+       },
+       {121},
+       "DATA01.IDX does not list the member, or is out of order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    ASSERT_EQ(command::trainrec("demo . --members 4").status, 0);
+    c.plant();
+    PageMaker pages(dir.path());
+    for (int id : {100, 107, 114, 121}) {
+      const web::Response r = pages.get("/members/" + std::to_string(id), web::member_page);
+      const bool found = std::ranges::count(c.found, id) > 0;
+      EXPECT_EQ(r.status, found ? 200 : 404) << id;
+      const std::string said = "The reports cannot find ID number " + std::to_string(id) +
+                               ", though DATA01.DAT holds it (";
+      EXPECT_EQ(r.body.find(said) != std::string::npos, !found) << id;
+      if (found) continue;
+      EXPECT_NE(r.body.find("): " + c.why + ".</p><p>trainrec check says:</p>"), std::string::npos)
+          << r.body;
+    }
+    // An ID no record holds is said to be no member's.
+    const web::Response none = pages.get("/members/99999", web::member_page);
+    EXPECT_EQ(none.status, 404);
+    EXPECT_NE(none.body.find("<p>No member has ID number 99999.</p>"), std::string::npos);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The figures of the pages against what the reports print for the same
 // department and date.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/printout.h"
+#include "records/person.h"
+#include "tools/check/check.h"
 #include "tools/web/html.h"
 #include "tools/web/pages/page.h"
 #include "tools/web/pages/pieces.h"
@@ -134,6 +136,33 @@ std::string achievements(const MemberPage& m) {
                                  "</tr></thead><tbody>" + achieved + "</tbody></table>\n");
 }
 
+// The record of DATA01.DAT that holds the ID, walked in record order as the
+// lists of all members walk it; 0 for none.
+std::size_t record_holding(const records::RandomFile& data01, int id, records::PersonRecord& p) {
+  for (std::size_t n = 1; !records::read_person(data01, n, p); ++n) {
+    records::unpack_person(p);
+    if (p.id == static_cast<float>(id)) return n;
+  }
+  return 0;
+}
+
+// The page of an ID the lookup by ID does not find: no member has it, or the
+// department holds the member but EODCTL.DAT's count or the index keeps the
+// reports from finding him, which is said with what trainrec check says.
+Response not_found(const PageRequest& r, int id) {
+  const std::string title = "Member " + std::to_string(id);
+  records::PersonRecord p;
+  const std::size_t record = record_holding(r.files->data01, id, p);
+  if (record == 0)
+    return html_page(r, title, "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
+  const std::string why = trainrec::lookup_failure(r.files->idx, r.files->eodctl, "the member");
+  return html_page(r, title,
+                   problem_html(r, "The reports cannot find ID number " + std::to_string(id) +
+                                       ", though DATA01.DAT holds it (" + utf8(p.name) +
+                                       ", record " + std::to_string(record) + "): " + why + "."),
+                   404);
+}
+
 }  // namespace
 
 Response member_page(const PageRequest& r) {
@@ -141,9 +170,7 @@ Response member_page(const PageRequest& r) {
   const Date& as_of = r.asked.as_of;
   const MemberPage m = read_member(*r.files, id, record_slot(as_of));
   if (!m.problem.empty()) return unreadable(r, "Member " + std::to_string(id), m.problem);
-  if (!m.found)
-    return html_page(r, "Member " + std::to_string(id),
-                     "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
+  if (!m.found) return not_found(r, id);
   const records::PersonRecord& p = m.person;
   std::string body;
   if (p.deleted())
