@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static web::Site site(web::SiteOptions{.dir = department,
                                          .name = "fuzz",
                                          .as_of = web::Date{1985, 3, 15},
-                                         .include_private = false},
-                        web::Helpers{});
+                                         .include_private = false});
   const web::Response r = site.respond(web::Request{"GET", target});
   fuzz::require(r.status == 200 || r.status == 400 || r.status == 404 || r.status == 503,
                 "a page, a refusal or a department that cannot be read");

@@ -39,6 +39,7 @@
 #include "tools/web/department.h"
 #include "tools/web/http.h"
 #include "tools/web/request.h"
+#include "tools/web/routes.h"
 #include "tools/web/site.h"
 
 namespace fs = std::filesystem;
@@ -239,10 +240,8 @@ Answer http_exchange(unsigned port, const std::string& request, const char* addr
 struct Served {
   explicit Served(const fs::path& dir, bool include_private = false,
                   web::Date as_of = web::Date{1985, 3, 15})
-      : site(
-            web::SiteOptions{
-                .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private},
-            web::Helpers{}) {
+      : site(web::SiteOptions{
+            .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private}) {
     web::ServerOptions options;
     options.port = 0;
     std::string error;
@@ -296,7 +295,7 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
       {"/expirations.csv?kind=cert", 200, "text/csv; charset=utf-8"},
       {"/department.sqlite", 200, "application/vnd.sqlite3"},
       {"/style.css", 200, "text/css; charset=utf-8"},
-      {"/printed", 404, "text/plain; charset=utf-8"},  // no printout helper in-process
+      {"/printed", 200, "text/html; charset=utf-8"},
       {"/DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/members/107/../../DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/%2e%2e/DATA01.DAT", 404, "text/plain; charset=utf-8"},
@@ -377,6 +376,250 @@ TEST(ServeServer, RefusalsOverTheWire) {
     if (c.what == "HEAD") {
       EXPECT_EQ(a.body, "");
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The pages, each made by its page function as its route calls it, and the site
+// that keeps them, without the HTTP layer.
+
+// Makes the page of a target as the site does: the route its path finds, and
+// the page function of that route over what the route needs, taken for it.
+struct PageMaker {
+  explicit PageMaker(const fs::path& dir, bool include_private = false,
+                     web::Date as_of = web::Date{1985, 3, 15})
+      : options{.dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private} {}
+  // The page; when page is given, it is the function the route must name.
+  web::Response get(const std::string& target, web::PageFunction page = nullptr) {
+    web::Asked asked;
+    if (std::optional<web::Response> refused = web::take_apart(target, options.as_of, asked))
+      return *refused;
+    web::PageRequest request{.options = options,
+                             .asked = asked,
+                             .number = 0,
+                             .segment = {},
+                             .snapshot = nullptr,
+                             .files = nullptr,
+                             .pdf_checks = &pdf_checks};
+    const web::Route* route = web::find_route(asked.segments, request.number, request.segment);
+    if (!route) return web::plain(404, "no such page");
+    EXPECT_TRUE(!page || route->page == page) << target << ": another page function";
+    if (route->needs == web::Needs::SNAPSHOT) request.snapshot = web::take_snapshot(options.dir);
+    if (route->needs == web::Needs::FILES) request.files = web::open_department(options.dir);
+    return (page ? page : route->page)(request);
+  }
+  web::SiteOptions options;
+  web::PdfChecks pdf_checks;
+};
+
+// The site over a directory, asked without a socket.
+struct Sited {
+  explicit Sited(const fs::path& dir)
+      : site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}}) {}
+  web::Response get(const std::string& target) {
+    return site.respond(web::Request{.method = "GET", .target = target});
+  }
+  web::Site site;
+};
+
+TEST(ServeRoutes, EveryPathFindsItsPageAndItsNumber) {
+  struct Case {
+    std::string path;
+    web::PageFunction page;  // nullptr: no route
+    int number = 0;
+    std::string segment = "";
+  };
+  const std::vector<Case> cases = {
+      {"/", web::overview_page},
+      {"/members", web::members_page},
+      {"/members.csv", web::members_csv},
+      {"/members/107", web::member_page, 107, "107"},
+      {"/members/00107", web::member_page, 107, "00107"},
+      {"/members/0", nullptr},
+      {"/members/123456", nullptr},
+      {"/members/abc", nullptr},
+      {"/members/107/hours", nullptr},
+      {"/expirations", web::expirations_page},
+      {"/expirations.csv", web::expirations_csv},
+      {"/hours", web::hours_page},
+      {"/teams", web::teams_page},
+      {"/printed", web::printed_page},
+      {"/printed/3.txt", web::printed_run_text, 3, "3.txt"},
+      {"/printed/3.pdf", web::printed_run_pdf, 3, "3.pdf"},
+      {"/printed/3", nullptr},
+      {"/printed/.txt", nullptr},
+      {"/printed/x.txt", nullptr},
+      {"/printed/3.txt.pdf", nullptr},
+      {"/printed/files/2", web::printed_file, 0, "2"},
+      {"/printed/files/abc", web::printed_file, 0, "abc"},
+      {"/printed/files", nullptr},
+      {"/department.sqlite", web::database_file},
+      {"/style.css", web::style_sheet_file},
+      {"/DATA01.DAT", nullptr},
+      {"/teams/1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::vector<std::string>> segments = web::path_segments(c.path);
+    ASSERT_TRUE(segments) << c.path;
+    int number = 0;
+    std::string_view segment;
+    const web::Route* route = web::find_route(*segments, number, segment);
+    EXPECT_EQ(route ? route->page : nullptr, c.page) << c.path;
+    if (!route) continue;
+    EXPECT_EQ(number, c.number) << c.path;
+    EXPECT_EQ(segment, c.segment) << c.path;
+  }
+  // Every route is found by a path of its own: none stands behind another.
+  for (const web::Route& r : web::routes()) {
+    std::string path(r.pattern);
+    for (const auto& [hole, number] : {std::pair{"{n}", "7"}, std::pair{"{*}", "x"}})
+      if (const std::size_t at = path.find(hole); at != std::string::npos)
+        path.replace(at, 3, number);
+    int number = 0;
+    std::string_view segment;
+    EXPECT_EQ(web::find_route(*web::path_segments(path), number, segment), &r) << r.pattern;
+  }
+}
+
+// Each page over the demo at 03/15/85: its status and what it must hold.
+TEST(ServePages, EachPageOverTheDemo) {
+  Demo demo;
+  PageMaker pages(demo.dir());
+  struct Case {
+    std::string target;
+    web::PageFunction page;
+    int status;
+    std::vector<std::string> holds, lacks = {};
+  };
+  const std::string q107 =
+      "<td class=\"n\">107</td><td><a href=\"/members/107?as_of=1985-03-15\">"
+      "WALKER, DAVID B.</a></td><td>A</td><td>CAPT</td>";
+  const std::vector<Case> cases = {
+      {"/",
+       web::overview_page,
+       200,
+       {"<li>42 expired</li><li>4 expire within 30 days</li>",
+        "MORGAN, NANCY A.</a></td><td class=\"n\">303</td><td>FF III</td><td>03/21/85</td><td>"
+        "expires in 6 days</td>",
+        "<p>0 members with no hours from July to March</p>", "<h2>Members by shift</h2>"}},
+      {"/?as_of=bogus",
+       web::overview_page,
+       200,
+       {"The date &quot;bogus&quot; is not understood (MMDDYY or YYYY-MM-DD): 03/15/85 is "
+        "shown."}},
+      {"/members?q=107", web::members_page, 200, {"<p>1 member. ", q107}},
+      {"/members?q=walker%2C%20d", web::members_page, 200, {"<p>1 member. ", q107}},
+      {"/members?page=2",
+       web::members_page,
+       200,
+       {"130 members, page 2 of 3. ", "Previous page", "Next page"}},
+      {"/members?shift=B&sort=name",
+       web::members_page,
+       200,
+       {"<option selected>B</option>", "<option value=\"name\" selected>by name</option>"},
+       {"<td>A</td>"}},
+      {"/members/107",
+       web::member_page,
+       200,
+       {"<h1>Member 107: WALKER, DAVID B.</h1>", "<th scope=\"row\">Age</th><td>47</td>",
+        "Total Level I"},
+       {"642-06-5555", "12/21/37"}},
+      {"/members/142", web::member_page, 200, {"This member is deleted"}},
+      {"/members/99999", web::member_page, 404, {"<p>No member has ID number 99999.</p>"}},
+      {"/expirations?kind=ems&from=031585&to=061585",
+       web::expirations_page,
+       200,
+       {"EMS certifications expire from 03/15/85 to 06/15/85.",
+        "<th scope=\"col\">Cert. no.</th>"}},
+      {"/expirations?from=bad",
+       web::expirations_page,
+       200,
+       {"The date &quot;bad&quot; is not understood (MMDDYY or YYYY-MM-DD)."}},
+      {"/hours?month=03",
+       web::hours_page,
+       200,
+       {"<option value=\"3\" selected>March</option>", ">March hours</th>", "Total Level III"}},
+      {"/hours?month=13", web::hours_page, 400, {"There is no month \"13\": 1 to 12."}},
+      {"/teams", web::teams_page, 200, {"<h2>1. HAZMAT TEAM</h2>"}},
+      {"/members.csv?q=107",
+       web::members_csv,
+       200,
+       {"id,name,shift,rank,seniority,street,city,telephone,status\r\n107,\"WALKER, DAVID "
+        "B.\",A,CAPT,049,"}},
+      {"/expirations.csv?kind=ems",
+       web::expirations_csv,
+       200,
+       {"id,name,type,cert_no,expires,expires_iso\r\n"}},
+      {"/printed", web::printed_page, 200, {"<p>Nothing has been printed.</p>", "<p>None.</p>"}},
+      {"/printed/1.txt", web::printed_run_text, 404, {"no such report run"}},
+      {"/printed/files/abc", web::printed_file, 404, {"no such file"}},
+      {"/department.sqlite", web::database_file, 200, {"SQLite format 3"}},
+      {"/style.css", web::style_sheet_file, 200, {"@media print"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const web::Response r = pages.get(c.target, c.page);
+    EXPECT_EQ(r.status, c.status);
+    for (const std::string& part : c.holds) EXPECT_NE(r.body.find(part), std::string::npos) << part;
+    for (const std::string& part : c.lacks) EXPECT_EQ(r.body.find(part), std::string::npos) << part;
+  }
+}
+
+// A member the department holds but the lookup by ID of the reports does not
+// find, because of EODCTL.DAT's count or the index: the page says why, as the
+// first page (through trainrec check) and trainrec members do.
+TEST(ServePages, AMemberTheReportsCannotFindSaysWhy) {
+  struct Case {
+    std::string what;
+    std::function<void()> plant;
+    std::vector<int> found;  // the IDs the page shows
+    std::string why;         // for the others of 100, 107, 114, 121
+  };
+  const std::vector<Case> cases = {
+      {"a sound department", [] {}, {100, 107, 114, 121}, ""},
+      {"an entry count of 0",
+       [] { kit::write_bytes("EODCTL.DAT", kit::control_record(0)); },
+       {},
+       "the entry count in EODCTL.DAT is 0"},
+      {"an entry count too small",
+       [] { kit::write_bytes("EODCTL.DAT", kit::control_record(2)); },
+       {100, 107},
+       "the entry count in EODCTL.DAT is 2 but DATA01.IDX holds 4 entries"},
+      {"no control record",
+       [] { kit::write_bytes("EODCTL.DAT", ""); },
+       {},
+       "EODCTL.DAT is missing or holds no record"},
+      {"an index reversed",
+       [] {
+         const std::string idx = command::read("DATA01.IDX");
+         std::string reversed;
+         for (std::size_t e = idx.size() / 13; e > 0; --e) reversed += idx.substr((e - 1) * 13, 13);
+         kit::write_bytes("DATA01.IDX", reversed);
+       },
+       {121},
+       "DATA01.IDX does not list the member, or is out of order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    ASSERT_EQ(command::trainrec("demo . --members 4").status, 0);
+    c.plant();
+    PageMaker pages(dir.path());
+    for (int id : {100, 107, 114, 121}) {
+      const web::Response r = pages.get("/members/" + std::to_string(id), web::member_page);
+      const bool found = std::ranges::count(c.found, id) > 0;
+      EXPECT_EQ(r.status, found ? 200 : 404) << id;
+      const std::string said = "The reports cannot find ID number " + std::to_string(id) +
+                               ", though DATA01.DAT holds it (";
+      EXPECT_EQ(r.body.find(said) != std::string::npos, !found) << id;
+      if (found) continue;
+      EXPECT_NE(r.body.find("): " + c.why + ".</p><p>trainrec check says:</p>"), std::string::npos)
+          << r.body;
+    }
+    // An ID no record holds is said to be no member's.
+    const web::Response none = pages.get("/members/99999", web::member_page);
+    EXPECT_EQ(none.status, 404);
+    EXPECT_NE(none.body.find("<p>No member has ID number 99999.</p>"), std::string::npos);
   }
 }
 
@@ -464,8 +707,8 @@ TEST(ServeFigures, AMembersHoursAreThoseOfTheReportsByIndividual) {
                 printed.totals[static_cast<std::size_t>(r.amounts ? 3 + l : l)]);
   }
   // The page shows them: the totals of March and of the year to it.
-  Served served(scene.dir.path());
-  const std::string html = served.get("/members/123?as_of=1985-03-15").body;
+  PageMaker pages(scene.dir.path());
+  const std::string html = pages.get("/members/123?as_of=1985-03-15", web::member_page).body;
   EXPECT_NE(html.find("<th scope=\"row\" colspan=\"2\">Total Level I</th><td class=\"n\">" +
                       web::hours_total_text(page.month_totals[0]) + "</td>"),
             std::string::npos);
@@ -512,7 +755,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
   Demo demo;
   kit::ScratchDir scratch;
   fs::copy(demo.dir(), scratch.path(), fs::copy_options::recursive);
-  Served served(scratch.path());
+  PageMaker pages(scratch.path());
   for (bool ems : {false, true}) {
     SCOPED_TRACE(ems ? "EMS" : "certifications");
     activity_fixture::write_report_date();
@@ -541,7 +784,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
       }
     }
     const std::string html =
-        served.get(std::string("/expirations?from=031585&to=061585&kind=") + (ems ? "ems" : "cert"))
+        pages.get(std::string("/expirations?from=031585&to=061585&kind=") + (ems ? "ems" : "cert"))
             .body;
     std::vector<std::string> shown;
     const std::regex row(
@@ -585,7 +828,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
       printed_teams[team].push_back(m[1].str() + " " + name);
     }
   }
-  const std::string html = served.get("/teams").body;
+  const std::string html = pages.get("/teams").body;
   std::map<int, std::vector<std::string>> shown_teams;
   const std::regex heading(R"(<h2>(\d+)\. )"),
       row(R"(<td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\*\*|NC|)[^<]*</td></tr>)");
@@ -634,20 +877,20 @@ kit::Department hostile_department() {
 TEST(ServeContent, TextsAreEscapedAndCsvCellsGuarded) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
-  Served served(dir.path());
+  PageMaker pages(dir.path());
   for (const std::string& target :
        {std::string("/members/7"), std::string("/members?q=%3Cscript"), std::string("/")}) {
-    const std::string html = served.get(target).body;
+    const std::string html = pages.get(target).body;
     SCOPED_TRACE(target);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find('\x1b'), std::string::npos);
     EXPECT_EQ(html.find('\x01'), std::string::npos);
   }
-  EXPECT_NE(served.get("/members/7").body.find("&lt;script&gt;A&amp;B\xC3\x9C"), std::string::npos);
+  EXPECT_NE(pages.get("/members/7").body.find("&lt;script&gt;A&amp;B\xC3\x9C"), std::string::npos);
   // A search text comes back escaped in the field.
-  EXPECT_NE(served.get("/members?q=%22%3E%3Cb%3E").body.find("value=\"&quot;&gt;&lt;b&gt;\""),
+  EXPECT_NE(pages.get("/members?q=%22%3E%3Cb%3E").body.find("value=\"&quot;&gt;&lt;b&gt;\""),
             std::string::npos);
-  const std::string csv = served.get("/members.csv").body;
+  const std::string csv = pages.get("/members.csv").body;
   EXPECT_NE(csv.find("8,\"'=HYPERLINK(\"\"x\"\")\",B"), std::string::npos) << csv;
   EXPECT_NE(csv.find("7,<script>A&B\xC3\x9C"), std::string::npos) << csv;
 }
@@ -659,18 +902,18 @@ TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
                                             "TATTOO ON LEFT ARM", "07/12/50",      "GRN"};
   for (bool with_private : {false, true}) {
     SCOPED_TRACE(with_private ? "--private" : "without --private");
-    Served served(dir.path(), with_private);
+    PageMaker pages(dir.path(), with_private);
     std::string everything;
     for (const char* t : {"/", "/members", "/members/7", "/members.csv", "/teams", "/expirations",
                           "/expirations.csv", "/hours"})
-      everything += served.get(t).body;
+      everything += pages.get(t).body;
     for (const std::string& s : secrets)
       EXPECT_EQ(everything.find(s) != std::string::npos, with_private) << s;
     // The age is shown instead of the birth date.
     EXPECT_NE(everything.find("<th scope=\"row\">Age</th><td>34</td>"), std::string::npos);
 
     // The download: the private columns are in the database only with --private.
-    const std::string bytes = served.get("/department.sqlite").body;
+    const std::string bytes = pages.get("/department.sqlite").body;
     ASSERT_GT(bytes.size(), 100u);
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
@@ -699,7 +942,7 @@ TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
 TEST(ServeContent, DamagedMissingAndReplacedFiles) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
-  Served served(dir.path());
+  Sited served(dir.path());
   EXPECT_EQ(served.get("/").status, 200);
   const int taken = served.site.snapshots_taken();
   EXPECT_EQ(served.get("/teams").status, 200);
@@ -734,7 +977,7 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
     fs::copy(dir.path(), keep.path(), fs::copy_options::recursive);
     c.damage();
     for (const char* t : {"/", "/members/7", "/teams"}) {
-      const Answer a = served.get(t);
+      const web::Response a = served.get(t);
       if (c.what.starts_with("DATA02") && std::string(t) == "/teams") {
         EXPECT_EQ(a.status, 200) << t;  // the teams need no hours
         continue;
@@ -751,10 +994,10 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
 
   // Replaced by another department: the next request sees the new member, though
   // the pages asked before were kept (and a kept page is the page made anew).
-  const Answer kept_list = served.get("/members"), kept_member = served.get("/members/8");
+  const web::Response kept_list = served.get("/members"), kept_member = served.get("/members/8");
   EXPECT_EQ(served.get("/members").body, kept_list.body);
   EXPECT_EQ(served.get("/members/8").body, kept_member.body);
-  Served fresh(dir.path());
+  PageMaker fresh(dir.path());
   EXPECT_EQ(fresh.get("/members").body, kept_list.body);
   EXPECT_EQ(fresh.get("/members/8").body, kept_member.body);
   kit::Department other = hostile_department();
@@ -832,7 +1075,8 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
       "\r\n          CHECK LIST - MANUAL            03-15-85  PAGE    2\r\n\r\n  TWO\r\n\f\r\n"
       "\r\n          SPECIAL TEAM ASSIGNMENTS       03-15-85  PAGE    1\r\n\r\n  THREE\r\n\f\r\n";
   kit::write_bytes(demo.dir() / "PRINTER.TXT", printout);
-  kit::write_bytes(demo.dir() / "PRINTED-1985-03-15-0800.pdf", "%PDF-1.4 a run\n");
+  const fs::path run_pdf = demo.dir() / "PRINTED-1985-03-15-0800.pdf";
+  ASSERT_EQ(command::trainrec("pdf " + demo.dir().string() + " -o " + run_pdf.string()).status, 0);
   RunningServe serve(demo.dir().string() + " --port 0 --as-of 031585");
   ASSERT_NE(serve.port, 0u) << serve.said;
   EXPECT_EQ(serve.said, "serving " + demo.dir().string() + " at http://127.0.0.1:" +
@@ -855,7 +1099,7 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
   EXPECT_TRUE(pdf.body.starts_with("%PDF-"));
   EXPECT_EQ(serve.get("/printed/3.pdf").status, 404);
   const Answer file = serve.get("/printed/files/1");
-  EXPECT_EQ(file.body, "%PDF-1.4 a run\n");
+  EXPECT_EQ(file.body, command::read(run_pdf));
   EXPECT_EQ(file.header("content-disposition"),
             "attachment; filename=\"PRINTED-1985-03-15-0800.pdf\"");
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,6 +298,23 @@ CheckReport check_report(const fs::path& dir) {
   report.lines = f.lines();
   report.problems = f.total();
   return report;
+}
+
+std::string lookup_failure(const records::RandomFile& idx, const records::RandomFile& eodctl,
+                           std::string_view them) {
+  if (!idx.is_open()) return "DATA01.IDX is missing or unreadable";
+  if (!eodctl.is_open() || eodctl.count() == 0) return "EODCTL.DAT is missing or holds no record";
+  const int16_t count = records::entry_count(eodctl);
+  if (count <= 0) {
+    // As stored: 0, a negative number, or no number at all.
+    std::ostringstream shown;
+    shown << records::read_control(eodctl)[0];
+    return "the entry count in EODCTL.DAT is " + shown.str();
+  }
+  if (static_cast<std::size_t>(count) != idx.count())
+    return "the entry count in EODCTL.DAT is " + std::to_string(count) + " but DATA01.IDX holds " +
+           std::to_string(idx.count()) + " entries";
+  return "DATA01.IDX does not list " + std::string(them) + ", or is out of order";
 }
 
 std::vector<std::string> check_department(const fs::path& dir) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/files.h"
+
 namespace trainrec {
 
 // What trainrec check finds in dir, each finding as the line check prints; empty when sound.
@@ -21,6 +23,14 @@ struct CheckReport {
   std::size_t members = 0;
 };
 CheckReport check_report(const std::filesystem::path& dir);
+
+// Why the lookup by ID of the reports (DATA01.IDX searched over the entry count
+// of EODCTL.DAT) misses members that DATA01.DAT holds, in words ("the entry count
+// in EODCTL.DAT is 0"); the last reason, when the count is right, names them
+// ("DATA01.IDX does not list them, or is out of order"). A file not open is
+// missing or unreadable.
+std::string lookup_failure(const records::RandomFile& idx, const records::RandomFile& eodctl,
+                           std::string_view them);
 
 // Why dir cannot be checked ("x: no such directory"), or an empty string.
 std::string no_directory(const std::filesystem::path& dir);

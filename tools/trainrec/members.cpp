@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/files.h"
 #include "records/person.h"
+#include "tools/check/check.h"
 #include "tools/cli/command.h"
 #include "tools/cli/pager.h"
 #include "tools/outputs/misnamed.h"
@@ -90,22 +90,7 @@ class Lookup {
            records::find_id(idx_, count_, records::id_key(id)) == record;
   }
   // Why some are not found.
-  std::string why() const {
-    if (!has_index_) return "DATA01.IDX is missing or unreadable";
-    if (!has_control_) return "EODCTL.DAT is missing or holds no record";
-    const std::string entries = std::to_string(idx_.count());
-    if (count_ <= 0) {
-      // As stored: 0, a negative number, or no number at all.
-      const float stored = records::read_control(eodctl_)[0];
-      std::ostringstream shown;
-      shown << stored;
-      return "the entry count in EODCTL.DAT is " + shown.str();
-    }
-    if (static_cast<std::size_t>(count_) != idx_.count())
-      return "the entry count in EODCTL.DAT is " + std::to_string(count_) +
-             " but DATA01.IDX holds " + entries + " entries";
-    return "DATA01.IDX does not list them, or is out of order";
-  }
+  std::string why() const { return lookup_failure(idx_, eodctl_, "them"); }
 
  private:
   records::RandomFile idx_, eodctl_;

@@ -9,12 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "tools/check/check.h"
 #include "tools/cli/command.h"
 #include "tools/outputs/misnamed.h"
-#include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
-#include "tools/text/cp437.h"
 #include "tools/web/http.h"
 #include "tools/web/site.h"
 
@@ -29,67 +26,6 @@ web::Date today() {
   std::tm local{};
   localtime_r(&now, &local);
   return web::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-// The printout's report runs and pages for the site: the outline that trainrec
-// pdf makes and the text that trainrec pages shows, over the same sheets.
-web::PrintedRuns printed_runs(const fs::path& dir) {
-  web::PrintedRuns out;
-  const fs::path input = printout_path(dir.string());
-  if (std::error_code ec; !fs::exists(fs::symlink_status(input, ec))) return out;
-  PrintoutFile file;
-  PrintoutScan scan;
-  std::string error = file.open(input);
-  if (error.empty()) error = scan_printout(file, 0, SheetsWanted{}, scan);
-  if (!error.empty()) {
-    out.error = "PRINTER.TXT: " + error;
-    return out;
-  }
-  std::vector<const pdf::Bookmark*> runs;
-  for (const pdf::Bookmark& b : scan.outline)
-    if (b.level == 0) runs.push_back(&b);
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::size_t end = i + 1 < runs.size() ? runs[i + 1]->sheet : scan.sheets;
-    out.runs.push_back(web::PrintedRun{runs[i]->title, static_cast<long>(runs[i]->sheet + 1),
-                                       static_cast<long>(end)});
-  }
-  return out;
-}
-
-bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std::string& bytes,
-                   std::string& error) {
-  const fs::path input = printout_path(dir.string());
-  PrintoutFile file;
-  PrintoutScan scan;
-  if (first < 1 || first > last) {
-    error = "no such pages";
-    return false;
-  }
-  const auto from = static_cast<std::size_t>(first - 1),
-             count = static_cast<std::size_t>(last - first + 1);
-  error = file.open(input);
-  if (error.empty())
-    error = scan_printout(file, 0, SheetsWanted{std::nullopt, from, from + count}, scan);
-  if (!error.empty()) {
-    error = "PRINTER.TXT: " + error;
-    return false;
-  }
-  if (static_cast<std::size_t>(last) > scan.sheets) {
-    error = "PRINTER.TXT changed: those pages are no longer there";
-    return false;
-  }
-  if (as_pdf) {
-    error = one_pdf(file, scan, from, count, input, first, bytes);
-    return error.empty();
-  }
-  bool short_read = false;
-  if (error = text_pages(file, scan, from, count, first, bytes, short_read); !error.empty())
-    return false;
-  if (short_read) {
-    error = "PRINTER.TXT changed: those pages are no longer there";
-    return false;
-  }
-  return true;
 }
 
 // What --host may name: localhost, or an address in numbers, which the server
@@ -135,13 +71,10 @@ int serve(const cli::Parsed& p) {
     std::cerr << "trainrec serve: " << dir.string()
               << " holds no DATA01.DAT: the pages will say so until it is there\n";
 
-  web::Site site(
-      web::SiteOptions{.dir = dir,
-                       .name = where.value_or(fs::current_path(ec).filename().string()),
-                       .as_of = as_of.value_or(today()),
-                       .include_private = include_private},
-      web::Helpers{
-          .check = check_department, .printed_runs = printed_runs, .printed_pages = printed_pages});
+  web::Site site(web::SiteOptions{.dir = dir,
+                                  .name = where.value_or(fs::current_path(ec).filename().string()),
+                                  .as_of = as_of.value_or(today()),
+                                  .include_private = include_private});
 
   // The signals that end the server are taken by this thread alone, before the
   // server's threads start (they inherit the mask).

@@ -321,6 +321,34 @@ MemberPage read_member(const fs::path& dir, int id, int month_slot) {
   return read_member(*open_department(dir), id, month_slot);
 }
 
+namespace {
+
+// The seven cells of a level line into the page from category first (from 0):
+// those of the month, the year and the year to date, and the month slots' hours.
+void put_cells(MemberPage& page, int level, int first, int position,
+               const std::array<records::SevenCells, 3>& cells, const records::RecordHours& hours) {
+  const auto& [month, year, to_date] = cells;
+  for (int k = 0; k < 7; ++k) {
+    const std::size_t c = static_cast<std::size_t>(first + k);
+    page.month_hours[level][c] = month.hours[k];
+    page.month_amounts[level][c] = month.amounts[k];
+    page.year_hours[level][c] = year.hours[k];
+    page.year_amounts[level][c] = year.amounts[k];
+    page.to_date_hours[level][c] = to_date.hours[k];
+    page.to_date_amounts[level][c] = to_date.amounts[k];
+    page.to_date_totals[level] += to_date.hours[k];
+    page.to_date_amount_totals[level] += to_date.amounts[k];
+    page.month_totals[level] += month.hours[k];
+    page.year_totals[level] += year.hours[k];
+    page.month_amount_totals[level] += month.amounts[k];
+    page.year_amount_totals[level] += year.amounts[k];
+    for (int slot = 1; slot <= 12; ++slot)
+      page.slot_hours[slot - 1][level][c] = hours[records::value_number(slot, position + k) - 1];
+  }
+}
+
+}  // namespace
+
 MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
   MemberPage page;
   std::string& problem = page.problem;
@@ -365,24 +393,7 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
       records::add_month_cells(rec, position, 1, month_slot, page.rates.data(), to_date);
       records::RecordHours hours{};
       records::slot_hours(rec, 1, 12, hours);
-      for (int k = 0; k < 7; ++k) {
-        const std::size_t c = static_cast<std::size_t>(first - 1 + k);
-        page.month_hours[level - 1][c] = month.hours[k];
-        page.month_amounts[level - 1][c] = month.amounts[k];
-        page.year_hours[level - 1][c] = year.hours[k];
-        page.year_amounts[level - 1][c] = year.amounts[k];
-        page.to_date_hours[level - 1][c] = to_date.hours[k];
-        page.to_date_amounts[level - 1][c] = to_date.amounts[k];
-        page.to_date_totals[level - 1] += to_date.hours[k];
-        page.to_date_amount_totals[level - 1] += to_date.amounts[k];
-        page.month_totals[level - 1] += month.hours[k];
-        page.year_totals[level - 1] += year.hours[k];
-        page.month_amount_totals[level - 1] += month.amounts[k];
-        page.year_amount_totals[level - 1] += year.amounts[k];
-        for (int slot = 1; slot <= 12; ++slot)
-          page.slot_hours[slot - 1][level - 1][c] =
-              hours[records::value_number(slot, position + k) - 1];
-      }
+      put_cells(page, level - 1, first - 1, position, {month, year, to_date}, hours);
     }
   }
   if (data01.changed() || data02.changed())

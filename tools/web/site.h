@@ -1,65 +1,34 @@
-// The department's web view: one router over one function a page. Each page is
-// made from the department's files as they stand at the request; nothing in a
-// URL names a file: members are found by ID, report runs by number, files by the
-// list the site made itself.
+// The department's web view: the route table (routes.h) over one function a page
+// (pages/). Each page is made from the department's files as they stand at the
+// request; nothing in a URL names a file: members are found by ID, report runs by
+// number, files by the list the site made itself.
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "tools/web/department.h"
 #include "tools/web/http.h"
+#include "tools/web/pages/page.h"
+#include "tools/web/printed.h"
 
 namespace web {
 
-// A report run of the printout, as its outline names it.
-struct PrintedRun {
-  std::string title;                   // UTF-8
-  long first_page = 0, last_page = 0;  // from 1, as trainrec pages numbers them
-};
-struct PrintedRuns {
-  std::string error;             // why the printout cannot be read; empty when read
-  std::vector<PrintedRun> runs;  // in the printout's order
-};
-
-// What the site takes from the commands beside it.
-struct Helpers {
-  // What trainrec check says of the department in a directory, a line a finding.
-  std::function<std::vector<std::string>(const std::filesystem::path&)> check;
-  // The report runs of DIR/PRINTER.TXT.
-  std::function<PrintedRuns(const std::filesystem::path&)> printed_runs;
-  // Pages first to last of DIR/PRINTER.TXT as text (as trainrec pages shows
-  // them) or as a PDF; false, with the reason in error, when they cannot be made.
-  std::function<bool(const std::filesystem::path&, long first, long last, bool pdf,
-                     std::string& bytes, std::string& error)>
-      printed_pages;
-};
-
-struct SiteOptions {
-  std::filesystem::path dir;
-  std::string name;  // the department as the pages name it (the directory given)
-  Date as_of;        // when the query names none
-  bool include_private = false;
-};
-
 class Site {
  public:
-  Site(SiteOptions options, Helpers helpers);
+  explicit Site(SiteOptions options);
   Response respond(const Request& request);
   // How many times the whole-department figures were taken.
   int snapshots_taken() const { return cache_.taken(); }
 
  private:
   SiteOptions options_;
-  Helpers helpers_;
   SnapshotCache cache_;
   FilesCache files_;
+  PdfChecks pdf_checks_;
   // Pages made from one state of the files, by address: dropped when the state
   // they were made of goes.
   class KeptPages {
@@ -77,6 +46,7 @@ class Site {
     std::shared_ptr<const void> of_;
     std::unordered_map<std::string, Response> pages_;
   };
+  // The pages made of the snapshot, and those made of the files.
   KeptPages department_pages_, member_pages_;
 };
 

@@ -1,0 +1,85 @@
+// The answers the pages are made of.
+#include "tools/web/pages/page.h"
+
+#include "tools/check/check.h"
+#include "tools/web/html.h"
+
+namespace web {
+
+std::optional<Response> take_apart(std::string_view target, const Date& as_of, Asked& asked) {
+  std::optional<std::vector<std::string>> segments = path_segments(target);
+  if (!segments) return plain(404, "no such page");
+  std::optional<Query> query = query_fields(target);
+  if (!query) return plain(400, "the query of the address is not understood");
+  asked.segments = std::move(*segments);
+  asked.query = std::move(*query);
+  asked.path = std::string(target.substr(0, target.find('?')));
+  asked.as_of = as_of;
+  if (const std::string a = query_value(asked.query, "as_of"); !a.empty()) {
+    if (std::optional<Date> d = parse_date(a))
+      asked.as_of = *d;
+    else
+      asked.notice = "The date \"" + a +
+                     "\" is not understood (MMDDYY or YYYY-MM-DD): " + shown_date(as_of) +
+                     " is shown.";
+  }
+  return std::nullopt;
+}
+
+Response plain(int status, std::string text) {
+  return Response{.status = status,
+                  .content_type = "text/plain; charset=utf-8",
+                  .body = std::move(text) + "\n",
+                  .headers = {}};
+}
+
+Response html_page(const PageRequest& r, std::string title, const std::string& body, int status) {
+  const Asked& a = r.asked;
+  const std::string b = a.notice.empty() ? body
+                                         : "<p class=\"notice\" role=\"alert\">" +
+                                               escaped(a.notice) + "</p>\n" + body;
+  const PageFrame frame{.title = std::move(title),
+                        .department = r.options.name,
+                        .as_of = shown_date(a.as_of),
+                        .as_of_iso = iso_text(a.as_of),
+                        .path = a.path,
+                        .keep = a.query};
+  return Response{.status = status,
+                  .content_type = "text/html; charset=utf-8",
+                  .body = page(frame, b),
+                  .headers = {}};
+}
+
+Response download(std::string bytes, std::string type, std::string name) {
+  return Response{.status = 200,
+                  .content_type = std::move(type),
+                  .body = std::move(bytes),
+                  .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+}
+
+std::string problem_html(const PageRequest& r, const std::string& problem) {
+  std::string out = "<div class=\"notice\" role=\"alert\"><p>" + escaped(problem) + "</p>";
+  const std::vector<std::string> findings = trainrec::check_department(r.options.dir);
+  if (!findings.empty()) {
+    out += "<p>trainrec check says:</p><ul>";
+    for (std::size_t i = 0; i < findings.size() && i < 20; ++i)
+      out += "<li>" + escaped(findings[i]) + "</li>";
+    if (findings.size() > 20)
+      out += "<li>and " + std::to_string(findings.size() - 20) + " more</li>";
+    out += "</ul>";
+  }
+  return out + "</div>\n";
+}
+
+Response unreadable(const PageRequest& r, const std::string& title, const std::string& problem) {
+  return html_page(r, title, problem_html(r, problem), 503);
+}
+
+std::string notes_html(const PageRequest& r, const Snapshot& s) {
+  if (s.notes.empty()) return {};
+  std::string words;
+  for (const std::string& n : s.notes) words += (words.empty() ? "" : "; ") + n;
+  return problem_html(r, "Figures passed over damaged records: " + words);
+}
+
+}  // namespace web

@@ -1,0 +1,135 @@
+// The printout: the report runs of PRINTER.TXT, each as text or a PDF, and the
+// PDFs of trainrec run; without --private, those that show private fields are
+// listed but withheld.
+#include <algorithm>
+#include <mutex>
+
+#include "records/files.h"
+#include "tools/web/html.h"
+#include "tools/web/pages/page.h"
+#include "tools/web/pages/pieces.h"
+
+namespace web {
+
+namespace {
+
+// Why a run or a PDF is withheld, and how to see it.
+std::string withheld_words(unsigned fields) {
+  return "withheld: " + withheld_because(fields) + "; trainrec serve --private shows them";
+}
+
+std::string runs_section(const PageRequest& r) {
+  const PrintedRuns runs = printed_runs(r.options.dir);
+  const bool only_public = !r.options.include_private;
+  std::string out = "<h2>Report runs in PRINTER.TXT</h2>\n";
+  if (!runs.error.empty()) return out + "<p class=\"notice\">" + escaped(runs.error) + "</p>\n";
+  if (runs.runs.empty()) return out + "<p>Nothing has been printed.</p>\n";
+  if (only_public && std::any_of(runs.runs.begin(), runs.runs.end(),
+                                 [](const PrintedRun& run) { return run.private_fields != 0; }))
+    out +=
+        "<p class=\"notice\">The runs whose pages show social security numbers, birth dates, "
+        "driver's licences or other private fields are withheld: started with --private, "
+        "trainrec serve shows them.</p>\n";
+  out += "<table><thead><tr>" + th("Run", true) + th("Report") + th("Pages") + th("Open") +
+         "</tr></thead><tbody>";
+  for (std::size_t i = runs.runs.size(); i-- > 0;) {
+    const PrintedRun& run = runs.runs[i];
+    const std::string n = std::to_string(i + 1);
+    const std::string open =
+        only_public && run.private_fields
+            ? escaped(withheld_words(run.private_fields))
+            : link("/printed/" + n + ".txt", "text") + " " + link("/printed/" + n + ".pdf", "PDF");
+    out += "<tr>" + td(n, true) + td(escaped(run.title)) +
+           td(std::to_string(run.first_page) + "-" + std::to_string(run.last_page)) + td(open) +
+           "</tr>";
+  }
+  return out + "</tbody></table>\n";
+}
+
+// The bytes of a PDF of the list, read whole; false when it cannot be read.
+bool read_pdf(const PageRequest& r, const std::string& name, std::string& bytes) {
+  records::RandomFile file;
+  {
+    std::lock_guard<std::mutex> lock(file_open_mutex());
+    if (!file.open((r.options.dir / name).string(), 1)) return false;
+  }
+  bytes.assign(file.record(1).data(), file.size_bytes());
+  return true;
+}
+
+// The private fields a PDF of the list shows; none with --private.
+unsigned pdf_fields(const PageRequest& r, const std::string& bytes) {
+  return r.options.include_private ? 0 : r.pdf_checks->private_fields(bytes);
+}
+
+std::string pdfs_section(const PageRequest& r) {
+  std::string out = "<h2>PDFs of the runs of the suite</h2>\n";
+  const std::vector<std::string> pdfs = run_pdfs(r.options.dir);
+  if (pdfs.empty()) return out + "<p>None.</p>\n";
+  out += "<ul>";
+  for (std::size_t i = 0; i < pdfs.size(); ++i) {
+    std::string bytes;
+    const unsigned fields =
+        !r.options.include_private && read_pdf(r, pdfs[i], bytes) ? pdf_fields(r, bytes) : 0;
+    out += "<li>" +
+           (fields ? escaped(pdfs[i]) + " (" + escaped(withheld_words(fields)) + ")"
+                   : link("/printed/files/" + std::to_string(i + 1), escaped(pdfs[i]))) +
+           "</li>";
+  }
+  return out + "</ul>\n";
+}
+
+// A run's pages as text or as a PDF.
+Response printed_run(const PageRequest& r, bool as_pdf) {
+  const PrintedRuns runs = printed_runs(r.options.dir);
+  if (!runs.error.empty()) return plain(503, runs.error);
+  if (static_cast<std::size_t>(r.number) > runs.runs.size())
+    return plain(404, "no such report run");
+  const PrintedRun& run = runs.runs[static_cast<std::size_t>(r.number - 1)];
+  const bool only_public = !r.options.include_private;
+  const std::string withheld = "Report run " + std::to_string(r.number) + " is ";
+  if (only_public && run.private_fields)
+    return plain(403, withheld + withheld_words(run.private_fields) + ".");
+  std::string bytes, error;
+  unsigned shown = 0;
+  switch (printed_pages(r.options.dir, run.first_page, run.last_page, as_pdf, only_public, bytes,
+                        error, shown)) {
+    case PagesMade::FAILED:
+      return plain(503, error);
+    case PagesMade::WITHHELD:
+      return plain(403, withheld + withheld_words(shown) + ".");
+    case PagesMade::MADE:
+      break;
+  }
+  if (as_pdf)
+    return download(std::move(bytes), "application/pdf",
+                    "report-run-" + std::to_string(r.number) + ".pdf");
+  return Response{.status = 200,
+                  .content_type = "text/plain; charset=utf-8",
+                  .body = std::move(bytes),
+                  .headers = {}};
+}
+
+}  // namespace
+
+Response printed_page(const PageRequest& r) {
+  return html_page(r, "Printed reports", runs_section(r) + pdfs_section(r));
+}
+
+Response printed_run_text(const PageRequest& r) { return printed_run(r, false); }
+Response printed_run_pdf(const PageRequest& r) { return printed_run(r, true); }
+
+Response printed_file(const PageRequest& r) {
+  const std::optional<int> n = id_number(r.segment);
+  const std::vector<std::string> pdfs = run_pdfs(r.options.dir);
+  if (!n || static_cast<std::size_t>(*n) > pdfs.size()) return plain(404, "no such file");
+  const std::string& name = pdfs[static_cast<std::size_t>(*n - 1)];
+  std::string bytes;
+  if (!read_pdf(r, name, bytes)) return plain(503, name + " cannot be read");
+  // What is checked is the bytes sent.
+  if (const unsigned fields = pdf_fields(r, bytes))
+    return plain(403, name + " is " + withheld_words(fields) + ".");
+  return download(std::move(bytes), "application/pdf", name);
+}
+
+}  // namespace web
