@@ -1,8 +1,8 @@
 // The trainrec command: the demo department is the same for the same size, is
 // never written over by accident, and passes the check, which finds each kind of
 // planted fault.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,8 +272,9 @@ TEST(Trainrec, DemoForceRefusesADirectoryInUseWhichIsReadAsEver) {
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // as a run holds it
   Result r = run("demo dept --members 9 --force");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec: dept: reports are in use in this directory (another run holds "
-                      "REPORTS.LCK); nothing written\n");
+  EXPECT_EQ(r.output,
+            "trainrec: dept: reports are in use in this directory (another run holds "
+            "REPORTS.LCK); nothing written\n");
   EXPECT_EQ(read("dept/DATA01.DAT"), before);
   EXPECT_EQ(run("export dept -o out.sqlite").status, 0);
   EXPECT_EQ(run("pdf dept -o out.pdf").status, 0);
@@ -331,7 +332,8 @@ TEST(Trainrec, MembersFindsIdNumbersByAPartOfTheName) {
       // As the name is shown, in any case: Ü is byte 0x9A of code page 437.
       {"dept \xc3\x9c", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
       {"dept m\xc3\xbcller", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
-      {"dept \"$(printf '\\232')\"", 0, header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
+      {"dept \"$(printf '\\232')\"", 0,
+       header + "    7  M\xc3\x9cLLER, [2J ANN       A      listed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -394,7 +396,8 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
       told += "trainrec: d/" + spelled + ": the suite needs the name " + name + "\n";
       moves += "mv d/" + spelled + " d/" + name + "\n";
     }
-    const std::string expected = told + "trainrec: to give them the names the suite opens:\n" + moves;
+    const std::string expected =
+        told + "trainrec: to give them the names the suite opens:\n" + moves;
     std::map<std::string, std::string> before;
     for (const auto& e : fs::directory_iterator("d")) before[e.path().string()] = read(e.path());
     for (const auto& [words, after] : commands) {
@@ -418,8 +421,9 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
   fs::copy_file("d/DATA05.DAT", "d/data05.dat");
   Result r = run("check d");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
-                      "file has: one of the two is not this department's\n");
+  EXPECT_EQ(r.output,
+            "trainrec: d/data05.dat: the suite needs the name DATA05.DAT, which another "
+            "file has: one of the two is not this department's\n");
 }
 
 // A command line that is wrong says what is wrong, and shows the usage of that
@@ -432,7 +436,8 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
   const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
   const std::string exports =
-      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
+      "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] "
+      "[--damaged]\n"
       "                       [--private]\n"
       "       trainrec export --schema\n";
   struct Case {
@@ -451,7 +456,8 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "trainrec export: an output is needed: -o FILE.sqlite, -o - or --csv DIR\n" + exports},
       {"export demo -o x.csv", 2,
        "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
-       "file a table into DIR\n" + exports},
+       "file a table into DIR\n" +
+           exports},
       {"export demo -o", 2, "trainrec export: -o needs a FILE\n" + exports},
       {"export demo --csv -", 2,
        "trainrec export: --csv takes a directory, not standard output\n" + exports},
@@ -469,13 +475,15 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "trainrec pages: pages 2-3 of 3\n---- page 2 ----\nTWO\n---- page 3 ----\nTHREE\n"},
       {"members smith demo", 2,
        "trainrec members: smith is no directory but demo is: the directory comes first "
-       "(trainrec members demo smith)\n" + members},
+       "(trainrec members demo smith)\n" +
+           members},
       {"members smith", 1,
        "trainrec members: no directory smith, and the current directory holds no department (no "
        "DATA01.DAT) to find \"smith\" in\n"},
       {"members nowhere smith", 1, "trainrec members: nowhere: no such directory\n"},
       {"members demo a b", 2, "trainrec members: 'b' is one word too many\n" + members},
-      {"run demo more", 2, "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
+      {"run demo more", 2,
+       "trainrec run: 'more' is one word too many\nusage: trainrec run [DIR]\n"},
       {"check -v", 2, "trainrec check: no option -v\nusage: trainrec check [DIR]\n"},
       {"demo", 2,
        "trainrec demo: DIR is needed: the directory to write\n"
@@ -535,10 +543,11 @@ TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
     c.plant();
     Result r = command::run(command::trainrec_path() + " members 2>warned >listed", false);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read("warned"), c.warning.empty() ? ""
-                                                : "trainrec members: the reports that ask for an ID "
-                                                  "number cannot find " + c.warning +
-                                                      " (trainrec check tells more)\n");
+    EXPECT_EQ(read("warned"), c.warning.empty()
+                                  ? ""
+                                  : "trainrec members: the reports that ask for an ID "
+                                    "number cannot find " +
+                                        c.warning + " (trainrec check tells more)\n");
     const std::string listed = read("listed");
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 5) << listed;
   }
@@ -546,7 +555,8 @@ TEST(Trainrec, MembersAndExportTellWhatTheReportsWouldMiss) {
   kit::ScratchDir dir;
   ASSERT_EQ(run("demo . --members 4").status, 0);
   kit::write_bytes("DATA00.DAT", "");
-  Result r = command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
+  Result r =
+      command::run(command::trainrec_path() + " export -o out.sqlite --damaged 2>told", false);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read("told"), "trainrec: the table parameters is empty: DATA00.DAT is empty\n");
 }
@@ -560,7 +570,8 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
   kit::write_bytes("empty.TXT", "");
   kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
   const std::string usage =
-      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n";
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--copies N]\n"
+      "                      [--sides one|two] [--media NAME] [--timeout S] [--yes]\n";
   struct Case {
     std::string args;
     int status;
@@ -572,10 +583,29 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
       {"d -d \"\"", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
       {"d -d A -d B", 2, "trainrec print: one printer: -d once\n" + usage},
       {"d --yes --yes", 2, "trainrec print: --yes once\n" + usage},
-      {"d --copies 2", 2, "trainrec print: no option --copies\n" + usage},
+      {"d --copies 0", 2, "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies", 2, "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies 9999999999", 2,
+       "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies 2 --copies 2", 2, "trainrec print: --copies once\n" + usage},
+      {"d --sides both", 2, "trainrec print: --sides is one or two\n" + usage},
+      {"d --sides one --sides two", 2, "trainrec print: --sides once\n" + usage},
+      {"d --media plain", 2,
+       "trainrec print: --media plain: not the name of a medium (A4, Letter, "
+       "iso_a4_210x297mm)\n" +
+           usage},
+      {"d --media", 2,
+       "trainrec print: --media needs the name of a medium (A4, Letter, iso_a4_210x297mm)\n" +
+           usage},
+      {"d --media A4 --media A4", 2, "trainrec print: --media once\n" + usage},
+      {"d --timeout 0", 2,
+       "trainrec print: --timeout needs seconds, 1 or more (at most a day)\n" + usage},
+      {"d --timeout 1 --timeout 1", 2, "trainrec print: --timeout once\n" + usage},
+      {"d --colour", 2, "trainrec print: no option --colour\n" + usage},
       {"run.pdf --pages 1", 2,
        "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
       {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},
+      {"run.pdf", 1, "trainrec print: run.pdf: not a PDF that can be read\n"},
       {"empty.TXT", 1, "trainrec print: empty.TXT is empty: nothing has been printed\n"},
       {"d --pages 2", 1, "trainrec print: pages 2-2 are not within the 1 page of d/PRINTER.TXT\n"},
   };
