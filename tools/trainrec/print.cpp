@@ -4,6 +4,7 @@
 // made of it. The job is then followed until the printer ends it.
 #include <cups/cups.h>
 #include <signal.h>
+#include <strings.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -97,7 +98,11 @@ std::string signal_name(int signal) {
 // How long the printer has kept silent on a connection, by the time of its last
 // sign; and whether a signal came since the watch began.
 struct Watch {
-  explicit Watch(double seconds) : limit(seconds) {}
+  void begin(double seconds) {
+    limit = seconds;
+    stops_before = stops;
+    sign();
+  }
   void sign() {
     since = Clock::now();
     silent = false;
@@ -105,9 +110,9 @@ struct Watch {
   bool stopped() const { return stops != stops_before; }
   bool over() const { return std::chrono::duration<double>(Clock::now() - since).count() >= limit; }
 
-  double limit;
+  double limit = SILENCE;
   Clock::time_point since = Clock::now();
-  sig_atomic_t stops_before = stops;
+  sig_atomic_t stops_before = 0;
   bool silent = false;  // a wait was given up at the limit
 };
 
@@ -222,9 +227,13 @@ std::vector<std::string> texts(ipp_t* answer, const char* name) {
   return found;
 }
 
+// The first value, without blanks at its ends.
 std::string text(ipp_t* answer, const char* name) {
   std::vector<std::string> found = texts(answer, name);
-  return found.empty() ? std::string() : found[0];
+  if (found.empty()) return {};
+  const std::size_t from = found[0].find_first_not_of(" \t\r\n");
+  if (from == std::string::npos) return {};
+  return found[0].substr(from, found[0].find_last_not_of(" \t\r\n") - from + 1);
 }
 
 int number(ipp_t* answer, const char* name, int otherwise) {
@@ -310,17 +319,18 @@ class Printer {
   // Why the printer cannot be used, or an empty string.
   std::string find(const std::optional<std::string>& wanted) {
     by_uri_ = wanted && wanted->find("://") != std::string::npos;
-    Watch watch(silence_);
+    Watch& watch = watch_;
+    watch.begin(silence_);
     if (by_uri_) {
       // A printer without a queue is spoken to directly, a queue through CUPS.
       dest_ = cupsGetDestWithURI(nullptr, wanted->c_str());
       if (!dest_) return *wanted + ": not a printer's address (ipp://HOST/ipp/print)";
       name_ = *wanted;
-      if (!connect(watch))
+      if (!connect())
         return name_ + ": no printer answers there (" + cupsLastErrorString() +
                "): see that it is on and the address is right";
     } else {
-      if (!connect(watch)) return no_service("");
+      if (!connect()) return no_service("");
       dest_ = cupsGetNamedDest(http_, wanted ? wanted->c_str() : nullptr, nullptr);
       if (!dest_) {
         if (watch.silent) return no_service(" within " + seconds_text(silence_));
@@ -381,8 +391,8 @@ class Printer {
         options, [n](cups_option_t* o) { cupsFreeOptions(n, o); });
 
     catch_stops();
-    Watch watch(silence_);
-    httpSetTimeout(http_, STEP, keep_waiting, &watch);
+    Watch& watch = watch_;
+    watch.begin(silence_);
     // A printer without a queue takes one job at a time and is busy until the
     // one before is done.
     ipp_status_t created = IPP_STATUS_OK;
@@ -401,14 +411,23 @@ class Printer {
       return {name_ + " refused the job: " + cupsLastErrorString(), "", 0};
     }
 
-    std::string why = send(job, document, form, media, two_sided, watch);
+    bool ours = false;  // the pages could not be made
+    std::string why = send(job, document, form, media, two_sided, watch, ours);
     if (watch.stopped()) return stopped(job);
+    if (ours) {
+      const bool cancelled = cancel(job);
+      return {why + (cancelled
+                         ? ": job " + std::to_string(job) + " is cancelled at " + name_
+                         : ": job " + std::to_string(job) + " could not be cancelled at " + name_),
+              "", 0};
+    }
     if (!why.empty()) return {gone(job, why), "", 0};
     return follow(job, watch);
   }
 
  private:
-  bool connect(Watch& watch) {
+  // A connection to the printer, or to CUPS for a queue, its waits watched.
+  bool connect() {
     const int msec = static_cast<int>(silence_ * 1000);
     if (by_uri_) {
       http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_DEVICE, msec, &stop_connecting, nullptr, 0,
@@ -417,14 +436,14 @@ class Printer {
       http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec,
                            &stop_connecting);
     }
-    if (http_) httpSetTimeout(http_, STEP, keep_waiting, &watch);
+    if (http_) httpSetTimeout(http_, STEP, keep_waiting, &watch_);
     return http_ != nullptr;
   }
 
   // Writes the document, as PDF or as raster; why it did not go, or an empty
   // string.
   std::string send(int job, const Document& document, const raster::Form& form,
-                   const raster::Media& media, bool two_sided, Watch& watch) {
+                   const raster::Media& media, bool two_sided, Watch& watch, bool& ours) {
     watch.sign();
     if (cupsStartDestDocument(http_, dest_, info_, job, document.name.c_str(),
                               raster::document_format(form.kind), 0, nullptr,
@@ -457,7 +476,10 @@ class Printer {
     // The printer's answer says more than a failed write: it is read after one
     // too.
     std::string wrote = refused ? failure(watch) : std::string();
-    if (!refused && !why.empty()) return why;  // the pages could not be made
+    if (!refused && !why.empty()) {
+      ours = true;
+      return why;
+    }
     if (!refused || !watch.silent) {
       watch.sign();
       if (cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK && !watch.stopped()) {
@@ -489,8 +511,20 @@ class Printer {
       }
       if (!answer || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(answer);
-        const std::string why = failure(watch);
-        return {gone(job, why == STOPPED_ANSWERING ? why + " after the job was sent" : why), "", 0};
+        const ipp_status_t status = cupsLastError();
+        // A printer that forgets a job once printed, or tells nothing of jobs.
+        if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_GONE) return {};
+        if (watch.silent || status < IPP_STATUS_ERROR_BAD_REQUEST || unreachable(status)) {
+          const bool cancelled = cancel(job);
+          return {name_ + " stopped answering after job " + std::to_string(job) + " was sent" +
+                      (watch.silent ? " (nothing for " + seconds_text(silence_) + ")" : "") +
+                      (cancelled ? "; the job is cancelled" : "; the job could not be cancelled"),
+                  "", 0};
+        }
+        return {"",
+                name_ + " tells nothing of job " + std::to_string(job) + " (" +
+                    cupsLastErrorString() + ")",
+                0};
       }
       const int state = number(answer, "job-state", IPP_JSTATE_PENDING);
       std::vector<std::string> reasons = texts(answer, "job-state-reasons");
@@ -547,8 +581,8 @@ class Printer {
     http_t* const sending = http_;
     http_ = nullptr;
     stop_connecting = 0;
-    Watch watch(std::min(silence_, CANCEL_SILENCE));
-    const bool cancelled = connect(watch) && cupsCancelDestJob(http_, dest_, job) == IPP_STATUS_OK;
+    watch_.begin(std::min(silence_, CANCEL_SILENCE));
+    const bool cancelled = connect() && cupsCancelDestJob(http_, dest_, job) == IPP_STATUS_OK;
     if (sending) httpClose(sending);
     return cancelled;
   }
@@ -611,13 +645,16 @@ class Printer {
 
   std::string stopped_printer() const {
     std::string why = about_.message;
-    if (!about_.reasons.empty()) why += (why.empty() ? "" : "; ") + joined(about_.reasons);
+    for (const std::string& reason : about_.reasons)
+      if (strcasecmp(reason.c_str(), about_.message.c_str()) != 0)
+        why += (why.empty() ? "" : "; ") + reason;
     return name_ + " is stopped" + (why.empty() ? "" : " (" + why + ")") +
            (by_uri_ ? ": see to the printer, then print again"
                     : ": start it with cupsenable " + name_ + ", or name another with -d");
   }
 
   double silence_;
+  Watch watch_;  // of the connection's waits
   bool by_uri_ = false;
   http_t* http_ = nullptr;
   cups_dest_t* dest_ = nullptr;
