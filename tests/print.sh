@@ -6,42 +6,28 @@
 #   asked: the commands find the test's cupsd through CUPS_SERVER, read no
 #   client.conf or lpoptions of the system (CUPS_SERVERROOT, HOME) and no
 #   printer from LPDEST or PRINTER;
-# - driverless printers (ippeveprinter), reached by their IPP addresses, each
-#   keeping what it gets in a spool of its own: PDF takes PDF; PWG is
-#   ippeveprinter as it comes (PWG raster and Apple raster, one side, one copy);
-#   URF takes Apple raster only and prints on both sides; JPEG takes JPEG only;
-#   FAILING takes PWG raster and its print command fails. They will not start
-#   without a DNS-SD daemon, so they run in a mount namespace of their own whose
-#   /run is a directory of the test, with a message bus and an avahi-daemon (on
-#   lo only) there. Where no mount namespace can be made, cupsd's queue stands
-#   in for PDF by its IPP address and the others are left out.
+# - driverless printers (ippeveprinter, in a namespace of their own: see
+#   printers.bash), reached by their IPP addresses, each keeping what it gets in
+#   a spool of its own: PDF takes PDF; PWG is ippeveprinter as it comes (PWG
+#   raster and Apple raster, one side, one copy); URF takes Apple raster only and
+#   prints on both sides; JPEG takes JPEG only; FAILING takes PWG raster and its
+#   print command fails. Where no mount namespace can be made, cupsd's queue
+#   stands in for PDF by its IPP address and the others are left out.
 #
 # usage: print.sh BIN_DIR
 source "$(dirname "$0")/e2e/lib/tmux.bash"
+source "$(dirname "$0")/printers.bash"
 e2e_init "$1" trainrec raster_pages
 
 CUPS="$E2E_TMP/cups"
 IPP="$E2E_TMP/ipp"
 CUPSD_PID=
-NS_PID=
 stop_cupsd() {
   [ -n "$CUPSD_PID" ] || return 0
   kill -CONT "$CUPSD_PID" 2>/dev/null
   kill "$CUPSD_PID" 2>/dev/null
   wait "$CUPSD_PID" 2>/dev/null
   CUPSD_PID=
-}
-# The driverless printers, and the avahi-daemon and message bus of their
-# namespace. The shell that started those two ends once they have.
-stop_printers() {
-  local pid
-  for pid in $(cat "$IPP"/*.pid 2>/dev/null); do
-    kill -CONT "$pid" 2>/dev/null
-    kill "$pid" 2>/dev/null
-  done
-  for pid in $(cat "$IPP"/*.pid 2>/dev/null) $NS_PID; do wait "$pid" 2>/dev/null; done
-  rm -f "$IPP"/*.pid
-  NS_PID=
 }
 trap 'stop_cupsd; stop_printers; e2e_cleanup' EXIT
 
@@ -103,84 +89,7 @@ start_cupsd() {
   fail "cupsd did not start: $(cat "$CUPS/log/cupsd.out")"
 }
 
-mkdir -p "$IPP/run/dbus"
-cat >"$IPP/dbus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=/run/dbus/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-EOF
-printf '[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\npublish-workstation=no\n' \
-  >"$IPP/avahi.conf"
-# Runs in the namespace: /run is the test's, then the bus and the daemon start
-# there; it ends when they have. The printers join the namespace (nsenter).
-cat >"$IPP/start.sh" <<'EOF'
-ipp=$1
-mount --bind "$ipp/run" /run || exit 1
-dbus-daemon --config-file="$ipp/dbus.conf" --nofork --nopidfile >>"$ipp/log" 2>&1 &
-echo $! >"$ipp/dbus.pid"
-for ((i = 0; i < 100; i++)); do [ -S /run/dbus/system_bus_socket ] && break; sleep 0.05; done
-avahi-daemon -f "$ipp/avahi.conf" --no-drop-root --no-chroot --no-rlimits >>"$ipp/log" 2>&1 &
-echo $! >"$ipp/avahi.pid"
-for ((i = 0; i < 100; i++)); do avahi-daemon -c 2>/dev/null && break; sleep 0.05; done
-touch "$ipp/ready"
-wait  # until both have ended; this shell takes their ends
-EOF
-
-NAMESPACE=yes
-unshare -m --propagation private true 2>/dev/null || NAMESPACE=
-start_namespace() {
-  local i
-  unshare -m --propagation private bash "$IPP/start.sh" "$IPP" 2>>"$IPP/log" &
-  NS_PID=$!
-  for ((i = 0; i < 100; i++)); do
-    [ -e "$IPP/ready" ] && return 0
-    kill -0 "$NS_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "the namespace of the driverless printers did not start: $(cat "$IPP/log")"
-}
-
-# Starts the driverless printer NAME with more words for ippeveprinter on a free
-# loopback port, its address in URI[NAME], its process in PID[NAME]; waits until
-# it answers. (-c: a job is done once the command has run over it, rather than
-# after the seconds the printer takes to show it printing.)
-declare -A URI=() PID=()
-start_printer() {
-  local name=$1 try i pid port
-  shift
-  mkdir -p "$IPP/spool-$name"
-  for ((try = 0; try < 5; try++)); do
-    port=$((20000 + (RANDOM * 7 + $$ + try * 103) % 40000))
-    nsenter -t "$NS_PID" -m ippeveprinter -p "$port" -d "$IPP/spool-$name" -k -r off "$@" "$name" \
-      >>"$IPP/log" 2>&1 &
-    pid=$!
-    echo "$pid" >"$IPP/$name.pid"
-    for ((i = 0; i < 100; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      if ipptool -q -T 2 "ipp://127.0.0.1:$port/ipp/print" get-printer-attributes.test 2>/dev/null; then
-        URI[$name]="ipp://127.0.0.1:$port/ipp/print"
-        PID[$name]=$pid
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  fail "the driverless printer $name did not start: $(cat "$IPP/log")"
-}
-# The document of job N of a driverless printer as it got it: spooled NAME N EXT.
-ipp_spooled() { ls "$IPP/spool-$1/$2"-*."$3" 2>/dev/null; }
+printers_init "$IPP"
 
 export HOME="$E2E_TMP/home" CUPS_SERVERROOT="$CUPS/client"
 unset LPDEST PRINTER
@@ -189,6 +98,8 @@ if [ -n "$NAMESPACE" ]; then
   printf '#!/bin/sh\necho "ERROR: the fuser is cold" >&2\nexit 3\n' >"$IPP/fail.sh"
   chmod +x "$IPP/fail.sh"
   start_namespace
+  # (-c: a job is done once its command has run over it, rather than after the
+  # seconds the printer takes to show it printing.)
   start_printer PDF -f application/pdf -c /bin/true
   start_printer PWG -c /bin/true
   start_printer URF -f image/urf -2 -c /bin/true
