@@ -95,6 +95,13 @@ std::unique_ptr<poppler::document> open_pdf(std::string_view pdf) {
 
 }  // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// poppler finds its fonts through fontconfig, which keeps what it allocates until
+// the program ends: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 std::string choose_form(const Offer& offer, Form& form) {
   form = Form{};
   if (holds(offer.formats, "application/pdf")) return {};
