@@ -570,8 +570,9 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
   kit::write_bytes("empty.TXT", "");
   kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
   const std::string usage =
-      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--copies N]\n"
-      "                      [--sides one|two] [--media NAME] [--timeout S] [--yes]\n";
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+      "                      [--copies N] [--sides one|two] [--media NAME]\n"
+      "                      [--timeout S] [--yes]\n";
   struct Case {
     std::string args;
     int status;

@@ -84,8 +84,9 @@ const Command COMMANDS[] = {
      "               ends there\n"
      "  --last N     only the last N pages\n"},
     {"print", print, "send the printed pages to a printer",
-     "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--copies N]\n"
-     "               [--sides one|two] [--media NAME] [--timeout S] [--yes]\n",
+     "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+     "               [--copies N] [--sides one|two] [--media NAME]\n"
+     "               [--timeout S] [--yes]\n",
      "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, to a printer as one job: the PDF that trainrec\n"
      "pdf makes of them, or FILE itself when it is a PDF (the PRINTED-*.pdf of a run).\n"
