@@ -12,7 +12,6 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -36,8 +35,9 @@ namespace {
 
 // Up to this many pages go to paper without a second thought.
 constexpr long PAGES_WITHOUT_ASKING = 20;
-// Seconds without a sign from the printer (a byte taken, an answer, a change in
-// the job) before it is given up, unless --timeout says otherwise.
+// Seconds the printer may keep silent (no byte taken, no answer) before it is
+// given up, and a job may stay as it is before it is left to the printer, unless
+// --timeout says otherwise.
 constexpr long SILENCE = 30;
 // The waits on a connection are cut into steps this long, so that a signal and
 // the end of the silence are seen in time.
@@ -132,14 +132,16 @@ std::string seconds_text(double seconds) {
   return std::to_string(static_cast<long>(seconds + 0.5)) + " s";
 }
 
-// What goes to the printer: its pages as PDFs, its page count and its names.
+// What goes to the printer: a PDF file as it is, or a printout's pages as PDFs
+// made of them; the page count and the names.
 using Piece = std::function<std::string(const std::string& pdf)>;
 struct Document {
   long pages = 0;
-  std::string title;  // the job's name
-  std::string name;   // the document's name
-  // Hands the pages in order to piece as PDFs of at most `most` pages each; the
-  // first error.
+  std::string title;                        // the job's name
+  std::string name;                         // the document's name
+  std::shared_ptr<const std::string> file;  // the PDF file given
+  // The printout's pages handed in order to piece as PDFs of at most `most` pages
+  // each; the first error.
   std::function<std::string(std::size_t most, const Piece& piece)> pdfs;
 };
 
@@ -188,7 +190,7 @@ std::string pdf_document(const fs::path& input, Document& document) {
   if (*pages == 0) return input.string() + ": a PDF without a page";
   document.pages = *pages;
   document.title = document.name = input.filename().string();
-  document.pdfs = [bytes](std::size_t, const Piece& piece) { return piece(*bytes); };
+  document.file = bytes;
   return {};
 }
 
@@ -393,6 +395,21 @@ class Printer {
     catch_stops();
     Watch& watch = watch_;
     watch.begin(silence_);
+    // A PDF is made whole before the job, so that the printer waits on no
+    // connection while it is made; a raster is made as it goes.
+    std::shared_ptr<const std::string> pdf = document.file;
+    if (form.kind == raster::Kind::PDF && !pdf) {
+      auto made = std::make_shared<std::string>();
+      if (std::string why = document.pdfs(pdf::MOST_PAGES,
+                                          [&](const std::string& part) {
+                                            *made = part;
+                                            return std::string();
+                                          });
+          !why.empty())
+        return {why, "", 0};
+      pdf = made;
+    }
+    if (watch.stopped()) return stopped(0);
     // A printer without a queue takes one job at a time and is busy until the
     // one before is done.
     ipp_status_t created = IPP_STATUS_OK;
@@ -412,7 +429,7 @@ class Printer {
     }
 
     bool ours = false;  // the pages could not be made
-    std::string why = send(job, document, form, media, two_sided, watch, ours);
+    std::string why = send(job, document, pdf, form, media, two_sided, watch, ours);
     if (watch.stopped()) return stopped(job);
     if (ours) {
       const bool cancelled = cancel(job);
@@ -442,8 +459,9 @@ class Printer {
 
   // Writes the document, as PDF or as raster; why it did not go, or an empty
   // string.
-  std::string send(int job, const Document& document, const raster::Form& form,
-                   const raster::Media& media, bool two_sided, Watch& watch, bool& ours) {
+  std::string send(int job, const Document& document, const std::shared_ptr<const std::string>& pdf,
+                   const raster::Form& form, const raster::Media& media, bool two_sided,
+                   Watch& watch, bool& ours) {
     watch.sign();
     if (cupsStartDestDocument(http_, dest_, info_, job, document.name.c_str(),
                               raster::document_format(form.kind), 0, nullptr,
@@ -463,14 +481,13 @@ class Printer {
     };
     std::string why;
     if (form.kind == raster::Kind::PDF) {
-      why = document.pdfs(pdf::MOST_PAGES, [&](const std::string& pdf) {
-        write(reinterpret_cast<const unsigned char*>(pdf.data()), pdf.size());
-        return std::string();
-      });
+      write(reinterpret_cast<const unsigned char*>(pdf->data()), pdf->size());
     } else {
       raster::Stream stream(form, media, two_sided, document.pages, write);
-      why =
-          document.pdfs(RASTER_PDF_PAGES, [&](const std::string& pdf) { return stream.add(pdf); });
+      why = document.file ? stream.add(*document.file)
+                          : document.pdfs(RASTER_PDF_PAGES, [&](const std::string& part) {
+                              return stream.add(part);
+                            });
     }
     if (watch.stopped()) return {};
     // The printer's answer says more than a failed write: it is read after one
