@@ -19,6 +19,8 @@ namespace raster {
 namespace {
 
 constexpr int WANTED_DPI = 300;
+// The pages of a PDF rendered from one reading of it.
+constexpr int PAGES_A_READING = 64;
 // The raster types made, in the order they are chosen.
 constexpr const char* PWG_TYPES[] = {"sgray_8", "black_1", "srgb_8"};
 // A transform of libcups' page header that is in force.
@@ -304,7 +306,12 @@ std::string Stream::add(std::string_view pdf) {
   }
   std::unique_ptr<poppler::document> document = open_pdf(pdf);
   if (!document) return "poppler cannot read the PDF";
-  for (int i = 0; i < document->pages(); ++i) {
+  const int pages = document->pages();
+  for (int i = 0; i < pages; ++i) {
+    // poppler keeps every page it has read until its document goes: a long PDF is
+    // read anew now and then, so that it holds no more than a few pages.
+    if (i > 0 && i % PAGES_A_READING == 0 && !(document = open_pdf(pdf)))
+      return "poppler cannot read the PDF";
     if (m.written >= m.pages) return "the PDF has more pages than were counted";
     std::unique_ptr<poppler::page> page(document->create_page(i));
     if (!page) return "poppler cannot read page " + std::to_string(i + 1) + " of the PDF";
