@@ -171,6 +171,25 @@ TEST(Raster, EachPageOfThePdfsIsAPageOfTheRasterWhereThePrinterPutsIt) {
   EXPECT_EQ(pages[3].top, pages[1].top);
 }
 
+TEST(Raster, ALongPdfGivesEachOfItsPagesInTurn) {
+  // 150 pages, page n with its X on line n % 5 + 1: past the pages poppler reads
+  // at one reading of the PDF.
+  std::vector<std::vector<std::string>> lines(150);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    lines[n].resize(n % 5);
+    lines[n].push_back("X");
+  }
+  const Form coarse{Kind::PWG, 75, 75, "sgray_8"};
+  const std::vector<RasterPage> pages =
+      read_raster(raster_of(coarse, {pdf_of(lines)}, "Letter", false, 150));
+  ASSERT_EQ(pages.size(), 150u);
+  for (std::size_t n = 5; n < pages.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(pages[n].top, pages[n % 5].top);
+  }
+  EXPECT_LT(pages[0].top, pages[1].top);
+}
+
 TEST(Raster, GreyBlackAndColourAndAppleRasterHoldTheSameInk) {
   const std::vector<RasterPage> grey = read_raster(raster_of(PWG_GREY, {TWO_PAGES}), true);
   ASSERT_EQ(grey.size(), 2u);
