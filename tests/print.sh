@@ -11,7 +11,8 @@
 #   a spool of its own: PDF takes PDF; PWG is ippeveprinter as it comes (PWG
 #   raster and Apple raster, one side, one copy); URF takes Apple raster only and
 #   prints on both sides; JPEG takes JPEG only; FAILING takes PWG raster and its
-#   print command fails. Where no mount namespace can be made, cupsd's queue
+#   print command fails; SLOW takes PWG raster and its print command takes
+#   seconds. Where no mount namespace can be made, cupsd's queue
 #   stands in for PDF by its IPP address and the others are left out.
 #
 # usage: print.sh BIN_DIR
@@ -96,7 +97,8 @@ unset LPDEST PRINTER
 start_cupsd
 if [ -n "$NAMESPACE" ]; then
   printf '#!/bin/sh\necho "ERROR: the fuser is cold" >&2\nexit 3\n' >"$IPP/fail.sh"
-  chmod +x "$IPP/fail.sh"
+  printf '#!/bin/sh\nsleep 4\n' >"$IPP/slow.sh"
+  chmod +x "$IPP/fail.sh" "$IPP/slow.sh"
   start_namespace
   # (-c: a job is done once its command has run over it, rather than after the
   # seconds the printer takes to show it printing.)
@@ -105,6 +107,7 @@ if [ -n "$NAMESPACE" ]; then
   start_printer URF -f image/urf -2 -c /bin/true
   start_printer JPEG -f image/jpeg -c /bin/true
   start_printer FAILING -f image/pwg-raster -c "$IPP/fail.sh"
+  start_printer SLOW -f image/pwg-raster -c "$IPP/slow.sh"
 else
   URI[PDF]="ipp://127.0.0.1:$PORT/printers/OFFICE"
   echo "NOTE: no mount namespace: cupsd's queue stands in for the printer that takes PDF," \
@@ -310,9 +313,13 @@ EOF
 EOF
   [ -z "$(ls "$IPP/spool-JPEG")" ] || fail "a job was sent to JPEG"
 
-  # A printer whose print command fails aborts the job: told as such.
+  # A printer whose print command fails aborts the job: told as such. A job that
+  # stays as it is for the --timeout is left to the printer, and said so.
   print_run "$DATA" -d "${URI[FAILING]}"
   expect 1 "trainrec print: ${URI[FAILING]} aborted job $JOB: the fuser is cold (aborted-by-system)"
+  print_run "$DATA" --timeout 1 -d "${URI[SLOW]}"
+  expect 0 "trainrec: 3 pages sent to ${URI[SLOW]} as job $JOB (PWG raster, 300 dpi, Letter)
+trainrec print: job $JOB is left to ${URI[SLOW]}, still printing after 1 s without a change: Job printing. (job-printing)"
 
   # Ctrl+C on the terminal (in the foreground, as a shell starts it: the pane
   # starts programs in the background, where Ctrl+C is ignored) and SIGTERM, in

@@ -565,9 +565,9 @@ class Printer {
         changed = Clock::now();
       } else if (std::chrono::duration<double>(Clock::now() - changed).count() >= silence_) {
         return {"",
-                "job " + std::to_string(job) + " is still " + job_state_text(state) + " at " +
-                    name_ + (why.empty() ? "" : " (" + why + ")") + " after " +
-                    seconds_text(silence_) + " without a change; it stays there",
+                "job " + std::to_string(job) + " is left to " + name_ + ", still " +
+                    job_state_text(state) + " after " + seconds_text(silence_) +
+                    " without a change" + (why.empty() ? "" : ": " + why),
                 0};
       }
       const timespec pause{pause_ms / 1000, (pause_ms % 1000) * 1000000};
