@@ -11,8 +11,8 @@
 #   a spool of its own: PDF takes PDF; PWG is ippeveprinter as it comes (PWG
 #   raster and Apple raster, one side, one copy); URF takes Apple raster only and
 #   prints on both sides; JPEG takes JPEG only; FAILING takes PWG raster and its
-#   print command fails; SLOW takes PWG raster and its print command takes
-#   seconds. Where no mount namespace can be made, cupsd's queue
+#   print command fails; SLOW takes PWG raster and its print command waits while
+#   the test holds the job (a file hold-N). Where no mount namespace can be made, cupsd's queue
 #   stands in for PDF by its IPP address and the others are left out.
 #
 # usage: print.sh BIN_DIR
@@ -97,7 +97,9 @@ unset LPDEST PRINTER
 start_cupsd
 if [ -n "$NAMESPACE" ]; then
   printf '#!/bin/sh\necho "ERROR: the fuser is cold" >&2\nexit 3\n' >"$IPP/fail.sh"
-  printf '#!/bin/sh\nsleep 4\n' >"$IPP/slow.sh"
+  # (The document's name begins with the job's number.)
+  printf '#!/bin/bash\njob=${1##*/}\nwhile [ -e "%s/hold-${job%%%%-*}" ]; do sleep 0.05; done\n' \
+    "$IPP" >"$IPP/slow.sh"
   chmod +x "$IPP/fail.sh" "$IPP/slow.sh"
   start_namespace
   # (-c: a job is done once its command has run over it, rather than after the
@@ -317,14 +319,16 @@ EOF
   # stays as it is for the --timeout is left to the printer, and said so.
   print_run "$DATA" -d "${URI[FAILING]}"
   expect 1 "trainrec print: ${URI[FAILING]} aborted job $JOB: the fuser is cold (aborted-by-system)"
+  touch "$IPP/hold-1"
   print_run "$DATA" --timeout 1 -d "${URI[SLOW]}"
   expect 0 "trainrec: 3 pages sent to ${URI[SLOW]} as job $JOB (PWG raster, 300 dpi, Letter)
 trainrec print: job $JOB is left to ${URI[SLOW]}, still printing after 1 s without a change: Job printing. (job-printing)"
+  rm "$IPP/hold-1"
 
   # Ctrl+C on the terminal (in the foreground, as a shell starts it: the pane
-  # starts programs in the background, where Ctrl+C is ignored) and SIGTERM, in
-  # the middle of the send: the job is cancelled at the printer, never printed
-  # from a cut document.
+  # starts programs in the background, where Ctrl+C is ignored) in the middle of
+  # the send: the job is cancelled at the printer, never printed from a cut
+  # document.
   cat >"$PROGRAMS/sending" <<SCRIPT
 #!/bin/bash
 export CUPS_SERVER=$CUPS_SERVER CUPS_SERVERROOT=$CUPS_SERVERROOT HOME=$HOME
@@ -351,17 +355,27 @@ SCRIPT
   [ "$(job_attr "${URI[PWG]}" "$job" job-state)" = canceled ] ||
     fail "job $job is $(job_attr "${URI[PWG]}" "$job" job-state) after Ctrl+C"
 
-  job=$((job + 1))
-  "$PROGRAMS/trainrec" print "$DATA/long" --yes -d "${URI[PWG]}" <"$E2E_TMP/no-terminal" \
-    >"$E2E_TMP/out" 2>&1 &
+  # SIGTERM while the job is followed: it was printing, it is cancelled.
+  job=2  # the second at SLOW
+  touch "$IPP/hold-$job"
+  "$PROGRAMS/trainrec" print "$DATA" -d "${URI[SLOW]}" <"$E2E_TMP/no-terminal" >"$E2E_TMP/out" 2>&1 &
   printing=$!
-  wait_arriving "$job"
+  for ((i = 0; i < 200; i++)); do
+    [ "$(job_attr "${URI[SLOW]}" "$job" job-state)" = processing ] && break
+    sleep 0.05
+  done
   kill -TERM "$printing"
   wait "$printing"
   STATUS=$? OUT=$(cat "$E2E_TMP/out")
-  expect 143 "trainrec print: stopped by SIGTERM; job $job is cancelled at ${URI[PWG]}"
-  [ "$(job_attr "${URI[PWG]}" "$job" job-state)" = canceled ] ||
-    fail "job $job is $(job_attr "${URI[PWG]}" "$job" job-state) after SIGTERM"
+  expect 143 "trainrec print: stopped by SIGTERM; job $job is cancelled at ${URI[SLOW]}"
+  # (The printer ends a job it prints once its print command has stopped.)
+  rm "$IPP/hold-$job"
+  for ((i = 0; i < 200; i++)); do
+    state=$(job_attr "${URI[SLOW]}" "$job" job-state)
+    [ "$state" = processing ] || break
+    sleep 0.05
+  done
+  [ "$state" = canceled ] || fail "job $job is $state after SIGTERM"
 
   # A printer that freezes, before the connection and in the middle of a job:
   # given up after --timeout seconds of silence (and as long again for the
