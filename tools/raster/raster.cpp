@@ -9,8 +9,8 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
