@@ -292,6 +292,12 @@ const char* const PRINTER_ASKED[] = {"document-format-supported",
 const char* const JOB_ASKED[] = {"job-state", "job-state-reasons", "job-state-message",
                                  "job-impressions-completed", "job-media-sheets-completed"};
 
+// What libcups says of the last request that failed; never its word for one that
+// went well (a failure it gives no status has none).
+std::string said(const char* otherwise) {
+  return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : otherwise;
+}
+
 std::string joined(const std::vector<std::string>& words, const char* between = ", ") {
   std::string all;
   for (const std::string& w : words) all += (all.empty() ? "" : between) + w;
@@ -329,7 +335,7 @@ class Printer {
       if (!dest_) return *wanted + ": not a printer's address (ipp://HOST/ipp/print)";
       name_ = *wanted;
       if (!connect())
-        return name_ + ": no printer answers there (" + cupsLastErrorString() +
+        return name_ + ": no printer answers there (" + said("no connection") +
                "): see that it is on and the address is right";
     } else {
       if (!connect()) return no_service("");
@@ -425,7 +431,7 @@ class Printer {
         return {name_ + ": " + STOPPED_ANSWERING + " (nothing for " + seconds_text(silence_) +
                     ") before the job was made",
                 "", 0};
-      return {name_ + " refused the job: " + cupsLastErrorString(), "", 0};
+      return {name_ + " refused the job: " + said("no job was made"), "", 0};
     }
 
     bool ours = false;  // the pages could not be made
@@ -538,10 +544,10 @@ class Printer {
                       (cancelled ? "; the job is cancelled" : "; the job could not be cancelled"),
                   "", 0};
         }
-        return {"",
-                name_ + " tells nothing of job " + std::to_string(job) + " (" +
-                    cupsLastErrorString() + ")",
-                0};
+        return {
+            "",
+            name_ + " tells nothing of job " + std::to_string(job) + " (" + said("no answer") + ")",
+            0};
       }
       const int state = number(answer, "job-state", IPP_JSTATE_PENDING);
       std::vector<std::string> reasons = texts(answer, "job-state-reasons");
@@ -635,13 +641,14 @@ class Printer {
 
   // A printer that does not answer what it is asked.
   std::string unanswered(const Watch& watch) const {
-    if (watch.silent)
-      return name_ + ": no printer answers there (nothing for " + seconds_text(silence_) +
-             "): see that it is on and the address is right";
-    if (unreachable(cupsLastError()))
-      return name_ + ": no printer answers there (" + cupsLastErrorString() +
-             "): see that it is on and the address is right";
-    return name_ + ": no such printer (" + cupsLastErrorString() + ")";
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+      return name_ + ": no such printer (" + cupsLastErrorString() + ")";
+    if (status >= IPP_STATUS_ERROR_BAD_REQUEST && !unreachable(status) && !watch.silent)
+      return name_ + ": the printer does not say what it takes (" + cupsLastErrorString() + ")";
+    return name_ + ": no printer answers there (" +
+           (watch.silent ? "nothing for " + seconds_text(silence_) : said("no answer")) +
+           "): see that it is on and the address is right";
   }
 
   // No CUPS to ask for a queue.
@@ -657,7 +664,8 @@ class Printer {
     if (!wanted)
       return "no default printer: name one with -d PRINTER, or a printer's address with -d "
              "ipp://HOST/ipp/print";
-    return "no printer " + *wanted + " (" + cupsLastErrorString() + "): lpstat -p lists them";
+    return "no printer " + *wanted + " (" + said("CUPS does not know it") +
+           "): lpstat -p lists them";
   }
 
   std::string stopped_printer() const {
