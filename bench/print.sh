@@ -28,7 +28,8 @@ fail() {
 }
 source tests/printers.bash
 dir=$(mktemp -d)
-trap 'stop_printers; rm -rf "$dir"' EXIT
+# (|| true: a printer already gone fails its kill, which must not end the clean-up.)
+trap 'stop_printers || true; rm -rf "$dir"' EXIT
 "$bin/trainrec" demo "$dir/dept" --members 2000 >/dev/null
 "$bin/rpt19_printout" "$dir/dept"
 
