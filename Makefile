@@ -6,8 +6,9 @@
 .PHONY: all build build-suite build-asan test demo deps browser-deps clean bench install fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
-  libsqlite3-dev sqlite3 libcups2-dev cups-daemon cups-client cups-ipp-utils avahi-daemon dbus-daemon \
-  libmicrohttpd-dev libpoppler-cpp-dev libtomlplusplus-dev python3-icalendar chromium nodejs
+  libsqlite3-dev sqlite3 libcups2-dev libpoppler-cpp-dev fonts-liberation cups-daemon cups-client \
+  cups-ipp-utils avahi-daemon dbus-daemon libmicrohttpd-dev libtomlplusplus-dev python3-icalendar \
+  chromium nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # The serve rows of make bench: nginx serves the same page bytes beside it, wrk loads both.
 BENCH_PACKAGES := nginx wrk curl
@@ -70,6 +71,7 @@ bench: build
 	bash bench/run.sh
 	bash bench/sorter.sh
 	bash bench/printout.sh
+	bash bench/print.sh
 	bash bench/serve.sh
 
 fuzz:

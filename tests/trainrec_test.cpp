@@ -569,7 +569,9 @@ TEST(Trainrec, EveryCommandSaysAWrongCommandLineAlike) {
       {"check", {}, {}},
       {"pdf", {"-o", "--pages", "--last"}, {}},
       {"pages", {"--pages", "--last"}, {}},
-      {"print", {"--pages", "--last", "-d"}, {"--yes"}},
+      {"print",
+       {"--pages", "--last", "-d", "--copies", "--sides", "--media", "--timeout"},
+       {"--yes"}},
       {"members", {}, {}},
       {"export", {"-o", "--csv", "--ics"}, {"--bom", "--force", "--damaged", "--private"}},
       {"serve", {"--port", "--host", "--as-of"}, {"--private"}},
@@ -665,7 +667,9 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
   kit::write_bytes("empty.TXT", "");
   kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
   const std::string usage =
-      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n";
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+      "                      [--copies N] [--sides one|two] [--media NAME]\n"
+      "                      [--timeout S] [--yes]\n";
   struct Case {
     std::string args;
     int status;
@@ -677,10 +681,29 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
       {"d -d \"\"", 2, "trainrec print: -d needs a PRINTER or a printer's URI\n" + usage},
       {"d -d A -d B", 2, "trainrec print: -d once\n" + usage},
       {"d --yes --yes", 2, "trainrec print: --yes once\n" + usage},
-      {"d --copies 2", 2, "trainrec print: no option --copies\n" + usage},
+      {"d --copies 0", 2, "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies", 2, "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies 9999999999", 2,
+       "trainrec print: --copies needs a number of copies, 1 or more\n" + usage},
+      {"d --copies 2 --copies 2", 2, "trainrec print: --copies once\n" + usage},
+      {"d --sides both", 2, "trainrec print: --sides is one or two\n" + usage},
+      {"d --sides one --sides two", 2, "trainrec print: --sides once\n" + usage},
+      {"d --media plain", 2,
+       "trainrec print: --media plain: not the name of a medium (A4, Letter, "
+       "iso_a4_210x297mm)\n" +
+           usage},
+      {"d --media", 2,
+       "trainrec print: --media needs the name of a medium (A4, Letter, iso_a4_210x297mm)\n" +
+           usage},
+      {"d --media A4 --media A4", 2, "trainrec print: --media once\n" + usage},
+      {"d --timeout 0", 2,
+       "trainrec print: --timeout needs seconds, 1 or more (at most a day)\n" + usage},
+      {"d --timeout 1 --timeout 1", 2, "trainrec print: --timeout once\n" + usage},
+      {"d --colour", 2, "trainrec print: no option --colour\n" + usage},
       {"run.pdf --pages 1", 2,
        "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
       {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},
+      {"run.pdf", 1, "trainrec print: run.pdf: not a PDF that can be read\n"},
       {"empty.TXT", 1, "trainrec print: empty.TXT is empty: nothing has been printed\n"},
       {"d --pages 2", 1, "trainrec print: pages 2-2 are not within the 1 page of d/PRINTER.TXT\n"},
   };

@@ -563,22 +563,23 @@ std::string scan_printout_plain(const PrintoutFile& file, std::uint64_t from,
 
 std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const PrintoutScan& scan,
                       std::size_t first, std::size_t count, const fs::path& printout,
-                      long shown_first,
-                      const std::function<std::string(const std::string&)>& part) {
+                      long shown_first, const std::function<std::string(const std::string&)>& part,
+                      std::size_t most) {
   SheetReader<pdf::SheetLayout> reader(file, from, scan, first, count);
   pdf::About about{{}, scan.outline};
   std::vector<pdf::Sheet> sheets;
+  most = std::clamp<std::size_t>(most, 1, pdf::MOST_PAGES);
   for (std::size_t done = 0; done < count;) {
-    const std::size_t most = std::min(pdf::MOST_PAGES, count - done);
-    if (std::string error = reader.next(most, sheets); !error.empty()) return error;
-    if (sheets.size() != most) return "the printout changed while it was read";
+    const std::size_t these = std::min(most, count - done);
+    if (std::string error = reader.next(these, sheets); !error.empty()) return error;
+    if (sheets.size() != these) return "the printout changed while it was read";
     const long shown = shown_first + static_cast<long>(done);
-    about.title = printout_title(printout, shown, shown + static_cast<long>(most) - 1);
+    about.title = printout_title(printout, shown, shown + static_cast<long>(these) - 1);
     std::string document, error;
     if (!pdf::render(sheets, first + done, about, document, error)) return error;
     sheets = {};
     if (error = part(document); !error.empty()) return error;
-    done += most;
+    done += these;
   }
   return {};
 }

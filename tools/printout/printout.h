@@ -221,13 +221,15 @@ class SheetReader {
 };
 
 // The PDFs of count sheets from first (counted from 0) of a printout scanned
-// from the byte from on: a document for each pdf::MOST_PAGES of them, handed in
-// order to part, whose error stops the making. Each has the outline of the scan
-// and a title naming the printout and its pages, sheet first being page
-// shown_first. The error of the first that fails, or an empty string.
+// from the byte from on: a document for each `most` of them (pdf::MOST_PAGES
+// unless told), handed in order to part, whose error stops the making. Each has
+// the outline of the scan and a title naming the printout and its pages, sheet
+// first being page shown_first. The error of the first that fails, or an empty
+// string.
 std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const PrintoutScan& scan,
                       std::size_t first, std::size_t count, const std::filesystem::path& printout,
-                      long shown_first, const std::function<std::string(const std::string&)>& part);
+                      long shown_first, const std::function<std::string(const std::string&)>& part,
+                      std::size_t most = pdf::MOST_PAGES);
 
 // "1 page", "12 pages".
 std::string pages_text(long n);

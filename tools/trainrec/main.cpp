@@ -111,22 +111,39 @@ const Command COMMANDS[] = {
     {.name = "print",
      .run = print,
      .summary = "send the printed pages to a printer",
-     .usage = "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n",
+     .usage = "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+              "               [--copies N] [--sides one|two] [--media NAME]\n"
+              "               [--timeout S] [--yes]\n",
      .help = "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
-             "told), or to the printout FILE, to a printer as one PDF document, the PDF that\n"
-             "trainrec pdf makes of them; or FILE itself when it is a PDF (the PRINTED-*.pdf of\n"
-             "a run). The printer is CUPS's default one unless -d names a printer of CUPS or\n"
-             "gives the address of a printer that has none (ipp://HOST/ipp/print). Tells how\n"
-             "many pages went to which printer as which job. More than 20 pages are asked\n"
-             "about first on a terminal; without one they need --yes (else status 2). A\n"
-             "printer that cannot be found or reached or that refuses the job is told with\n"
-             "status 1, and a job it had begun is cancelled.\n"
+             "told), or to the printout FILE, to a printer as one job: the PDF that trainrec\n"
+             "pdf makes of them, or FILE itself when it is a PDF (the PRINTED-*.pdf of a run).\n"
+             "A printer that takes no PDF gets the pages as PWG raster, or else as Apple\n"
+             "raster, at 300 dpi where it offers it, on its own medium unless --media names\n"
+             "another. The printer is CUPS's default one unless -d names a printer of CUPS or\n"
+             "gives the address of a printer that has none (ipp://HOST/ipp/print). The job is\n"
+             "followed until the printer has printed it; then it tells how many pages went to\n"
+             "which printer as which job, and how. More than 20 pages are asked about first on\n"
+             "a terminal; without one they need --yes (else status 2). A printer that cannot\n"
+             "be found or reached, that refuses the job, aborts it or keeps silent for S\n"
+             "seconds is told with status 1, and a job it had begun is cancelled; so is the\n"
+             "job on Ctrl+C or SIGTERM.\n"
              "  --pages A-B  only pages A to B, numbered as in trainrec pdf (--pages A: one)\n"
              "  --last N     only the last N pages\n"
              "  -d PRINTER   a printer of CUPS by its name (lpstat -p lists them), or URI\n"
+             "  --copies N   N copies, where the printer makes copies\n"
+             "  --sides two  on both sides of the sheet, where the printer can (one: one side)\n"
+             "  --media NAME the medium, one the printer offers (A4, Letter, iso_a4_210x297mm)\n"
+             "  --timeout S  seconds the printer may keep silent before it is given up (30)\n"
              "  --yes        print more than 20 pages without asking\n",
-     .options =
-         {PAGES, LAST, {.name = "-d", .needs = "a PRINTER or a printer's URI"}, {.name = "--yes"}}},
+     .options = {PAGES,
+                 LAST,
+                 {.name = "-d", .needs = "a PRINTER or a printer's URI"},
+                 {.name = "--copies", .needs = "a number of copies, 1 or more"},
+                 {.name = "--sides", .needs = "one or two"},
+                 {.name = "--media",
+                  .needs = "the name of a medium (A4, Letter, iso_a4_210x297mm)"},
+                 {.name = "--timeout", .needs = "seconds, 1 or more (at most a day)"},
+                 {.name = "--yes"}}},
     {.name = "members",
      .run = members,
      .summary = "find members' ID numbers by a part of the name",

@@ -82,6 +82,9 @@ e2e_init() {
 cat >"$E2E_TMP/pane.sh" <<'PANE'
 #!/bin/bash
 run=$1 prog=$2
+# Ctrl+C typed to a program that takes it as a signal ends that program, not the
+# pane that notes its end.
+trap '' INT
 while [ ! -e "$run/go" ]; do sleep 0.05; done
 stty -g >"$run/stty.before"
 if [ -n "$E2E_TERM" ]; then export TERM=$E2E_TERM; else unset TERM; fi
