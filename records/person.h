@@ -4,22 +4,28 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/files.h"
+#include "records/layout.h"
 
 namespace records {
 
-inline constexpr std::size_t PERSON_LENGTH = 510;
-inline constexpr std::size_t INDEX_LENGTH = 13;
-inline constexpr std::size_t CONTROL_LENGTH = 75;
+inline constexpr std::size_t PERSON_LENGTH = layout_of(File::PERSONNEL).length;
+inline constexpr std::size_t INDEX_LENGTH = layout_of(File::INDEX).length;
+inline constexpr std::size_t CONTROL_LENGTH = layout_of(File::CONTROL).length;
 
-// The status of a member (byte 496 of its record): "D" marks a deleted member,
+// The status of a member (a byte of its record): "D" marks a deleted member,
 // anything else a listed one.
-inline constexpr std::size_t STATUS_BYTE = 496;
+inline constexpr std::size_t STATUS_BYTE = place(File::PERSONNEL, "status").from;
 inline bool deleted_status(std::string_view status) { return status == "D"; }
+
+// The telephone as the lists print it, "AAA-EEE-NNNN", each part padded with
+// zeros: a telephone kept as blanks is 000-000-0000.
+std::string telephone_text(float area_code, float exchange, float line_number);
 
 // One DATA01.DAT record: its three pieces as read and every field cut from them.
 // Texts keep their full stored width; numeric texts are numbers.
@@ -76,7 +82,41 @@ struct PersonRecord {
   std::string seniority;               // 506-508, 3
 
   bool deleted() const { return deleted_status(status); }
+  // Only an EMS level of three blanks is no EMS certification: any other text, an
+  // EMS number stored or not, is one.
+  bool holds_ems() const { return ems_level != "   "; }
+  // Whether the member serves on team t (1..15): one of the six team numbers is
+  // t. A team given in two places is still one team; numbers outside 1-15 name none.
+  bool on_team(int t) const {
+    for (float team : teams)
+      if (team == static_cast<float>(t)) return true;
+    return false;
+  }
+  // The social security number as the lists print it, "123-45-6789", each part
+  // padded with zeros: a blank one is 000-00-0000.
+  std::string ssn_text() const;
+  // The home telephone as printed (telephone_text).
+  std::string telephone() const { return telephone_text(area_code, exchange, line_number); }
 };
+
+// The date value of a date MMDDYY: the number YYMMDD its year, month and day
+// make, 0 for a blank date. The values order as the dates do within a century.
+float date_value(std::string_view mmddyy);
+// The year of a two-digit year: 30-99 are 1930-1999, 00-29 are 2000-2029.
+constexpr int full_year(int yy) { return yy >= 30 ? 1900 + yy : 2000 + yy; }
+
+// A date of the calendar.
+struct Date {
+  int year = 0, month = 0, day = 0;
+  auto operator<=>(const Date&) const = default;
+};
+// The days of month m (1..12) of year y.
+int days_in_month(int year, int month);
+// The date of year, month and day; nothing when it is not in the calendar.
+std::optional<Date> calendar_date(int year, int month, int day);
+// The date of six digits MMDDYY, its year by full_year; nothing for a blank date,
+// one of anything but digits, or one that is not in the calendar.
+std::optional<Date> file_date(std::string_view mmddyy);
 
 // Whether the bytes of a DATA01.DAT record are a deleted member's: its status
 // byte 496 is "D". A walk that only passes deleted members over tests the bytes

@@ -13,9 +13,10 @@
 #include <iostream>
 #include <optional>
 
+#include "records/department.h"
 #include "tools/check/check.h"
 #include "tools/cli/commands.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ namespace {
 
 bool same_ending(const std::string& name, std::string_view ending) {
   return name.size() >= ending.size() &&
-         same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
+         records::same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
 // The database as one SQLite file at target, or on standard output for "-".

@@ -11,8 +11,8 @@
 #include "records/files.h"
 #include "records/person.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/misnamed.h"
 #include "tools/cli/pager.h"
-#include "tools/outputs/misnamed.h"
 #include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;

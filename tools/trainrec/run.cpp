@@ -18,7 +18,7 @@
 
 #include "platform/suite_lock.h"
 #include "tools/cli/commands.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/outputs/outputs.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"

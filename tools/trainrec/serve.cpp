@@ -10,7 +10,7 @@
 
 #include "tools/check/check.h"
 #include "tools/cli/commands.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
