@@ -194,11 +194,11 @@ std::string telephone_text(float area_code, float exchange, float line_number) {
   return text;
 }
 
-std::string PersonRecord::ssn_text() const {
+std::string ssn_text(float first, float second, float third) {
   std::string text = "000-00-0000";
-  framework::zero_pad_into(ssn1, {text.data(), 3});
-  framework::zero_pad_into(ssn2, {text.data() + 4, 2});
-  framework::zero_pad_into(ssn3, {text.data() + 7, 4});
+  framework::zero_pad_into(first, {text.data(), 3});
+  framework::zero_pad_into(second, {text.data() + 4, 2});
+  framework::zero_pad_into(third, {text.data() + 7, 4});
   return text;
 }
 

@@ -26,6 +26,9 @@ inline bool deleted_status(std::string_view status) { return status == "D"; }
 // The telephone as the lists print it, "AAA-EEE-NNNN", each part padded with
 // zeros: a telephone kept as blanks is 000-000-0000.
 std::string telephone_text(float area_code, float exchange, float line_number);
+// The social security number as the lists print it, "123-45-6789", each part
+// padded with zeros: a blank one is 000-00-0000.
+std::string ssn_text(float first, float second, float third);
 
 // One DATA01.DAT record: its three pieces as read and every field cut from them.
 // Texts keep their full stored width; numeric texts are numbers.
@@ -92,9 +95,8 @@ struct PersonRecord {
       if (team == static_cast<float>(t)) return true;
     return false;
   }
-  // The social security number as the lists print it, "123-45-6789", each part
-  // padded with zeros: a blank one is 000-00-0000.
-  std::string ssn_text() const;
+  // The social security number as printed (ssn_text).
+  std::string ssn_text() const { return records::ssn_text(ssn1, ssn2, ssn3); }
   // The home telephone as printed (telephone_text).
   std::string telephone() const { return telephone_text(area_code, exchange, line_number); }
 };
