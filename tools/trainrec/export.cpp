@@ -186,17 +186,17 @@ int export_records(const Args& args) {
     return 1;
   }
   for (const std::string& s : skipped) std::cerr << "trainrec: skipped " << s << "\n";
-  // A table left empty by an empty file, which nothing above tells.
-  const std::pair<const char*, const char*> tables[] = {
-      {"DATA00.DAT", "parameters"},       {"DATA01.DAT", "members"},
-      {"DATA01.IDX", "department_index"}, {"DATA02.DAT", "activity"},
-      {"DATA03.DAT", "achievements"},     {"DATA05.DAT", "rates"},
-      {"EODCTL.DAT", "control"}};
-  for (const auto& [file, table] : tables) {
+  // A table left empty by an empty file, which nothing above tells (the fifteen
+  // teams are rows whatever DATA04.DAT holds).
+  for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
+    const auto table = std::find_if(exporter::tables().begin(), exporter::tables().end(),
+                                    [&](const exporter::Table& t) { return t.file == file.file; });
+    if (file.file == records::File::TEAMS || table == exporter::tables().end()) continue;
     struct stat file_st {};
-    if (::stat((*dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
+    if (::stat((*dir / file.name).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
         file_st.st_size == 0)
-      std::cerr << "trainrec: the table " << table << " is empty: " << file << " is empty\n";
+      std::cerr << "trainrec: the table " << table->name << " is empty: " << file.name
+                << " is empty\n";
   }
   error = sqlite_file ? write_database(db.handle(), output, force)
                       : write_csv(db.handle(), output, force, bom);

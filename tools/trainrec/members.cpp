@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/files.h"
+#include "records/layout.h"
 #include "records/person.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/misnamed.h"
@@ -20,6 +21,10 @@ namespace fs = std::filesystem;
 namespace trainrec {
 
 namespace {
+
+constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL),
+                           INDEX = records::file_name(records::File::INDEX),
+                           CONTROL = records::file_name(records::File::CONTROL);
 
 // A character in small letters, for the letters code page 437 holds.
 char32_t folded(char32_t c) {
@@ -69,9 +74,9 @@ std::string right_aligned(std::string text, std::size_t width) {
 class Lookup {
  public:
   explicit Lookup(const fs::path& dir) {
-    has_index_ = idx_.open((dir / "DATA01.IDX").string(), records::INDEX_LENGTH);
+    has_index_ = idx_.open((dir / INDEX).string(), records::INDEX_LENGTH);
     has_control_ =
-        eodctl_.open((dir / "EODCTL.DAT").string(), records::CONTROL_LENGTH) && eodctl_.count() > 0;
+        eodctl_.open((dir / CONTROL).string(), records::CONTROL_LENGTH) && eodctl_.count() > 0;
     if (has_control_) count_ = records::entry_count(eodctl_);
   }
   bool finds(float id, std::size_t record) const {
@@ -80,20 +85,20 @@ class Lookup {
   }
   // Why some are not found.
   std::string why() const {
-    if (!has_index_) return "DATA01.IDX is missing or unreadable";
-    if (!has_control_) return "EODCTL.DAT is missing or holds no record";
+    if (!has_index_) return std::string(INDEX) + " is missing or unreadable";
+    if (!has_control_) return std::string(CONTROL) + " is missing or holds no record";
     const std::string entries = std::to_string(idx_.count());
     if (count_ <= 0) {
       // As stored: 0, a negative number, or no number at all.
       const float stored = records::read_control(eodctl_)[0];
       std::ostringstream shown;
       shown << stored;
-      return "the entry count in EODCTL.DAT is " + shown.str();
+      return "the entry count in " + std::string(CONTROL) + " is " + shown.str();
     }
     if (static_cast<std::size_t>(count_) != idx_.count())
-      return "the entry count in EODCTL.DAT is " + std::to_string(count_) +
-             " but DATA01.IDX holds " + entries + " entries";
-    return "DATA01.IDX does not list them, or is out of order";
+      return "the entry count in " + std::string(CONTROL) + " is " + std::to_string(count_) +
+             " but " + std::string(INDEX) + " holds " + entries + " entries";
+    return std::string(INDEX) + " does not list them, or is out of order";
   }
 
  private:
@@ -124,17 +129,15 @@ int members(const Args& args) {
   const std::string part = args.size() == 2                 ? args[1]
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
-  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
-    return fail("no directory " + args[0] +
-                ", and the current directory holds no department "
-                "(no DATA01.DAT) to find \"" +
-                args[0] + "\" in");
+  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status(MEMBERS, ec)))
+    return fail("no directory " + args[0] + ", and the current directory holds no department (no " +
+                std::string(MEMBERS) + ") to find \"" + args[0] + "\" in");
 
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;
     return 1;
   }
-  const fs::path file = dir / "DATA01.DAT";
+  const fs::path file = dir / MEMBERS;
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {
     if (!fs::is_directory(dir, ec)) return fail(dir.string() + ": no such directory");

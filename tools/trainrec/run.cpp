@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/suite_lock.h"
+#include "records/layout.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/misnamed.h"
 #include "tools/outputs/outputs.h"
@@ -220,9 +221,11 @@ int run(const Args& args) {
     std::cerr << misnamed << "trainrec: the menu is not started\n";
     return 1;
   }
-  if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
-    std::cerr << "trainrec: " << dir << " holds no department (no DATA01.DAT); the menu is not "
-              << "started. trainrec demo " << for_shell(dir) << " writes a made-up one\n";
+  constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
+  if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / MEMBERS, ec)) {
+    std::cerr << "trainrec: " << dir << " holds no department (no " << MEMBERS
+              << "); the menu is not started. trainrec demo " << for_shell(dir)
+              << " writes a made-up one\n";
     return 1;
   }
   std::string menu = find_menu();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "records/layout.h"
 #include "tools/check/check.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/misnamed.h"
@@ -134,9 +135,10 @@ int serve(const Args& args) {
     std::cerr << misnamed;
     return 1;
   }
-  if (!fs::exists(dir / "DATA01.DAT", ec))
-    std::cerr << "trainrec serve: " << dir.string()
-              << " holds no DATA01.DAT: the pages will say so until it is there\n";
+  constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
+  if (!fs::exists(dir / MEMBERS, ec))
+    std::cerr << "trainrec serve: " << dir.string() << " holds no " << MEMBERS
+              << ": the pages will say so until it is there\n";
 
   web::Site site(
       web::SiteOptions{.dir = dir,

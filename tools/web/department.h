@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "records/achieve.h"
+#include "records/department.h"
 #include "records/params.h"
 #include "records/person.h"
 
@@ -27,14 +28,11 @@ namespace web {
 std::mutex& file_open_mutex();
 
 // A calendar date.
-struct Date {
-  int year = 0, month = 0, day = 0;
-  auto operator<=>(const Date&) const = default;
-};
+using Date = records::Date;
 // MMDDYY or YYYY-MM-DD; nothing for anything else or a day that is not in the calendar.
 std::optional<Date> parse_date(std::string_view text);
-// A date of the files, MMDDYY: years 30-99 are 19YY, 00-29 20YY (as the export
-// reads them); nothing for a blank or impossible date.
+// A date of the files by its first six characters, MMDDYY (records::file_date);
+// nothing for a blank or impossible date.
 std::optional<Date> file_date(std::string_view mmddyy);
 long day_number(const Date& d);  // days since 1970-01-01
 Date date_of_day(long days);
@@ -108,7 +106,8 @@ class SnapshotCache {
 struct DepartmentFiles {
   std::vector<FileState> state;
   std::string problem;  // the first file that cannot be opened; empty when all are open
-  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
+  records::Department department;
+  const records::RandomFile& file(records::File f) const { return department.file(f); }
 };
 std::shared_ptr<const DepartmentFiles> open_department(const std::filesystem::path& dir);
 
