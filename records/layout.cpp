@@ -80,6 +80,11 @@ void put_number(std::span<char> record, const Field& f, int i, long value) {
   if (value < 0) field_span(record, f, i)[0] = '-';
 }
 
+void put_blanks(std::span<char> record, const Field& f, int i) {
+  const std::span<char> out = field_span(record, f, i);
+  std::fill(out.begin(), out.end(), ' ');
+}
+
 void put_single(std::span<char> record, const Field& f, int i, float value) {
   const std::span<char> out = field_span(record, f, i);
   if (out.size() != 4) throw std::invalid_argument("a single-precision value takes four bytes");

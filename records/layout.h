@@ -131,7 +131,7 @@ struct Place {
 struct Field {
   File file;
   // The field's name, which is its column in the export (name_N for repetition N);
-  // empty for bytes the export leaves out, which no report uses.
+  // empty for the bytes no routine reads.
   std::string_view name;
   int from, width;
   Kind kind;
@@ -139,10 +139,13 @@ struct Field {
   int stride = 0;              // 0: the width
   int first_number = 1;        // the number of the first repetition
   bool personal = false;       // private to the member: an export leaves it out unless told
+  bool exported = true;        // false for a field no report uses that the export leaves out
   std::string_view note = {};  // what it holds, where more than its name is to be said; a
                                // note of two lines goes on with its second
 
   constexpr int step() const { return stride ? stride : width; }
+  // Whether the export has a column (or rows) for it.
+  constexpr bool in_export() const { return exported && kind != Kind::UNREAD; }
   // Repetition i, from 0.
   constexpr Place place(int i = 0) const { return {from + i * step(), width}; }
   // The bytes of every repetition, from the first to the last.
@@ -155,9 +158,19 @@ inline constexpr Field FIELDS[] = {
     // DATA00.DAT record 1.
     {File::PARAMS, "date caption", 1, 8, Kind::TEXT, 8},
     {File::PARAMS, "category", 65, 4, Kind::TEXT, 28},
-    {File::PARAMS, "", 177, 2, Kind::TEXT},
+    {.file = File::PARAMS,
+     .name = "unused_1",
+     .from = 177,
+     .width = 2,
+     .kind = Kind::TEXT,
+     .exported = false},
     {File::PARAMS, "evaluation", 179, 3, Kind::TEXT, 2, 5},
-    {File::PARAMS, "", 182, 2, Kind::TEXT},
+    {.file = File::PARAMS,
+     .name = "unused_2",
+     .from = 182,
+     .width = 2,
+     .kind = Kind::TEXT,
+     .exported = false},
     {File::PARAMS, "", 187, 14, Kind::UNREAD},
 
     // DATA01.DAT, a member's record.
@@ -379,7 +392,14 @@ inline constexpr Field FIELDS[] = {
     // DATA02.DAT, a record of a member's group: value k of month slot s and category
     // position j is repetition k - 1 = 14(s - 1) + j - 1.
     {File::ACTIVITY, "id", 1, 5, Kind::NUMBER},
-    {File::ACTIVITY, "", 6, 2, Kind::ZERO_FILLED},
+    // Read as a whole number, used by no report; the data kit writes the record's
+    // place in its group there, 01 to 12.
+    {.file = File::ACTIVITY,
+     .name = "unused_number",
+     .from = 6,
+     .width = 2,
+     .kind = Kind::ZERO_FILLED,
+     .exported = false},
     {File::ACTIVITY, "hours", 8, 3, Kind::TENTHS, 168},
     {File::ACTIVITY, "", 512, 4, Kind::UNREAD},
 
@@ -471,6 +491,8 @@ void put_field(std::span<char> record, const Field& f, int i, std::string_view t
 // A whole number as its digits, laid out in the field: a minus sign goes before
 // the digits, or in the first byte where zeros fill ("-05").
 void put_number(std::span<char> record, const Field& f, int i, long value);
+// Blanks over the whole field, whatever its kind (a value never entered).
+void put_blanks(std::span<char> record, const Field& f, int i);
 // A single-precision value in its four bytes.
 void put_single(std::span<char> record, const Field& f, int i, float value);
 // A record of a file as a writer starts it: every byte a blank.

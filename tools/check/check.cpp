@@ -219,8 +219,7 @@ void check_activity(Findings& f, const Members& members, const Checked& data02) 
   constexpr const records::Field &ID = records::field(File::ACTIVITY, "id"),
                                  &HOURS = records::field(File::ACTIVITY, "hours");
   // The number no report uses between the ID and the values.
-  constexpr const records::Field& UNUSED = records::fields_of(File::ACTIVITY)[1];
-  static_assert(UNUSED.name.empty() && UNUSED.kind == records::Kind::ZERO_FILLED);
+  constexpr const records::Field& UNUSED = records::field(File::ACTIVITY, "unused_number");
   const std::string unused = "bytes " + records::bytes_text(UNUSED);
   std::size_t records02 = data02.file.count();
   if (records02 != 12 * members.count)

@@ -157,7 +157,7 @@ Table members_table() {
   TableMaker t("members", File::PERSONNEL);
   t.own("record", "INTEGER PRIMARY KEY", Source::RECORD, "the record number, from 1");
   for (const records::Field& f : records::fields_of(File::PERSONNEL)) {
-    if (f.name.empty()) continue;
+    if (!f.in_export()) continue;
     for (int i = 0; i < f.count; ++i) {
       t.field(f, i);
       if (is_date(f.kind))
