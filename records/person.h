@@ -30,59 +30,45 @@ std::string telephone_text(float area_code, float exchange, float line_number);
 // padded with zeros: a blank one is 000-00-0000.
 std::string ssn_text(float first, float second, float third);
 
-// One DATA01.DAT record: its three pieces as read and every field cut from them.
-// Texts keep their full stored width; numeric texts are numbers.
+// One DATA01.DAT record: its three pieces as read and every field cut from them,
+// each at the place of the field of its name in FIELDS (the assignment is the
+// field "shift", the eight dates "date", the teams "team"). Texts keep their full
+// stored width; numeric texts are numbers.
 struct PersonRecord {
   std::string piece1;  // bytes 1-241
   std::string piece2;  // bytes 242-460
   std::string piece3;  // bytes 461-508
 
-  float id = 0;                        // 1-5
-  std::string name;                    // 6-25, 20
-  std::string street;                  // 26-55, 30
-  std::string city;                    // 56-72, 17
-  std::string state;                   // 73-74, 2
-  float zip = 0;                       // 75-79
-  float area_code = 0;                 // 80-82
-  float exchange = 0;                  // 83-85
-  float line_number = 0;               // 86-89
-  float ssn1 = 0, ssn2 = 0, ssn3 = 0;  // 90-92, 93-94, 95-98
-  std::string birth_date;              // 99-104, MMDDYY
-  std::string licence;                 // 105-119, 15
-  float inventory = 0;                 // 120-123
-  float height = 0;                    // 124-126
-  float weight = 0;                    // 127-129
-  std::string eyes;                    // 130-132
-  std::string hair;                    // 133-135
-  std::string race;                    // 136-138
-  std::string religion;                // 139-142
-  std::string id_marks;                // 143-164, 22
-  std::string rank;                    // 165-168
-  std::string assignment;              // 169-173, the shift for reports by shift
-  std::string superior;                // 174-187, 14
-  std::string service_date;            // 188-193, entered fire service
-  std::string appointed_date;          // 194-199, appointed to this department
-  std::string cert_level;              // 200-205
-  std::string cert_expires;            // 206-211
-  std::string ems_level;               // 212-214, blank when no EMS certification
-  std::string ems_expires;             // 215-220
-  std::string manual_issued;           // 221, "Y" or "N"
-  std::string manual_date;             // 222-227
-  std::array<float, 6> teams{};        // 228-239, team numbers, 0 no team
-  std::string mcs1_done;               // 240
-  std::string mcs2_done;               // 241
-  std::string past_departments;        // 242-292, 51
-  std::array<float, 8> dates{};        // 293-340, eight further dates MMDDYY as numbers
-  std::string degree;                  // 341, "Y" or "N"
-  std::string degree_type;             // 342-344
-  std::string college;                 // 345-367, 23
-  float degree_date = 0;               // 368-373
-  std::string skills;                  // 374-413, 40
-  std::string goals;                   // 414-460, 47
-  std::string preferred;               // 461-495, 35
-  std::string status;                  // 496, "D" marks a deleted member
-  std::string ems_number;              // 497-505, 9
-  std::string seniority;               // 506-508, 3
+  float id = 0;
+  std::string name, street, city, state;
+  float zip = 0;
+  float area_code = 0, exchange = 0, line_number = 0;  // the telephone
+  float ssn1 = 0, ssn2 = 0, ssn3 = 0;                  // the social security number
+  std::string birth_date;                              // MMDDYY
+  std::string licence;                                 // the driver's licence
+  float inventory = 0, height = 0, weight = 0;
+  std::string eyes, hair, race, religion;
+  std::string id_marks;  // identifying marks
+  std::string rank;
+  std::string assignment;  // the shift for reports by shift
+  std::string superior;
+  std::string service_date;    // entered fire service
+  std::string appointed_date;  // appointed to this department
+  std::string cert_level, cert_expires;
+  std::string ems_level;  // three blanks when no EMS certification
+  std::string ems_expires;
+  std::string manual_issued;  // "Y" or "N"
+  std::string manual_date;
+  std::array<float, 6> teams{};  // team numbers, 0 no team
+  std::string mcs1_done, mcs2_done;
+  std::string past_departments;
+  std::array<float, 8> dates{};  // eight further dates MMDDYY as numbers
+  std::string degree;            // "Y" or "N"
+  std::string degree_type, college;
+  float degree_date = 0;
+  std::string skills, goals, preferred;
+  std::string status;  // "D" marks a deleted member
+  std::string ems_number, seniority;
 
   bool deleted() const { return deleted_status(status); }
   // Only an EMS level of three blanks is no EMS certification: any other text, an
