@@ -54,6 +54,16 @@ std::string bytes_text(const Field& f) {
   return std::to_string(p.from) + "-" + std::to_string(p.last());
 }
 
+Fill stored_fill(const Field& f, std::string_view bytes) {
+  const Fill kind = fill_of(f.kind);
+  if (kind == Fill::BYTES || bytes.size() < 2) return kind;
+  const bool blank_first = bytes.front() == ' ', blank_last = bytes.back() == ' ';
+  if (blank_first && !blank_last) return Fill::RIGHT;
+  if (blank_last && !blank_first) return Fill::LEFT;
+  if (bytes[0] == '0' && bytes[1] >= '0' && bytes[1] <= '9') return Fill::RIGHT_ZEROS;
+  return kind;
+}
+
 void put_field(std::span<char> record, const Field& f, int i, std::string_view text) {
   const std::span<char> out = field_span(record, f, i);
   const std::size_t width = out.size();

@@ -142,6 +142,9 @@ struct Field {
   bool exported = true;        // false for a field no report uses that the export leaves out
   std::string_view note = {};  // what it holds, where more than its name is to be said; a
                                // note of two lines goes on with its second
+  // The values a number may hold where its meaning bounds them more than its
+  // width does (most 0: any its width holds).
+  long least = 0, most = 0;
 
   constexpr int step() const { return stride ? stride : width; }
   // Whether the export has a column (or rows) for it.
@@ -150,305 +153,164 @@ struct Field {
   constexpr Place place(int i = 0) const { return {from + i * step(), width}; }
   // The bytes of every repetition, from the first to the last.
   constexpr Place span() const { return {from, (count - 1) * step() + width}; }
+
+  // The rows of the table are written with these: the field repeated n times
+  // (each stride bytes after the one before, numbered from first), with a note,
+  // private to the member, bounded, or left out of the export.
+  constexpr Field times(int n, int every = 0, int first = 1) const {
+    Field f = *this;
+    f.count = n;
+    f.stride = every;
+    f.first_number = first;
+    return f;
+  }
+  constexpr Field noted(std::string_view text) const {
+    Field f = *this;
+    f.note = text;
+    return f;
+  }
+  constexpr Field kept_private() const {
+    Field f = *this;
+    f.personal = true;
+    return f;
+  }
+  constexpr Field bounded(long low, long high) const {
+    Field f = *this;
+    f.least = low;
+    f.most = high;
+    return f;
+  }
+  constexpr Field left_out() const {
+    Field f = *this;
+    f.exported = false;
+    return f;
+  }
 };
+
+namespace layout_table {
+
+using enum File;
+using enum Kind;
+
+constexpr Field row(File file, std::string_view name, int from, int width, Kind kind) {
+  return {file, name, from, width, kind};
+}
 
 // Every field of every file, in the order of the files and, within a file, of
 // the bytes.
 inline constexpr Field FIELDS[] = {
     // DATA00.DAT record 1.
-    {File::PARAMS, "date caption", 1, 8, Kind::TEXT, 8},
-    {File::PARAMS, "category", 65, 4, Kind::TEXT, 28},
-    {.file = File::PARAMS,
-     .name = "unused_1",
-     .from = 177,
-     .width = 2,
-     .kind = Kind::TEXT,
-     .exported = false},
-    {File::PARAMS, "evaluation", 179, 3, Kind::TEXT, 2, 5},
-    {.file = File::PARAMS,
-     .name = "unused_2",
-     .from = 182,
-     .width = 2,
-     .kind = Kind::TEXT,
-     .exported = false},
-    {File::PARAMS, "", 187, 14, Kind::UNREAD},
+    row(PARAMS, "date caption", 1, 8, TEXT).times(8),
+    row(PARAMS, "category", 65, 4, TEXT).times(28),
+    row(PARAMS, "unused_1", 177, 2, TEXT).left_out(),
+    row(PARAMS, "evaluation", 179, 3, TEXT).times(2, 5),
+    row(PARAMS, "unused_2", 182, 2, TEXT).left_out(),
+    row(PARAMS, "", 187, 14, UNREAD),
 
     // DATA01.DAT, a member's record.
-    {File::PERSONNEL, "id", 1, 5, Kind::NUMBER},
-    {File::PERSONNEL, "name", 6, 20, Kind::TEXT},
-    {File::PERSONNEL, "street", 26, 30, Kind::TEXT},
-    {File::PERSONNEL, "city", 56, 17, Kind::TEXT},
-    {File::PERSONNEL, "state", 73, 2, Kind::TEXT},
-    {.file = File::PERSONNEL,
-     .name = "zip",
-     .from = 75,
-     .width = 5,
-     .kind = Kind::CODE,
-     .note = "five digits as printed ('01234'); '' none"},
-    {.file = File::PERSONNEL,
-     .name = "area_code",
-     .from = 80,
-     .width = 3,
-     .kind = Kind::CODE,
-     .note = "three digits as printed ('000' none)"},
-    {.file = File::PERSONNEL,
-     .name = "exchange",
-     .from = 83,
-     .width = 3,
-     .kind = Kind::CODE,
-     .note = "three digits ('000' none)"},
-    {.file = File::PERSONNEL,
-     .name = "line_number",
-     .from = 86,
-     .width = 4,
-     .kind = Kind::CODE,
-     .note = "four digits"},
-    {.file = File::PERSONNEL,
-     .name = "ssn1",
-     .from = 90,
-     .width = 3,
-     .kind = Kind::CODE,
-     .personal = true,
-     .note = "social security number, three digits"},
-    {.file = File::PERSONNEL,
-     .name = "ssn2",
-     .from = 93,
-     .width = 2,
-     .kind = Kind::CODE,
-     .personal = true,
-     .note = "two digits"},
-    {.file = File::PERSONNEL,
-     .name = "ssn3",
-     .from = 95,
-     .width = 4,
-     .kind = Kind::CODE,
-     .personal = true,
-     .note = "four digits"},
-    {.file = File::PERSONNEL,
-     .name = "birth_date",
-     .from = 99,
-     .width = 6,
-     .kind = Kind::DATE,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "licence",
-     .from = 105,
-     .width = 15,
-     .kind = Kind::TEXT,
-     .personal = true,
-     .note = "driver's licence"},
-    {File::PERSONNEL, "inventory", 120, 4, Kind::NUMBER},
-    {.file = File::PERSONNEL,
-     .name = "height",
-     .from = 124,
-     .width = 3,
-     .kind = Kind::NUMBER,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "weight",
-     .from = 127,
-     .width = 3,
-     .kind = Kind::NUMBER,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "eyes",
-     .from = 130,
-     .width = 3,
-     .kind = Kind::TEXT,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "hair",
-     .from = 133,
-     .width = 3,
-     .kind = Kind::TEXT,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "race",
-     .from = 136,
-     .width = 3,
-     .kind = Kind::TEXT,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "religion",
-     .from = 139,
-     .width = 4,
-     .kind = Kind::TEXT,
-     .personal = true},
-    {.file = File::PERSONNEL,
-     .name = "id_marks",
-     .from = 143,
-     .width = 22,
-     .kind = Kind::TEXT,
-     .personal = true,
-     .note = "identifying marks"},
-    {File::PERSONNEL, "rank", 165, 4, Kind::TEXT},
+    row(PERSONNEL, "id", 1, 5, NUMBER).bounded(1, 99999),
+    row(PERSONNEL, "name", 6, 20, TEXT),
+    row(PERSONNEL, "street", 26, 30, TEXT),
+    row(PERSONNEL, "city", 56, 17, TEXT),
+    row(PERSONNEL, "state", 73, 2, TEXT),
+    row(PERSONNEL, "zip", 75, 5, CODE).noted("five digits as printed ('01234'); '' none"),
+    row(PERSONNEL, "area_code", 80, 3, CODE).noted("three digits as printed ('000' none)"),
+    row(PERSONNEL, "exchange", 83, 3, CODE).noted("three digits ('000' none)"),
+    row(PERSONNEL, "line_number", 86, 4, CODE).noted("four digits"),
+    row(PERSONNEL, "ssn1", 90, 3, CODE)
+        .kept_private()
+        .noted("social security number, three digits"),
+    row(PERSONNEL, "ssn2", 93, 2, CODE).kept_private().noted("two digits"),
+    row(PERSONNEL, "ssn3", 95, 4, CODE).kept_private().noted("four digits"),
+    row(PERSONNEL, "birth_date", 99, 6, DATE).kept_private(),
+    row(PERSONNEL, "licence", 105, 15, TEXT).kept_private().noted("driver's licence"),
+    row(PERSONNEL, "inventory", 120, 4, NUMBER),
+    row(PERSONNEL, "height", 124, 3, NUMBER).kept_private(),
+    row(PERSONNEL, "weight", 127, 3, NUMBER).kept_private(),
+    row(PERSONNEL, "eyes", 130, 3, TEXT).kept_private(),
+    row(PERSONNEL, "hair", 133, 3, TEXT).kept_private(),
+    row(PERSONNEL, "race", 136, 3, TEXT).kept_private(),
+    row(PERSONNEL, "religion", 139, 4, TEXT).kept_private(),
+    row(PERSONNEL, "id_marks", 143, 22, TEXT).kept_private().noted("identifying marks"),
+    row(PERSONNEL, "rank", 165, 4, TEXT),
     // The reports grouped by shift take the present assignment as the shift.
-    {.file = File::PERSONNEL,
-     .name = "shift",
-     .from = 169,
-     .width = 5,
-     .kind = Kind::TEXT,
-     .note = "the present assignment"},
-    {File::PERSONNEL, "superior", 174, 14, Kind::TEXT},
-    {.file = File::PERSONNEL,
-     .name = "service_date",
-     .from = 188,
-     .width = 6,
-     .kind = Kind::DATE,
-     .note = "entered fire service"},
-    {.file = File::PERSONNEL,
-     .name = "appointed_date",
-     .from = 194,
-     .width = 6,
-     .kind = Kind::DATE,
-     .note = "appointed to this department"},
-    {File::PERSONNEL, "cert_level", 200, 6, Kind::TEXT},
-    {File::PERSONNEL, "cert_expires", 206, 6, Kind::DATE},
-    {.file = File::PERSONNEL,
-     .name = "ems_level",
-     .from = 212,
-     .width = 3,
-     .kind = Kind::TEXT,
-     .note = "empty when no EMS certification"},
-    {File::PERSONNEL, "ems_expires", 215, 6, Kind::DATE},
-    {.file = File::PERSONNEL,
-     .name = "manual_issued",
-     .from = 221,
-     .width = 1,
-     .kind = Kind::YES_NO,
-     .note = "Y or N"},
-    {File::PERSONNEL, "manual_date", 222, 6, Kind::DATE},
-    {.file = File::PERSONNEL,
-     .name = "team",
-     .from = 228,
-     .width = 2,
-     .kind = Kind::ZERO_FILLED,
-     .count = 6,
-     .note = "six special-team numbers, 0 none"},
-    {.file = File::PERSONNEL,
-     .name = "mcs1_done",
-     .from = 240,
-     .width = 1,
-     .kind = Kind::YES_NO,
-     .note = "first MCS evaluation, Y or N"},
-    {File::PERSONNEL, "mcs2_done", 241, 1, Kind::YES_NO},
-    {File::PERSONNEL, "past_departments", 242, 51, Kind::TEXT},
+    row(PERSONNEL, "shift", 169, 5, TEXT).noted("the present assignment"),
+    row(PERSONNEL, "superior", 174, 14, TEXT),
+    row(PERSONNEL, "service_date", 188, 6, DATE).noted("entered fire service"),
+    row(PERSONNEL, "appointed_date", 194, 6, DATE).noted("appointed to this department"),
+    row(PERSONNEL, "cert_level", 200, 6, TEXT),
+    row(PERSONNEL, "cert_expires", 206, 6, DATE),
+    row(PERSONNEL, "ems_level", 212, 3, TEXT).noted("empty when no EMS certification"),
+    row(PERSONNEL, "ems_expires", 215, 6, DATE),
+    row(PERSONNEL, "manual_issued", 221, 1, YES_NO).noted("Y or N"),
+    row(PERSONNEL, "manual_date", 222, 6, DATE),
+    row(PERSONNEL, "team", 228, 2, ZERO_FILLED)
+        .times(6)
+        .bounded(0, 15)
+        .noted("six special-team numbers, 0 none"),
+    row(PERSONNEL, "mcs1_done", 240, 1, YES_NO).noted("first MCS evaluation, Y or N"),
+    row(PERSONNEL, "mcs2_done", 241, 1, YES_NO),
+    row(PERSONNEL, "past_departments", 242, 51, TEXT),
     // Their captions are the date captions of DATA00.DAT.
-    {.file = File::PERSONNEL,
-     .name = "date",
-     .from = 293,
-     .width = 6,
-     .kind = Kind::NUMBER_DATE,
-     .count = 8,
-     .note = "eight dates kept as numbers;\n  parameters 'date caption' 1-8 name them"},
-    {.file = File::PERSONNEL,
-     .name = "degree",
-     .from = 341,
-     .width = 1,
-     .kind = Kind::YES_NO,
-     .note = "Y or N"},
-    {File::PERSONNEL, "degree_type", 342, 3, Kind::TEXT},
-    {File::PERSONNEL, "college", 345, 23, Kind::TEXT},
-    {.file = File::PERSONNEL,
-     .name = "degree_date",
-     .from = 368,
-     .width = 6,
-     .kind = Kind::NUMBER_DATE,
-     .note = "kept as a number"},
-    {File::PERSONNEL, "skills", 374, 40, Kind::TEXT},
-    {File::PERSONNEL, "goals", 414, 47, Kind::TEXT},
-    {.file = File::PERSONNEL,
-     .name = "preferred",
-     .from = 461,
-     .width = 35,
-     .kind = Kind::TEXT,
-     .note = "preferred operations"},
+    row(PERSONNEL, "date", 293, 6, NUMBER_DATE)
+        .times(8)
+        .noted("eight dates kept as numbers;\n  parameters 'date caption' 1-8 name them"),
+    row(PERSONNEL, "degree", 341, 1, YES_NO).noted("Y or N"),
+    row(PERSONNEL, "degree_type", 342, 3, TEXT),
+    row(PERSONNEL, "college", 345, 23, TEXT),
+    row(PERSONNEL, "degree_date", 368, 6, NUMBER_DATE).noted("kept as a number"),
+    row(PERSONNEL, "skills", 374, 40, TEXT),
+    row(PERSONNEL, "goals", 414, 47, TEXT),
+    row(PERSONNEL, "preferred", 461, 35, TEXT).noted("preferred operations"),
     // "D" marks a deleted member, whom no report lists.
-    {File::PERSONNEL, "status", 496, 1, Kind::TEXT},
-    {File::PERSONNEL, "ems_number", 497, 9, Kind::TEXT},
-    {.file = File::PERSONNEL,
-     .name = "seniority",
-     .from = 506,
-     .width = 3,
-     .kind = Kind::TEXT,
-     .note = "leading blanks kept: the lists sort it as text"},
-    {File::PERSONNEL, "", 509, 2, Kind::UNREAD},
+    row(PERSONNEL, "status", 496, 1, TEXT),
+    row(PERSONNEL, "ems_number", 497, 9, TEXT),
+    row(PERSONNEL, "seniority", 506, 3, TEXT)
+        .noted("leading blanks kept: the lists sort it as text"),
+    row(PERSONNEL, "", 509, 2, UNREAD),
 
     // DATA01.IDX, an entry.
-    {.file = File::INDEX,
-     .name = "id_key",
-     .from = 1,
-     .width = 5,
-     .kind = Kind::KEY,
-     .note = "the ID right-aligned"},
-    {.file = File::INDEX,
-     .name = "record",
-     .from = 6,
-     .width = 6,
-     .kind = Kind::NUMBER,
-     .note = "the DATA01.DAT record it names"},
-    {File::INDEX, "", 12, 2, Kind::UNREAD},
+    row(INDEX, "id_key", 1, 5, KEY).noted("the ID right-aligned"),
+    row(INDEX, "record", 6, 6, NUMBER).noted("the DATA01.DAT record it names"),
+    row(INDEX, "", 12, 2, UNREAD),
 
     // DATA02.DAT, a record of a member's group: value k of month slot s and category
     // position j is repetition k - 1 = 14(s - 1) + j - 1.
-    {File::ACTIVITY, "id", 1, 5, Kind::NUMBER},
+    row(ACTIVITY, "id", 1, 5, NUMBER),
     // Read as a whole number, used by no report; the data kit writes the record's
     // place in its group there, 01 to 12.
-    {.file = File::ACTIVITY,
-     .name = "unused_number",
-     .from = 6,
-     .width = 2,
-     .kind = Kind::ZERO_FILLED,
-     .exported = false},
-    {File::ACTIVITY, "hours", 8, 3, Kind::TENTHS, 168},
-    {File::ACTIVITY, "", 512, 4, Kind::UNREAD},
+    row(ACTIVITY, "unused_number", 6, 2, ZERO_FILLED).left_out(),
+    row(ACTIVITY, "hours", 8, 3, TENTHS).times(168).bounded(0, 999),
+    row(ACTIVITY, "", 512, 4, UNREAD),
 
     // DATA03.DAT, a member's record: the date level k was reached at repetition k - 1.
-    {File::ACHIEVEMENTS, "id", 1, 5, Kind::NUMBER},
-    {File::ACHIEVEMENTS, "date", 6, 6, Kind::NUMBER_DATE, 35},
-    {File::ACHIEVEMENTS, "", 216, 5, Kind::UNREAD},
+    row(ACHIEVEMENTS, "id", 1, 5, NUMBER),
+    row(ACHIEVEMENTS, "date", 6, 6, NUMBER_DATE).times(35),
+    row(ACHIEVEMENTS, "", 216, 5, UNREAD),
 
     // DATA04.DAT record 1.
-    {File::TEAMS, "name", 1, 14, Kind::TEXT, 15},
-    {File::TEAMS, "", 211, 5, Kind::UNREAD},
+    row(TEAMS, "name", 1, 14, TEXT).times(15),
+    row(TEAMS, "", 211, 5, UNREAD),
 
     // DATA05.DAT, a member's record: the rate of month slot s at repetition s - 1.
-    {File::RATES, "id", 1, 5, Kind::NUMBER},
-    {.file = File::RATES,
-     .name = "rate",
-     .from = 6,
-     .width = 7,
-     .kind = Kind::DECIMAL,
-     .count = 12,
-     .note = "dollars an hour"},
-    {.file = File::RATES,
-     .name = "further",
-     .from = 90,
-     .width = 7,
-     .kind = Kind::DECIMAL,
-     .count = 12,
-     .note = "the further number of the same place, unused"},
+    row(RATES, "id", 1, 5, NUMBER),
+    row(RATES, "rate", 6, 7, DECIMAL).times(12).noted("dollars an hour"),
+    row(RATES, "further", 90, 7, DECIMAL)
+        .times(12)
+        .noted("the further number of the same place, unused"),
     // The seniority list prints its first 16 characters under "TIME LOST".
-    {File::RATES, "time_lost", 174, 21, Kind::TEXT},
-    {File::RATES, "", 195, 6, Kind::UNREAD},
+    row(RATES, "time_lost", 174, 21, TEXT),
+    row(RATES, "", 195, 6, UNREAD),
 
     // EODCTL.DAT record 1.
-    {.file = File::CONTROL,
-     .name = "value_1",
-     .from = 1,
-     .width = 4,
-     .kind = Kind::SINGLE,
-     .note = "the entry count as stored"},
-    {.file = File::CONTROL,
-     .name = "value",
-     .from = 5,
-     .width = 4,
-     .kind = Kind::SINGLE,
-     .count = 9,
-     .first_number = 2,
-     .note = "nine further values no report uses"},
-    {File::CONTROL, "", 41, 35, Kind::UNREAD},
+    row(CONTROL, "value_1", 1, 4, SINGLE).noted("the entry count as stored"),
+    row(CONTROL, "value", 5, 4, SINGLE).times(9, 0, 2).noted("nine further values no report uses"),
+    row(CONTROL, "", 41, 35, UNREAD),
 };
+
+}  // namespace layout_table
+
+using layout_table::FIELDS;
 
 // The fields of a file, in the order of their bytes.
 constexpr std::span<const Field> fields_of(File f) {
@@ -495,6 +357,11 @@ void put_number(std::span<char> record, const Field& f, int i, long value);
 void put_blanks(std::span<char> record, const Field& f, int i);
 // A single-precision value in its four bytes.
 void put_single(std::span<char> record, const Field& f, int i, float value);
+// How a stored field lays its value out, for a writer that keeps to the form the
+// department's records give the field: RIGHT_ZEROS for a digit after a leading
+// zero, RIGHT for a value after blanks, LEFT for one followed by blanks; the
+// kind's fill where the bytes do not tell (a field full, or all blanks).
+Fill stored_fill(const Field& f, std::string_view bytes);
 // A record of a file as a writer starts it: every byte a blank.
 inline std::string blank_record(File f) { return std::string(layout_of(f).length, ' '); }
 

@@ -532,6 +532,25 @@ TEST(Layout, AValueInTheFormOfItsKind) {
     rest.replace(p.offset(), p.width, std::string(p.width, ' '));
     EXPECT_EQ(rest, records::blank_record(c.f.file)) << c.f.name;
   }
+  // The form a stored value gives its field, for a value written back beside it.
+  struct Stored {
+    const Field& f;
+    std::string bytes;
+    records::Fill fill;
+  };
+  const Stored stored[] = {
+      {field(File::PERSONNEL, "zip"), "01234", records::Fill::RIGHT_ZEROS},
+      {field(File::PERSONNEL, "zip"), " 1234", records::Fill::RIGHT},
+      {field(File::PERSONNEL, "zip"), "1234 ", records::Fill::LEFT},
+      {field(File::PERSONNEL, "zip"), "12345", records::Fill::RIGHT_ZEROS},  // the kind's
+      {field(File::PERSONNEL, "id"), "     ", records::Fill::RIGHT},         // the kind's
+      {field(File::PERSONNEL, "id"), "00007", records::Fill::RIGHT_ZEROS},
+      {field(File::PERSONNEL, "seniority"), "  7", records::Fill::RIGHT},
+      {field(File::PERSONNEL, "name"), "SMITH, J           ", records::Fill::LEFT},
+      {field(File::CONTROL, "value_1"), std::string("\0\0 \x84", 4), records::Fill::BYTES},
+  };
+  for (const Stored& c : stored) EXPECT_EQ(records::stored_fill(c.f, c.bytes), c.fill) << c.bytes;
+
   // A field beyond the record, or a repetition the field does not have.
   std::string short_record(10, ' ');
   EXPECT_THROW(records::put_field(short_record, field(File::PERSONNEL, "name"), 0, "X"),

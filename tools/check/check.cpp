@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "records/achieve.h"
 #include "records/activity.h"
 #include "records/department.h"
 #include "records/files.h"
@@ -147,7 +146,7 @@ Members check_members(Findings& f, const Checked& data01) {
     std::string_view r = data01.file.record(p);
     check_number(f, File::PERSONNEL, p, "ID", at(r, ID));
     m.ids[p] = records::number_text(at(r, ID));
-    if (m.ids[p] < 1 && !records::deleted_member(r))
+    if (m.ids[p] < ID.least && !records::deleted_member(r))
       f.add("DATA01.DAT ID", "DATA01.DAT record " + std::to_string(p) + ": the ID " +
                                  in_quotes(at(r, ID)) + " is not 1 to 99999");
     for (const NumberField& n : ADDRESS_NUMBERS)
@@ -156,7 +155,7 @@ Members check_members(Findings& f, const Checked& data01) {
       std::string_view team = at(r, TEAM, t);
       check_number(f, File::PERSONNEL, p, "team number", team);
       float number = records::number_text(team);
-      if (records::is_number_text(team) && (number < 0 || number > records::TEAM_COUNT))
+      if (records::is_number_text(team) && (number < TEAM.least || number > TEAM.most))
         f.add("DATA01.DAT team range", "DATA01.DAT record " + std::to_string(p) + ": team number " +
                                            in_quotes(team) + " is not 1 to 15");
     }
