@@ -99,7 +99,7 @@ Value value_of(const Field& f, int n) {
     case Kind::DATE:
     case Kind::NUMBER_DATE: {
       const int month = 1 + n % 12, day = 1 + n % 28, year = 50 + n % 40;
-      char six[8], iso[16];
+      char six[32], iso[32];
       std::snprintf(six, sizeof six, "%02d%02d%02d", month, day, year);
       std::snprintf(iso, sizeof iso, "19%02d-%02d-%02d", year, month, day);
       v.bytes = v.text = six;
