@@ -23,6 +23,18 @@ inline constexpr std::size_t CONTROL_LENGTH = layout_of(File::CONTROL).length;
 inline constexpr std::size_t STATUS_BYTE = place(File::PERSONNEL, "status").from;
 inline bool deleted_status(std::string_view status) { return status == "D"; }
 
+// Only an EMS level of three blanks is no EMS certification: any other text, an
+// EMS number stored or not, is one.
+inline bool holds_ems_level(std::string_view ems_level) { return ems_level != "   "; }
+// Whether the member whose six team numbers are teams serves on team t (1..15):
+// one of them is t. A team given in two places is still one team; numbers outside
+// 1-15 name none.
+inline bool on_team_of(const std::array<float, 6>& teams, int t) {
+  for (float team : teams)
+    if (team == static_cast<float>(t)) return true;
+  return false;
+}
+
 // The telephone as the lists print it, "AAA-EEE-NNNN", each part padded with
 // zeros: a telephone kept as blanks is 000-000-0000.
 std::string telephone_text(float area_code, float exchange, float line_number);
@@ -71,16 +83,8 @@ struct PersonRecord {
   std::string ems_number, seniority;
 
   bool deleted() const { return deleted_status(status); }
-  // Only an EMS level of three blanks is no EMS certification: any other text, an
-  // EMS number stored or not, is one.
-  bool holds_ems() const { return ems_level != "   "; }
-  // Whether the member serves on team t (1..15): one of the six team numbers is
-  // t. A team given in two places is still one team; numbers outside 1-15 name none.
-  bool on_team(int t) const {
-    for (float team : teams)
-      if (team == static_cast<float>(t)) return true;
-    return false;
-  }
+  bool holds_ems() const { return holds_ems_level(ems_level); }
+  bool on_team(int t) const { return on_team_of(teams, t); }
   // The social security number as printed (ssn_text).
   std::string ssn_text() const { return records::ssn_text(ssn1, ssn2, ssn3); }
   // The home telephone as printed (telephone_text).

@@ -56,6 +56,9 @@ struct MemberLine {
   std::array<float, 6> teams{};
   std::array<float, records::TEAM_COUNT> team_dates{};  // MMDDYY as numbers, 0 not certified
   unsigned hour_slots = 0;                              // bit s - 1 set: hours in month slot s
+  // As records::PersonRecord tells them.
+  bool holds_ems() const { return records::holds_ems_level(ems_level); }
+  bool on_team(int t) const { return records::on_team_of(teams, t); }
 };
 
 // Hours or amounts by level (0..2) and category (0..27).
