@@ -46,7 +46,8 @@ namespace {
 
 // The rows of a table or view as a CSV file: a header line of the column names,
 // then a line a row, each ended by CR LF.
-int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom, std::string& error) {
+int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom,
+                    std::string& error) {
   sqlite3_stmt* stmt = nullptr;
   const std::string sql = "SELECT * FROM \"" + name + "\"";
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -54,8 +55,8 @@ int write_table_csv(sqlite3* db, int dirfd, const std::string& name, bool bom, s
     return -1;
   }
   const std::string file = name + ".csv";
-  int fd =
-      ::openat(dirfd, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = ::openat(dirfd, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
   if (fd < 0) {
     sqlite3_finalize(stmt);
     return errno;
