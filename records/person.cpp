@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace records {
 
@@ -56,7 +55,6 @@ class PersonBytes {
         full_(rec.piece1.size() == 241 && rec.piece2.size() == 219 && rec.piece3.size() == 48) {}
 
   // Into a field kept from the record before, whose room is used again.
-  // Into a field kept from the record before, whose room is used again.
   template <Place P>
   void text(std::string& field) const {
     constexpr int FROM = P.from, WIDTH = P.width;
@@ -84,15 +82,6 @@ class PersonBytes {
     std::string padded(stored(FROM, WIDTH));
     padded.resize(WIDTH, ' ');
     return number_text(padded);
-  }
-
-  // The numbers of every repetition of a field.
-  template <Place FIRST, int STEP, std::size_t N>
-  void numbers(std::array<float, N>& values) const {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((values[I] = number<Place{FIRST.from + static_cast<int>(I) * STEP, FIRST.width}>()), ...);
-    }
-    (std::make_index_sequence<N>{});
   }
 
  private:
@@ -125,7 +114,7 @@ class PersonBytes {
 };
 
 // The places of the fields of a member's record.
-consteval Place at(std::string_view name) { return place(File::PERSONNEL, name); }
+consteval Place at(std::string_view name, int i = 0) { return place(File::PERSONNEL, name, i); }
 template <std::size_t N>
 consteval bool repeated(std::string_view name) {
   return field(File::PERSONNEL, name).count == static_cast<int>(N);
@@ -169,11 +158,14 @@ void unpack_person(PersonRecord& rec) {
   b.text<at("ems_expires")>(rec.ems_expires);
   b.text<at("manual_issued")>(rec.manual_issued);
   b.text<at("manual_date")>(rec.manual_date);
-  b.numbers<at("team"), field(File::PERSONNEL, "team").step()>(rec.teams);
+  rec.teams = {b.number<at("team", 0)>(), b.number<at("team", 1)>(), b.number<at("team", 2)>(),
+               b.number<at("team", 3)>(), b.number<at("team", 4)>(), b.number<at("team", 5)>()};
   b.text<at("mcs1_done")>(rec.mcs1_done);
   b.text<at("mcs2_done")>(rec.mcs2_done);
   b.text<at("past_departments")>(rec.past_departments);
-  b.numbers<at("date"), field(File::PERSONNEL, "date").step()>(rec.dates);
+  rec.dates = {b.number<at("date", 0)>(), b.number<at("date", 1)>(), b.number<at("date", 2)>(),
+               b.number<at("date", 3)>(), b.number<at("date", 4)>(), b.number<at("date", 5)>(),
+               b.number<at("date", 6)>(), b.number<at("date", 7)>()};
   b.text<at("degree")>(rec.degree);
   b.text<at("degree_type")>(rec.degree_type);
   b.text<at("college")>(rec.college);
