@@ -44,6 +44,8 @@ struct FileLayout {
   std::string_view what;  // what a record holds, in a few words
 };
 
+// The master/summary sheet opens DATA00.DAT with records of 310 bytes; it reads
+// record 1 only, which begins at the same byte.
 inline constexpr std::array<FileLayout, FILE_COUNT> DEPARTMENT_FILES = {{
     {File::PARAMS, "DATA00.DAT", 200, Holds::FIRST_RECORD,
      "the parameters: category codes, date captions, evaluation names"},
