@@ -22,6 +22,7 @@
 #include "records/achieve.h"
 #include "records/activity.h"
 #include "records/files.h"
+#include "records/layout.h"
 #include "records/params.h"
 #include "records/person.h"
 #include "reports/programs.h"
@@ -31,15 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct File {
-  const char* name;
-  std::size_t length;
-};
-constexpr File FILES[] = {
-    {"DATA01.DAT", records::PERSON_LENGTH},   {"DATA01.IDX", records::INDEX_LENGTH},
-    {"DATA02.DAT", records::ACTIVITY_LENGTH}, {"EODCTL.DAT", records::CONTROL_LENGTH},
-    {"DATA00.DAT", records::PARAMS_LENGTH},   {"DATA05.DAT", records::RATES_LENGTH},
-    {"DATA03.DAT", records::ACHIEVE_LENGTH},  {"DATA04.DAT", records::TEAMS_LENGTH}};
+using records::File;
+
+// The file an input's first byte picks (the corpus keeps this order).
+constexpr File FILES[] = {File::PERSONNEL, File::INDEX, File::ACTIVITY,     File::CONTROL,
+                          File::PARAMS,    File::RATES, File::ACHIEVEMENTS, File::TEAMS};
+static_assert(std::size(FILES) == records::FILE_COUNT);
 
 struct Report {
   void (*program)(framework::Console&);
@@ -86,17 +84,18 @@ kit::Department department() {
 }
 
 // Every read routine over the file as the department file of that record length.
-void read_every_way(const File& file) {
+void read_every_way(File file) {
+  const records::FileLayout& layout = records::layout_of(file);
   records::RandomFile f;
-  if (!f.open(file.name, file.length)) return;
+  if (!f.open(std::string(layout.name), layout.length)) return;
   for (std::size_t n = 0; n <= f.count() + 1; ++n) {
-    if (file.length == records::PERSON_LENGTH) {
+    if (layout.length == records::PERSON_LENGTH) {
       records::PersonRecord p;
       if (!records::read_person(f, n, p)) records::unpack_person(p);
-    } else if (file.length == records::INDEX_LENGTH) {
+    } else if (layout.length == records::INDEX_LENGTH) {
       records::IndexEntry e;
       records::read_index(f, n, e);
-    } else if (file.length == records::ACTIVITY_LENGTH) {
+    } else if (layout.length == records::ACTIVITY_LENGTH) {
       const std::string_view rec = f.record(n);
       records::RecordHours hours;
       if (rec.size() >= 511) {
@@ -104,21 +103,21 @@ void read_every_way(const File& file) {
         records::SevenCells cells;
         records::add_month_cells(rec, 8, 1, 12, nullptr, cells);
       }
-    } else if (file.length == records::ACHIEVE_LENGTH) {
+    } else if (layout.length == records::ACHIEVE_LENGTH) {
       records::AchieveRecord a;
       records::read_achieve(f, n, a);
-    } else if (file.length == records::TEAMS_LENGTH) {
+    } else if (layout.length == records::TEAMS_LENGTH) {
       records::TeamsRecord t;
       records::read_teams(f, n, t);
-    } else if (file.length == records::PARAMS_LENGTH) {
+    } else if (layout.length == records::PARAMS_LENGTH) {
       records::ParamsRecord p;
       records::read_params(f, n, p);
       records::RatesRecord r;
       records::read_rates(f, n, r);
     }
   }
-  if (file.length == records::CONTROL_LENGTH) records::read_control(f);
-  if (file.length == records::INDEX_LENGTH) {
+  if (layout.length == records::CONTROL_LENGTH) records::read_control(f);
+  if (layout.length == records::INDEX_LENGTH) {
     for (int count : {0, 1, 3, static_cast<int>(f.count()), 32767})
       for (float id : {1.0f, 45.0f, 99999.0f})
         records::find_id(f, static_cast<int16_t>(count), records::id_key(id));
@@ -133,7 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit([] { std::filesystem::remove_all(dir); });
   kit::write_department(".", department());
   for (std::size_t i = 0; i < std::size(FILES); ++i) {
-    std::ifstream in(FILES[i].name, std::ios::binary);
+    std::ifstream in(std::string(records::file_name(FILES[i])), std::ios::binary);
     whole[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return 0;
@@ -143,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 64 * 1024) return 0;
   const std::size_t which = data[0] % std::size(FILES);
   const Report& report = REPORTS[data[1] % std::size(REPORTS)];
-  const File& file = FILES[which];
-  kit::write_bytes(file.name, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+  const File file = FILES[which];
+  const std::string name(records::file_name(file));
+  kit::write_bytes(name, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
   kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
 
   read_every_way(file);
@@ -166,6 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(!screen.row25_written(), "row 25 is never written");
   fuzz::require_printed_lines(printer.bytes());
 
-  kit::write_bytes(file.name, whole[which]);
+  kit::write_bytes(name, whole[which]);
   return 0;
 }

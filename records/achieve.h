@@ -9,14 +9,16 @@
 
 #include "framework/console.h"
 #include "records/files.h"
+#include "records/layout.h"
 #include "records/person.h"
 
 namespace records {
 
-inline constexpr std::size_t ACHIEVE_LENGTH = 220;
-inline constexpr std::size_t TEAMS_LENGTH = 215;
-inline constexpr int LEVEL_COUNT = 35;  // levels 1-20 fixed, 21-35 the team certifications
-inline constexpr int TEAM_COUNT = 15;
+inline constexpr std::size_t ACHIEVE_LENGTH = layout_of(File::ACHIEVEMENTS).length;
+inline constexpr std::size_t TEAMS_LENGTH = layout_of(File::TEAMS).length;
+// Levels 1-20 fixed, 21-35 the team certifications.
+inline constexpr int LEVEL_COUNT = field(File::ACHIEVEMENTS, "date").count;
+inline constexpr int TEAM_COUNT = field(File::TEAMS, "name").count;
 inline constexpr int FIRST_TEAM_LEVEL = 21;  // level 20 + t certifies for team t
 
 // The captions of levels 1-20; levels 21-35 are captioned by the team names.

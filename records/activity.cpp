@@ -15,7 +15,7 @@ namespace records {
 int month_slot(int month) { return month <= 6 ? month + 6 : month - 6; }
 
 void slot_hours_plain(std::string_view rec, int first_slot, int last_slot, RecordHours& hours) {
-  const char* values = rec.data() + 7;  // value 1 is at bytes 8-10
+  const char* values = rec.data() + FIRST_VALUE;
   for (int k = 14 * (first_slot - 1); k < 14 * last_slot; ++k)
     hours[k] = value_hours(values + 3 * k);
 }
@@ -66,7 +66,7 @@ __attribute__((target("ssse3"))) bool hours_of_digits(const char* values, float*
 }  // namespace
 
 bool all_hours_ssse3(std::string_view rec, RecordHours& hours) {
-  return rec.size() >= ACTIVITY_LENGTH && hours_of_digits(rec.data() + 7, hours.data());
+  return rec.size() >= ACTIVITY_LENGTH && hours_of_digits(rec.data() + FIRST_VALUE, hours.data());
 }
 
 #endif
@@ -81,7 +81,7 @@ void slot_hours(std::string_view rec, int first_slot, int last_slot, RecordHours
 void add_month_cells_plain(std::string_view rec, int position, int first_slot, int last_slot,
                            const float* rates, SevenCells& sums) {
   for (int slot = first_slot; slot <= last_slot; ++slot) {
-    const char* fields = rec.data() + 7 + 3 * (value_number(slot, position) - 1);
+    const char* fields = rec.data() + FIRST_VALUE + 3 * (value_number(slot, position) - 1);
     for (int i = 0; i < 7; ++i) {
       const float hours = value_hours(fields + 3 * i);
       sums.hours[i] += hours;
@@ -97,7 +97,7 @@ void add_month_cells(std::string_view rec, int position, int first_slot, int las
   // hold none. RPT24 on 10,000 members, in-process: 68 -> 53 ms.
   static constexpr char NO_HOURS[] = "000000000000000000000";  // seven fields of "000"
   for (int slot = first_slot; slot <= last_slot; ++slot) {
-    const char* fields = rec.data() + 7 + 3 * (value_number(slot, position) - 1);
+    const char* fields = rec.data() + FIRST_VALUE + 3 * (value_number(slot, position) - 1);
     if (std::memcmp(fields, NO_HOURS, 21) == 0 &&
         (rates == nullptr || std::isfinite(rates[slot - 1])))
       continue;
@@ -113,8 +113,8 @@ void read_ahead_group_plain(const RandomFile&, std::size_t, int, int) {}
 
 void read_ahead_group(const RandomFile& data02, std::size_t group, int first_slot, int last_slot) {
   // make bench on 10,000 members, without -> with: RPT21 16.1-17.9 -> 9.5-9.8 ms.
-  const std::size_t from = 7 + 42 * static_cast<std::size_t>(first_slot - 1);
-  const std::size_t to = 7 + 42 * static_cast<std::size_t>(last_slot);
+  const std::size_t from = FIRST_VALUE + 42 * static_cast<std::size_t>(first_slot - 1);
+  const std::size_t to = FIRST_VALUE + 42 * static_cast<std::size_t>(last_slot);
   for (std::size_t i = 0; i < 6; ++i) {
     const std::string_view rec = data02.record(group + LEVEL_RECORDS[i].offset);
     if (rec.empty()) return;

@@ -8,11 +8,23 @@
 #include <string_view>
 
 #include "records/files.h"
+#include "records/layout.h"
 
 namespace records {
 
-inline constexpr std::size_t ACTIVITY_LENGTH = 515;
-inline constexpr int VALUES_PER_RECORD = 168;
+inline constexpr std::size_t ACTIVITY_LENGTH = layout_of(File::ACTIVITY).length;
+inline constexpr int VALUES_PER_RECORD = field(File::ACTIVITY, "hours").count;
+// Where value 1 of a record stands; value k is 3(k - 1) bytes after it.
+inline constexpr std::size_t FIRST_VALUE = place(File::ACTIVITY, "hours").offset();
+static_assert(place(File::ACTIVITY, "hours").width == 3);
+// The bytes a record holds up to its last value.
+inline constexpr std::size_t VALUES_END = field(File::ACTIVITY, "hours").span().last();
+
+// The ID number a record carries (the by-level reports read it from the first
+// record of a group).
+inline float activity_id(std::string_view rec) {
+  return number_text(field_bytes(rec, field(File::ACTIVITY, "id")));
+}
 
 // Hours of tenths 0..999: HOURS_OF_TENTHS[v] is v / 10 in single precision.
 inline constexpr std::array<float, 1000> HOURS_OF_TENTHS = [] {
@@ -31,8 +43,8 @@ inline int digit_tenths(const char* field) {
   return -1;
 }
 
-// Hours of a three-character value field (value k of a record at bytes 8 + 3(k - 1)
-// on): the number text of the stored tenths, divided by 10.
+// Hours of a three-character value field (value k of a record at FIRST_VALUE +
+// 3(k - 1)): the number text of the stored tenths, divided by 10.
 inline float value_hours(const char* field) {
   const int tenths = digit_tenths(field);
   if (tenths >= 0) return HOURS_OF_TENTHS[tenths];

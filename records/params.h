@@ -5,27 +5,28 @@
 #include <string>
 
 #include "records/files.h"
+#include "records/layout.h"
 
 namespace records {
 
-inline constexpr std::size_t PARAMS_LENGTH = 200;
-inline constexpr std::size_t RATES_LENGTH = 200;
+inline constexpr std::size_t PARAMS_LENGTH = layout_of(File::PARAMS).length;
+inline constexpr std::size_t RATES_LENGTH = layout_of(File::RATES).length;
 
-// DATA00.DAT record 1, bytes 1-186.
+// DATA00.DAT record 1, as far as its last field a report reads.
 struct ParamsRecord {
-  std::string text;                        // bytes 1-186 as read
-  std::array<std::string, 8> captions;     // 1-64, eight characters each
-  std::array<std::string, 28> categories;  // 65-176, four characters each
-  std::string mcs1;                        // 179-181
-  std::string mcs2;                        // 184-186
+  std::string text;                        // as read, blank-filled where the record is shorter
+  std::array<std::string, 8> captions;     // the date captions, eight characters each
+  std::array<std::string, 28> categories;  // the category codes, four characters each
+  std::string mcs1;                        // the names of the two MCS evaluations
+  std::string mcs2;
 };
 bool read_params(const RandomFile& data00, std::size_t n, ParamsRecord& rec);
 
-// DATA05.DAT record p, bytes 1-194.
+// DATA05.DAT record p, as far as its time lost.
 struct RatesRecord {
   std::string text;
   std::array<float, 12> rates{};  // rate of month slot s at index s - 1
-  std::string time_lost;          // bytes 174-194; the seniority list prints 16
+  std::string time_lost;          // the seniority list prints its first 16 characters
 };
 bool read_rates(const RandomFile& data05, std::size_t n, RatesRecord& rec);
 

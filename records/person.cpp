@@ -55,8 +55,9 @@ class PersonBytes {
         full_(rec.piece1.size() == 241 && rec.piece2.size() == 219 && rec.piece3.size() == 48) {}
 
   // Into a field kept from the record before, whose room is used again.
-  template <int FROM, int WIDTH>
+  template <Place P>
   void text(std::string& field) const {
+    constexpr int FROM = P.from, WIDTH = P.width;
     if (field.size() != WIDTH) field.resize(WIDTH);
     if (full_) {
       std::memcpy(field.data(), at<FROM>(), WIDTH);
@@ -67,8 +68,9 @@ class PersonBytes {
     std::memset(field.data() + s.size(), ' ', field.size() - s.size());
   }
 
-  template <int FROM, int WIDTH>
+  template <Place P>
   float number() const {
+    constexpr int FROM = P.from, WIDTH = P.width;
     static_assert(WIDTH < 9);
     if (full_) {
       // Plain digits after blanks, the usual case, as number_text reads them.
@@ -111,67 +113,117 @@ class PersonBytes {
   bool full_;
 };
 
+// The places of the fields of a member's record.
+consteval Place at(std::string_view name, int i = 0) { return place(File::PERSONNEL, name, i); }
+template <std::size_t N>
+consteval bool repeated(std::string_view name) {
+  return field(File::PERSONNEL, name).count == static_cast<int>(N);
+}
+static_assert(repeated<6>("team") && repeated<8>("date"));
+
 }  // namespace
 
 void unpack_person(PersonRecord& rec) {
   const PersonBytes b(rec);
-  rec.id = b.number<1, 5>();
-  b.text<6, 20>(rec.name);
-  b.text<26, 30>(rec.street);
-  b.text<56, 17>(rec.city);
-  b.text<73, 2>(rec.state);
-  rec.zip = b.number<75, 5>();
-  rec.area_code = b.number<80, 3>();
-  rec.exchange = b.number<83, 3>();
-  rec.line_number = b.number<86, 4>();
-  rec.ssn1 = b.number<90, 3>();
-  rec.ssn2 = b.number<93, 2>();
-  rec.ssn3 = b.number<95, 4>();
-  b.text<99, 6>(rec.birth_date);
-  b.text<105, 15>(rec.licence);
-  rec.inventory = b.number<120, 4>();
-  rec.height = b.number<124, 3>();
-  rec.weight = b.number<127, 3>();
-  b.text<130, 3>(rec.eyes);
-  b.text<133, 3>(rec.hair);
-  b.text<136, 3>(rec.race);
-  b.text<139, 4>(rec.religion);
-  b.text<143, 22>(rec.id_marks);
-  b.text<165, 4>(rec.rank);
-  b.text<169, 5>(rec.assignment);
-  b.text<174, 14>(rec.superior);
-  b.text<188, 6>(rec.service_date);
-  b.text<194, 6>(rec.appointed_date);
-  b.text<200, 6>(rec.cert_level);
-  b.text<206, 6>(rec.cert_expires);
-  b.text<212, 3>(rec.ems_level);
-  b.text<215, 6>(rec.ems_expires);
-  b.text<221, 1>(rec.manual_issued);
-  b.text<222, 6>(rec.manual_date);
-  rec.teams = {b.number<228, 2>(), b.number<230, 2>(), b.number<232, 2>(),
-               b.number<234, 2>(), b.number<236, 2>(), b.number<238, 2>()};
-  b.text<240, 1>(rec.mcs1_done);
-  b.text<241, 1>(rec.mcs2_done);
-  b.text<242, 51>(rec.past_departments);
-  rec.dates = {b.number<293, 6>(), b.number<299, 6>(), b.number<305, 6>(), b.number<311, 6>(),
-               b.number<317, 6>(), b.number<323, 6>(), b.number<329, 6>(), b.number<335, 6>()};
-  b.text<341, 1>(rec.degree);
-  b.text<342, 3>(rec.degree_type);
-  b.text<345, 23>(rec.college);
-  rec.degree_date = b.number<368, 6>();
-  b.text<374, 40>(rec.skills);
-  b.text<414, 47>(rec.goals);
-  b.text<461, 35>(rec.preferred);
-  b.text<496, 1>(rec.status);
-  b.text<497, 9>(rec.ems_number);
-  b.text<506, 3>(rec.seniority);
+  rec.id = b.number<at("id")>();
+  b.text<at("name")>(rec.name);
+  b.text<at("street")>(rec.street);
+  b.text<at("city")>(rec.city);
+  b.text<at("state")>(rec.state);
+  rec.zip = b.number<at("zip")>();
+  rec.area_code = b.number<at("area_code")>();
+  rec.exchange = b.number<at("exchange")>();
+  rec.line_number = b.number<at("line_number")>();
+  rec.ssn1 = b.number<at("ssn1")>();
+  rec.ssn2 = b.number<at("ssn2")>();
+  rec.ssn3 = b.number<at("ssn3")>();
+  b.text<at("birth_date")>(rec.birth_date);
+  b.text<at("licence")>(rec.licence);
+  rec.inventory = b.number<at("inventory")>();
+  rec.height = b.number<at("height")>();
+  rec.weight = b.number<at("weight")>();
+  b.text<at("eyes")>(rec.eyes);
+  b.text<at("hair")>(rec.hair);
+  b.text<at("race")>(rec.race);
+  b.text<at("religion")>(rec.religion);
+  b.text<at("id_marks")>(rec.id_marks);
+  b.text<at("rank")>(rec.rank);
+  b.text<at("shift")>(rec.assignment);
+  b.text<at("superior")>(rec.superior);
+  b.text<at("service_date")>(rec.service_date);
+  b.text<at("appointed_date")>(rec.appointed_date);
+  b.text<at("cert_level")>(rec.cert_level);
+  b.text<at("cert_expires")>(rec.cert_expires);
+  b.text<at("ems_level")>(rec.ems_level);
+  b.text<at("ems_expires")>(rec.ems_expires);
+  b.text<at("manual_issued")>(rec.manual_issued);
+  b.text<at("manual_date")>(rec.manual_date);
+  rec.teams = {b.number<at("team", 0)>(), b.number<at("team", 1)>(), b.number<at("team", 2)>(),
+               b.number<at("team", 3)>(), b.number<at("team", 4)>(), b.number<at("team", 5)>()};
+  b.text<at("mcs1_done")>(rec.mcs1_done);
+  b.text<at("mcs2_done")>(rec.mcs2_done);
+  b.text<at("past_departments")>(rec.past_departments);
+  rec.dates = {b.number<at("date", 0)>(), b.number<at("date", 1)>(), b.number<at("date", 2)>(),
+               b.number<at("date", 3)>(), b.number<at("date", 4)>(), b.number<at("date", 5)>(),
+               b.number<at("date", 6)>(), b.number<at("date", 7)>()};
+  b.text<at("degree")>(rec.degree);
+  b.text<at("degree_type")>(rec.degree_type);
+  b.text<at("college")>(rec.college);
+  rec.degree_date = b.number<at("degree_date")>();
+  b.text<at("skills")>(rec.skills);
+  b.text<at("goals")>(rec.goals);
+  b.text<at("preferred")>(rec.preferred);
+  b.text<at("status")>(rec.status);
+  b.text<at("ems_number")>(rec.ems_number);
+  b.text<at("seniority")>(rec.seniority);
+}
+
+std::string telephone_text(float area_code, float exchange, float line_number) {
+  std::string text = "000-000-0000";
+  framework::zero_pad_into(area_code, {text.data(), 3});
+  framework::zero_pad_into(exchange, {text.data() + 4, 3});
+  framework::zero_pad_into(line_number, {text.data() + 8, 4});
+  return text;
+}
+
+std::string ssn_text(float first, float second, float third) {
+  std::string text = "000-00-0000";
+  framework::zero_pad_into(first, {text.data(), 3});
+  framework::zero_pad_into(second, {text.data() + 4, 2});
+  framework::zero_pad_into(third, {text.data() + 7, 4});
+  return text;
+}
+
+float date_value(std::string_view mmddyy) {
+  std::string d(mmddyy.substr(0, 6));
+  d.resize(6, ' ');
+  return number_text(d.substr(4, 2) + d.substr(0, 4));
+}
+
+int days_in_month(int year, int month) {
+  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : DAYS[month - 1];
+}
+
+std::optional<Date> calendar_date(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
+  return Date{year, month, day};
+}
+
+std::optional<Date> file_date(std::string_view mmddyy) {
+  if (mmddyy.size() != 6) return std::nullopt;
+  for (char c : mmddyy)
+    if (c < '0' || c > '9') return std::nullopt;
+  auto two = [&](int at) { return (mmddyy[at] - '0') * 10 + (mmddyy[at + 1] - '0'); };
+  return calendar_date(full_year(two(4)), two(0), two(2));
 }
 
 bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry) {
   std::string_view r = idx.record(e);
   if (r.empty()) return false;
-  entry.key.assign(r.substr(0, 5));
-  float record = number_text(r.substr(5, 6));
+  entry.key.assign(field_bytes(r, field(File::INDEX, "id_key")));
+  float record = number_text(field_bytes(r, field(File::INDEX, "record")));
   entry.record = record >= 1.0f ? static_cast<std::size_t>(record) : 0;
   return !idx.faulted();
 }
@@ -182,9 +234,13 @@ std::string id_key(float id) {
 }
 
 std::array<float, 10> read_control(const RandomFile& eodctl) {
+  // The entry count, then the nine further values.
+  constexpr const Field &COUNT = field(File::CONTROL, "value_1"),
+                        &FURTHER = field(File::CONTROL, "value");
+  static_assert(COUNT.from == 1 && FURTHER.from == 5 && FURTHER.count == 9);
   std::array<float, 10> values{};
   std::string_view r = eodctl.record(1);
-  if (r.size() < 40) return values;
+  if (r.size() < static_cast<std::size_t>(FURTHER.span().last())) return values;
   for (int i = 0; i < 10; ++i)
     values[i] = single_to_float(reinterpret_cast<const unsigned char*>(r.data()) + 4 * i);
   if (eodctl.faulted()) values = {};
@@ -209,7 +265,7 @@ std::size_t find_id(const RandomFile& idx, int16_t count, std::string_view key,
     // when it matches: the by-level reports look up every member in turn.
     std::string_view r = idx.record(e);
     if (r.empty()) return -1;
-    int c = key.compare(r.substr(0, 5));
+    int c = key.compare(field_bytes(r, field(File::INDEX, "id_key")));
     if (c == 0) read_index(idx, e, entry);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };

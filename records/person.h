@@ -4,79 +4,111 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/files.h"
+#include "records/layout.h"
 
 namespace records {
 
-inline constexpr std::size_t PERSON_LENGTH = 510;
-inline constexpr std::size_t INDEX_LENGTH = 13;
-inline constexpr std::size_t CONTROL_LENGTH = 75;
+inline constexpr std::size_t PERSON_LENGTH = layout_of(File::PERSONNEL).length;
+inline constexpr std::size_t INDEX_LENGTH = layout_of(File::INDEX).length;
+inline constexpr std::size_t CONTROL_LENGTH = layout_of(File::CONTROL).length;
 
-// The status of a member (byte 496 of its record): "D" marks a deleted member,
+// The status of a member (a byte of its record): "D" marks a deleted member,
 // anything else a listed one.
-inline constexpr std::size_t STATUS_BYTE = 496;
+inline constexpr std::size_t STATUS_BYTE = place(File::PERSONNEL, "status").from;
 inline bool deleted_status(std::string_view status) { return status == "D"; }
 
-// One DATA01.DAT record: its three pieces as read and every field cut from them.
-// Texts keep their full stored width; numeric texts are numbers.
+// Only an EMS level of three blanks is no EMS certification: any other text, an
+// EMS number stored or not, is one.
+inline bool holds_ems_level(std::string_view ems_level) { return ems_level != "   "; }
+// Whether the member whose six team numbers are teams serves on team t (1..15):
+// one of them is t. A team given in two places is still one team; numbers outside
+// 1-15 name none.
+inline bool on_team_of(const std::array<float, 6>& teams, int t) {
+  for (float team : teams)
+    if (team == static_cast<float>(t)) return true;
+  return false;
+}
+
+// The telephone as the lists print it, "AAA-EEE-NNNN", each part padded with
+// zeros: a telephone kept as blanks is 000-000-0000.
+std::string telephone_text(float area_code, float exchange, float line_number);
+// The social security number as the lists print it, "123-45-6789", each part
+// padded with zeros: a blank one is 000-00-0000.
+std::string ssn_text(float first, float second, float third);
+
+// One DATA01.DAT record: its three pieces as read and every field cut from them,
+// each at the place of the field of its name in FIELDS (the assignment is the
+// field "shift", the eight dates "date", the teams "team"). Texts keep their full
+// stored width; numeric texts are numbers.
 struct PersonRecord {
   std::string piece1;  // bytes 1-241
   std::string piece2;  // bytes 242-460
   std::string piece3;  // bytes 461-508
 
-  float id = 0;                        // 1-5
-  std::string name;                    // 6-25, 20
-  std::string street;                  // 26-55, 30
-  std::string city;                    // 56-72, 17
-  std::string state;                   // 73-74, 2
-  float zip = 0;                       // 75-79
-  float area_code = 0;                 // 80-82
-  float exchange = 0;                  // 83-85
-  float line_number = 0;               // 86-89
-  float ssn1 = 0, ssn2 = 0, ssn3 = 0;  // 90-92, 93-94, 95-98
-  std::string birth_date;              // 99-104, MMDDYY
-  std::string licence;                 // 105-119, 15
-  float inventory = 0;                 // 120-123
-  float height = 0;                    // 124-126
-  float weight = 0;                    // 127-129
-  std::string eyes;                    // 130-132
-  std::string hair;                    // 133-135
-  std::string race;                    // 136-138
-  std::string religion;                // 139-142
-  std::string id_marks;                // 143-164, 22
-  std::string rank;                    // 165-168
-  std::string assignment;              // 169-173, the shift for reports by shift
-  std::string superior;                // 174-187, 14
-  std::string service_date;            // 188-193, entered fire service
-  std::string appointed_date;          // 194-199, appointed to this department
-  std::string cert_level;              // 200-205
-  std::string cert_expires;            // 206-211
-  std::string ems_level;               // 212-214, blank when no EMS certification
-  std::string ems_expires;             // 215-220
-  std::string manual_issued;           // 221, "Y" or "N"
-  std::string manual_date;             // 222-227
-  std::array<float, 6> teams{};        // 228-239, team numbers, 0 no team
-  std::string mcs1_done;               // 240
-  std::string mcs2_done;               // 241
-  std::string past_departments;        // 242-292, 51
-  std::array<float, 8> dates{};        // 293-340, eight further dates MMDDYY as numbers
-  std::string degree;                  // 341, "Y" or "N"
-  std::string degree_type;             // 342-344
-  std::string college;                 // 345-367, 23
-  float degree_date = 0;               // 368-373
-  std::string skills;                  // 374-413, 40
-  std::string goals;                   // 414-460, 47
-  std::string preferred;               // 461-495, 35
-  std::string status;                  // 496, "D" marks a deleted member
-  std::string ems_number;              // 497-505, 9
-  std::string seniority;               // 506-508, 3
+  float id = 0;
+  std::string name, street, city, state;
+  float zip = 0;
+  float area_code = 0, exchange = 0, line_number = 0;  // the telephone
+  float ssn1 = 0, ssn2 = 0, ssn3 = 0;                  // the social security number
+  std::string birth_date;                              // MMDDYY
+  std::string licence;                                 // the driver's licence
+  float inventory = 0, height = 0, weight = 0;
+  std::string eyes, hair, race, religion;
+  std::string id_marks;  // identifying marks
+  std::string rank;
+  std::string assignment;  // the shift for reports by shift
+  std::string superior;
+  std::string service_date;    // entered fire service
+  std::string appointed_date;  // appointed to this department
+  std::string cert_level, cert_expires;
+  std::string ems_level;  // three blanks when no EMS certification
+  std::string ems_expires;
+  std::string manual_issued;  // "Y" or "N"
+  std::string manual_date;
+  std::array<float, 6> teams{};  // team numbers, 0 no team
+  std::string mcs1_done, mcs2_done;
+  std::string past_departments;
+  std::array<float, 8> dates{};  // eight further dates MMDDYY as numbers
+  std::string degree;            // "Y" or "N"
+  std::string degree_type, college;
+  float degree_date = 0;
+  std::string skills, goals, preferred;
+  std::string status;  // "D" marks a deleted member
+  std::string ems_number, seniority;
 
   bool deleted() const { return deleted_status(status); }
+  bool holds_ems() const { return holds_ems_level(ems_level); }
+  bool on_team(int t) const { return on_team_of(teams, t); }
+  // The social security number as printed (ssn_text).
+  std::string ssn_text() const { return records::ssn_text(ssn1, ssn2, ssn3); }
+  // The home telephone as printed (telephone_text).
+  std::string telephone() const { return telephone_text(area_code, exchange, line_number); }
 };
+
+// The date value of a date MMDDYY: the number YYMMDD its year, month and day
+// make, 0 for a blank date. The values order as the dates do within a century.
+float date_value(std::string_view mmddyy);
+// The year of a two-digit year: 30-99 are 1930-1999, 00-29 are 2000-2029.
+constexpr int full_year(int yy) { return yy >= 30 ? 1900 + yy : 2000 + yy; }
+
+// A date of the calendar.
+struct Date {
+  int year = 0, month = 0, day = 0;
+  auto operator<=>(const Date&) const = default;
+};
+// The days of month m (1..12) of year y.
+int days_in_month(int year, int month);
+// The date of year, month and day; nothing when it is not in the calendar.
+std::optional<Date> calendar_date(int year, int month, int day);
+// The date of six digits MMDDYY, its year by full_year; nothing for a blank date,
+// one of anything but digits, or one that is not in the calendar.
+std::optional<Date> file_date(std::string_view mmddyy);
 
 // Whether the bytes of a DATA01.DAT record are a deleted member's: its status
 // byte 496 is "D". A walk that only passes deleted members over tests the bytes

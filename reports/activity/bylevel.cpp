@@ -62,7 +62,7 @@ GroupFound next_member_group(ByLevel& r) {
       return GroupFound::END_OF_FILE;
     }
 
-    const float id = records::number_text(first.substr(0, 5));
+    const float id = records::activity_id(first);
     const std::size_t p = records::find_id(files.idx, files.entry_count, records::id_key(id));
     if (p == 0) return GroupFound::UNKNOWN_ID;
     const std::string_view person = files.data01.record(p);

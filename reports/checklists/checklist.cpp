@@ -40,12 +40,6 @@ void print_as_of(framework::Printout& out, const records::ReportDate& date, std:
   out.at(6, "AS OF ").at(12, date.dashed() + ",").at(22, text).end_line();
 }
 
-float date_value(std::string_view mmddyy) {
-  std::string d(mmddyy.substr(0, 6));
-  d.resize(6, ' ');
-  return records::number_text(d.substr(4, 2) + d.substr(0, 4));
-}
-
 std::string date_digits(float value) { return framework::zero_pad(value, 6); }
 
 std::string printed_date(std::string_view yymmdd) {
@@ -189,7 +183,7 @@ void enter_range(Console& con, const ExpirationList& list, DateRange& range) {
   while (walk.next(person)) {
     const std::string* expires = list.expiry(person);
     if (!expires) continue;
-    float value = date_value(*expires);
+    float value = records::date_value(*expires);
     if (!range.holds(value)) continue;
     work.append(list.work_record(person, date_digits(value)));
   }

@@ -71,9 +71,6 @@ void list_members(ListPrinter& list, framework::Printout& out, const MemberFiles
 // "AS OF " at column 6, the report date followed by "," at 12, text at 22.
 void print_as_of(framework::Printout& out, const records::ReportDate& date, std::string_view text);
 
-// The date value of a date MMDDYY: the number YYMMDD its year, month and day
-// make, 0 for a blank date. The values order as the dates do within a century.
-float date_value(std::string_view mmddyy);
 // The six digits YYMMDD of a date value, as a work record keeps it.
 std::string date_digits(float value);
 // Six digits YYMMDD printed as MM-DD-YY.

@@ -22,7 +22,7 @@ const checklists::ExpirationList RPT10 = {
     .record_length = RECORD_LENGTH,
     // A member without an EMS level is never listed, whatever date is stored.
     .expiry = [](const records::PersonRecord& p) -> const std::string* {
-      return p.ems_level == "   " ? nullptr : &p.ems_expires;
+      return p.holds_ems() ? &p.ems_expires : nullptr;
     },
     .work_record =
         [](const records::PersonRecord& p, std::string_view digits) {

@@ -95,7 +95,8 @@ MemberHours member_hours(framework::Printout& out, const records::RandomFile& da
     // The values are read where DATA02.DAT is mapped; a record cut while they are
     // read is missing as one beyond the end.
     const std::string_view rec = data02.record(group + level.offset);
-    const char* values = rec.size() >= 511 ? rec.data() + 7 : nullptr;  // value 1, bytes 8-10
+    const char* values =
+        rec.size() >= records::VALUES_END ? rec.data() + records::FIRST_VALUE : nullptr;
     // The year: every value, its dollars at the rate of its own month (k / 14 is
     // the slot of value k + 1); eight fields at a time where they are all "000".
     auto add_to_year = [&](int k) {

@@ -161,13 +161,8 @@ void print_master_record(Rpt12& r, frame::PageStart start) {
   out.at(2, "CITY").at(7, p.city).at(25, "ST").at(28, p.state).at(31, "ZIP").at(35, p.zip, "#####");
   out.at(42, "DATE ENTERED FIRE SERVICE").at(72, slashed(p.service_date)).end_line();
 
-  out.at(2, "TELEPHONE")
-      .at(12, individual_records::telephone(p.area_code, p.exchange, p.line_number));
-  char ssn[] = "000-00-0000";
-  framework::zero_pad_into(p.ssn1, {ssn, 3});
-  framework::zero_pad_into(p.ssn2, {ssn + 4, 2});
-  framework::zero_pad_into(p.ssn3, {ssn + 7, 4});
-  out.at(25, "SSN").at(29, std::string_view(ssn, 11));
+  out.at(2, "TELEPHONE").at(12, p.telephone());
+  out.at(25, "SSN").at(29, p.ssn_text());
   out.at(42, "DATE APPOINTED TO THIS DEPT").at(72, slashed(p.appointed_date)).end_line();
 
   out.at(2, "DOB").at(6, slashed(p.birth_date)).at(15, "DRIVR LIC").at(25, p.licence);

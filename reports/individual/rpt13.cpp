@@ -121,8 +121,7 @@ std::string sort_entry(int team, float id, std::size_t line_number) {
         records::member_achievements(data03, walk.record, person);
     // A team given in two places is still one team; numbers outside 1-15 name none.
     for (int t = 1; t <= records::TEAM_COUNT; ++t) {
-      const bool assigned = std::find(person.teams.begin(), person.teams.end(),
-                                      static_cast<float>(t)) != person.teams.end();
+      const bool assigned = person.on_team(t);
       const float date = achieve.team_date(t);
       if (!assigned && date <= 0) continue;
       TeamLine line{.team = static_cast<float>(t),
@@ -188,7 +187,7 @@ void print_heading(Rpt13& r, float team) {
 
 void print_line(Rpt13& r, const TeamLine& line) {
   r.out.at(6, line.mark).at(9, line.name);
-  r.out.at(32, individual_records::telephone(line.area_code, line.exchange, line.number));
+  r.out.at(32, records::telephone_text(line.area_code, line.exchange, line.number));
   r.out.at(48, individual_records::number_date(line.certified, '-'));
   r.out.at(67, line.assignment).end_line();
 }

@@ -14,15 +14,13 @@ void print_address_entry(framework::Printout& out, const records::PersonRecord& 
   // 1. Name, street and the telephone number, "AAA-EEE-NNNN" each part padded
   //    with zeros.
   out.at(9, person.name).at(31, person.street);
-  char phone[12] = {' ', ' ', ' ', '-', ' ', ' ', ' ', '-'};
-  framework::zero_pad_into(person.area_code, {phone, 3});
-  framework::zero_pad_into(person.exchange, {phone + 4, 3});
-  framework::zero_pad_into(person.line_number, {phone + 8, 4});
-  const std::string_view area(phone, 3), exchange(phone + 4, 3);
+  const std::string phone = person.telephone();
+  const std::string_view area = std::string_view(phone).substr(0, 3),
+                         exchange = std::string_view(phone).substr(4, 3);
   if (area != "000")
-    out.at(63, std::string_view(phone, 12)).end_line();
+    out.at(63, phone).end_line();
   else if (exchange != "000")
-    out.at(67, std::string_view(phone + 4, 8)).end_line();
+    out.at(67, std::string_view(phone).substr(4)).end_line();
   // 2. City, state and ZIP; a ZIP of 0 is left blank.
   char zip[5];
   framework::zero_pad_into(person.zip, zip);

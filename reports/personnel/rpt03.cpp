@@ -35,8 +35,7 @@ struct Rpt03 {
   bool print_member(const records::PersonRecord& p) {
     framework::Printout& out = list.out;
     out.at(5, p.name);
-    out.at(26, framework::zero_pad(p.ssn1, 3) + "-" + framework::zero_pad(p.ssn2, 2) + "-" +
-                   framework::zero_pad(p.ssn3, 4));
+    out.at(26, p.ssn_text());
     out.at(39, framework::date_text(p.appointed_date)).at(49, framework::date_text(p.birth_date));
     out.at(58, p.assignment).at(64, p.licence).end_line();
     return true;

@@ -85,8 +85,7 @@ struct Rpt06 : frame::ReportRun {
 
   void print_member(const WorkRecord& m) {
     out.at(1, m.name);
-    out.at(23, framework::zero_pad(m.area_code, 3) + "-" + framework::zero_pad(m.exchange, 3) +
-                   "-" + framework::zero_pad(m.line_number, 4));
+    out.at(23, records::telephone_text(m.area_code, m.exchange, m.line_number));
     out.at(41, m.shown).at(52, m.rank).at(58, "_ _     _ _     _ _").end_line();
   }
 };

@@ -29,15 +29,13 @@ struct Rpt11 {
     list.frame.lines = 4;
   }
 
-  // Only a level of three blanks leaves a member out: any other text, an EMS
-  // number stored or not, is a certification. The telephone always shows all
-  // three parts.
+  // A member without an EMS certification is left out. The telephone always
+  // shows all three parts.
   bool print_member(const records::PersonRecord& p) {
-    if (p.ems_level == "   ") return false;
+    if (!p.holds_ems()) return false;
     framework::Printout& out = list.out;
     out.at(9, p.name);
-    out.at(31, framework::zero_pad(p.area_code, 3) + "-" + framework::zero_pad(p.exchange, 3) +
-                   "-" + framework::zero_pad(p.line_number, 4));
+    out.at(31, p.telephone());
     out.at(45, p.ems_number).at(56, p.assignment).at(64, framework::date_text(p.ems_expires));
     out.at(75, p.ems_level).end_line();
     return true;

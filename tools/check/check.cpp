@@ -2,6 +2,7 @@
 // plain words with the file and record number.
 #include "tools/check/check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -11,8 +12,9 @@
 #include <vector>
 
 #include "records/activity.h"
+#include "records/department.h"
 #include "records/files.h"
-#include "records/params.h"
+#include "records/layout.h"
 #include "records/person.h"
 
 namespace fs = std::filesystem;
@@ -69,43 +71,64 @@ std::string shown(std::string_view s) {
 
 std::string in_quotes(std::string_view s) { return "\"" + shown(s) + "\""; }
 
-struct Checked {
-  records::RandomFile file;
-  bool present = false;
-};
+using records::File;
+using Checked = records::DepartmentFile;
 
-// Opens a file and checks that its length is whole records.
-Checked open_checked(Findings& f, const fs::path& dir, const char* name, std::size_t length,
-                     bool needs_first) {
-  Checked c;
-  std::string path = (dir / name).string();
-  if (!c.file.open(path, length)) {
-    f.add(std::string(name) + " missing", std::string(name) + ": missing or unreadable");
-    return c;
+// What an opened file's length tells: missing, a part record at its end, or no
+// record 1 in a file of one record the reports need.
+void check_length(Findings& f, const records::Department& d, File file) {
+  const records::FileLayout& layout = records::layout_of(file);
+  const std::string name(layout.name);
+  const Checked& c = d[file];
+  if (!c.present) {
+    f.add(name + " missing", name + ": missing or unreadable");
+    return;
   }
-  c.present = true;
-  std::size_t left = c.file.size_bytes() % length;
-  if (left)
-    f.add(std::string(name) + " length",
-          std::string(name) + ": " + std::to_string(c.file.size_bytes()) +
-              " bytes is not a whole number of " + std::to_string(length) + "-byte records (" +
-              std::to_string(c.file.count()) + " records and " + std::to_string(left) +
-              " bytes over)");
-  if (needs_first && c.file.count() == 0)
-    f.add(std::string(name) + " empty",
-          std::string(name) + ": record 1 is missing; the reports cannot do without it");
-  return c;
+  if (c.part_bytes)
+    f.add(name + " length", name + ": " + std::to_string(c.file.size_bytes()) +
+                                " bytes is not a whole number of " + std::to_string(layout.length) +
+                                "-byte records (" + std::to_string(c.file.count()) +
+                                " records and " + std::to_string(c.part_bytes) + " bytes over)");
+  if (layout.holds == records::Holds::FIRST_RECORD && c.file.count() == 0)
+    f.add(name + " empty", name + ": record 1 is missing; the reports cannot do without it");
 }
 
-// what names the field in the message; kind, when given, groups the findings
-// that are counted together (the 168 values of a record are one kind).
-void check_number(Findings& f, const char* file, std::size_t record, std::string_view what,
-                  std::string_view field, std::string_view kind = {}) {
-  if (!records::is_number_text(field))
-    f.add(std::string(file) + " " + std::string(kind.empty() ? what : kind),
-          std::string(file) + " record " + std::to_string(record) + ": " + std::string(what) + " " +
-              in_quotes(field) + " is not a number");
+// The bytes of repetition i of a field of file in record r.
+std::string_view at(std::string_view r, const records::Field& field, int i = 0) {
+  return records::field_bytes(r, field, i);
 }
+
+// A field that must hold number text. what names the field in the message; kind,
+// when given, groups the findings that are counted together (the 168 values of a
+// record are one kind).
+void check_number(Findings& f, File file, std::size_t record, std::string_view what,
+                  std::string_view field, std::string_view kind = {}) {
+  if (records::is_number_text(field)) return;
+  const std::string name(records::file_name(file));
+  f.add(name + " " + std::string(kind.empty() ? what : kind),
+        name + " record " + std::to_string(record) + ": " + std::string(what) + " " +
+            in_quotes(field) + " is not a number");
+}
+
+// The fields of a member's record that must hold number text, besides the ID and
+// the team numbers, by the words a finding names them with.
+struct NumberField {
+  const records::Field& field;
+  std::string_view what;
+};
+constexpr NumberField ADDRESS_NUMBERS[] = {
+    {records::field(File::PERSONNEL, "zip"), "ZIP code"},
+    {records::field(File::PERSONNEL, "area_code"), "telephone area code"},
+    {records::field(File::PERSONNEL, "exchange"), "telephone exchange"},
+    {records::field(File::PERSONNEL, "line_number"), "telephone number"},
+    {records::field(File::PERSONNEL, "ssn1"), "social security number"},
+    {records::field(File::PERSONNEL, "ssn2"), "social security number"},
+    {records::field(File::PERSONNEL, "ssn3"), "social security number"},
+};
+constexpr NumberField DATE_NUMBERS[] = {
+    {records::field(File::PERSONNEL, "date"), "date"},
+    {records::field(File::PERSONNEL, "degree_date"), "degree date"},
+};
 
 // The department as the checks of the other files need it: the members' IDs by
 // record number (ids[0] unused).
@@ -116,33 +139,30 @@ struct Members {
 };
 
 Members check_members(Findings& f, const Checked& data01) {
+  constexpr const records::Field &ID = records::field(File::PERSONNEL, "id"),
+                                 &TEAM = records::field(File::PERSONNEL, "team");
   Members m{data01, data01.present ? data01.file.count() : 0, {}};
   m.ids.assign(m.count + 1, 0);
   for (std::size_t p = 1; p <= m.count; ++p) {
     std::string_view r = data01.file.record(p);
-    auto field = [&](int from, int width) { return r.substr(from - 1, width); };
-    check_number(f, "DATA01.DAT", p, "ID", field(1, 5));
-    m.ids[p] = records::number_text(field(1, 5));
-    if (m.ids[p] < 1 && !records::deleted_member(r))
+    check_number(f, File::PERSONNEL, p, "ID", at(r, ID));
+    m.ids[p] = records::number_text(at(r, ID));
+    if (m.ids[p] < ID.least && !records::deleted_member(r))
       f.add("DATA01.DAT ID", "DATA01.DAT record " + std::to_string(p) + ": the ID " +
-                                 in_quotes(field(1, 5)) + " is not 1 to 99999");
-    check_number(f, "DATA01.DAT", p, "ZIP code", field(75, 5));
-    check_number(f, "DATA01.DAT", p, "telephone area code", field(80, 3));
-    check_number(f, "DATA01.DAT", p, "telephone exchange", field(83, 3));
-    check_number(f, "DATA01.DAT", p, "telephone number", field(86, 4));
-    check_number(f, "DATA01.DAT", p, "social security number", field(90, 3));
-    check_number(f, "DATA01.DAT", p, "social security number", field(93, 2));
-    check_number(f, "DATA01.DAT", p, "social security number", field(95, 4));
-    for (int t = 0; t < 6; ++t) {
-      std::string_view team = field(228 + 2 * t, 2);
-      check_number(f, "DATA01.DAT", p, "team number", team);
+                                 in_quotes(at(r, ID)) + " is not 1 to 99999");
+    for (const NumberField& n : ADDRESS_NUMBERS)
+      check_number(f, File::PERSONNEL, p, n.what, at(r, n.field));
+    for (int t = 0; t < TEAM.count; ++t) {
+      std::string_view team = at(r, TEAM, t);
+      check_number(f, File::PERSONNEL, p, "team number", team);
       float number = records::number_text(team);
-      if (records::is_number_text(team) && (number < 0 || number > 15))
+      if (records::is_number_text(team) && (number < TEAM.least || number > TEAM.most))
         f.add("DATA01.DAT team range", "DATA01.DAT record " + std::to_string(p) + ": team number " +
                                            in_quotes(team) + " is not 1 to 15");
     }
-    for (int d = 0; d < 8; ++d) check_number(f, "DATA01.DAT", p, "date", field(293 + 6 * d, 6));
-    check_number(f, "DATA01.DAT", p, "degree date", field(368, 6));
+    for (const NumberField& n : DATE_NUMBERS)
+      for (int d = 0; d < n.field.count; ++d)
+        check_number(f, File::PERSONNEL, p, n.what, at(r, n.field, d));
   }
   return m;
 }
@@ -150,31 +170,33 @@ Members check_members(Findings& f, const Checked& data01) {
 // The index, and the entry count of the control record that goes with it.
 void check_index(Findings& f, const Members& members, const Checked& idx, const Checked& eodctl) {
   if (!idx.present) return;
+  constexpr const records::Field &KEY = records::field(File::INDEX, "id_key"),
+                                 &RECORD = records::field(File::INDEX, "record");
   std::vector<bool> listed(members.count + 1, false);
   records::IndexEntry entry, previous;
   for (std::size_t e = 1; e <= idx.file.count(); ++e) {
     records::read_index(idx.file, e, entry);
     std::string_view r = idx.file.record(e);
-    std::string at = "DATA01.IDX entry " + std::to_string(e) + ": ";
-    check_number(f, "DATA01.IDX", e, "ID", r.substr(0, 5));
-    check_number(f, "DATA01.IDX", e, "record number", r.substr(5, 6));
+    std::string at_entry = "DATA01.IDX entry " + std::to_string(e) + ": ";
+    check_number(f, File::INDEX, e, "ID", at(r, KEY));
+    check_number(f, File::INDEX, e, "record number", at(r, RECORD));
     if (e > 1 && entry.key <= previous.key) {
       std::string why = entry.key == previous.key ? " is listed twice"
                                                   : " comes after " + in_quotes(previous.key) +
                                                         ": the index is out of order";
-      f.add("DATA01.IDX order", at + "the ID " + in_quotes(entry.key) + why);
+      f.add("DATA01.IDX order", at_entry + "the ID " + in_quotes(entry.key) + why);
     }
     if (entry.record < 1 || entry.record > members.count) {
-      f.add("DATA01.IDX range", at + "record number " + in_quotes(r.substr(5, 6)) +
+      f.add("DATA01.IDX range", at_entry + "record number " + in_quotes(at(r, RECORD)) +
                                     " is beyond DATA01.DAT, which holds " +
                                     std::to_string(members.count) + " records");
     } else {
       listed[entry.record] = true;
       if (records::id_key(members.ids[entry.record]) != entry.key)
-        f.add("DATA01.IDX id",
-              at + "the ID " + in_quotes(entry.key) + " names record " +
-                  std::to_string(entry.record) + ", whose ID is " +
-                  in_quotes(members.data01.file.record(entry.record).substr(0, 5)));
+        f.add("DATA01.IDX id", at_entry + "the ID " + in_quotes(entry.key) + " names record " +
+                                   std::to_string(entry.record) + ", whose ID is " +
+                                   in_quotes(at(members.data01.file.record(entry.record),
+                                                records::field(File::PERSONNEL, "id"))));
     }
     previous = entry;
   }
@@ -194,6 +216,11 @@ void check_index(Findings& f, const Members& members, const Checked& idx, const 
 // The activity: twelve records a member, the values the reports read.
 void check_activity(Findings& f, const Members& members, const Checked& data02) {
   if (!data02.present) return;
+  constexpr const records::Field &ID = records::field(File::ACTIVITY, "id"),
+                                 &HOURS = records::field(File::ACTIVITY, "hours");
+  // The number no report uses between the ID and the values.
+  constexpr const records::Field& UNUSED = records::field(File::ACTIVITY, "unused_number");
+  const std::string unused = "bytes " + records::bytes_text(UNUSED);
   std::size_t records02 = data02.file.count();
   if (records02 != 12 * members.count)
     f.add("DATA02.DAT count", "DATA02.DAT: " + std::to_string(records02) + " records, but the " +
@@ -204,80 +231,83 @@ void check_activity(Findings& f, const Members& members, const Checked& data02) 
                                         std::to_string(records02 / 12 + 1) + ") has only " +
                                         std::to_string(records02 % 12) + " of its 12 records");
   for (std::size_t n = 1; n <= records02; ++n) {
-    int offset = static_cast<int>((n - 1) % 12);
-    if (offset % 4 >= 2) continue;  // records no report reads
+    const std::size_t offset = (n - 1) % 12;
+    if (std::none_of(records::LEVEL_RECORDS.begin(), records::LEVEL_RECORDS.end(),
+                     [&](const records::LevelRecord& l) { return l.offset == offset; }))
+      continue;  // records no report reads
     std::string_view r = data02.file.record(n);
     std::size_t p = (n - 1) / 12 + 1;
     if (offset == 0) {
-      check_number(f, "DATA02.DAT", n, "ID", r.substr(0, 5));
-      if (p <= members.count && records::number_text(r.substr(0, 5)) != members.ids[p])
+      check_number(f, File::ACTIVITY, n, "ID", at(r, ID));
+      if (p <= members.count && records::activity_id(r) != members.ids[p])
         f.add("DATA02.DAT id", "DATA02.DAT record " + std::to_string(n) + ": the group of " +
                                    "the member at DATA01.DAT record " + std::to_string(p) +
-                                   " carries the ID " + in_quotes(r.substr(0, 5)) +
-                                   ", the member " +
-                                   in_quotes(members.data01.file.record(p).substr(0, 5)));
+                                   " carries the ID " + in_quotes(at(r, ID)) + ", the member " +
+                                   in_quotes(at(members.data01.file.record(p),
+                                                records::field(File::PERSONNEL, "id"))));
     }
-    check_number(f, "DATA02.DAT", n, "bytes 6-7", r.substr(5, 2));
-    for (int k = 0; k < records::VALUES_PER_RECORD; ++k) {
-      std::string_view v = r.substr(7 + 3 * k, 3);
-      if (v[0] >= '0' && v[0] <= '9' && v[1] >= '0' && v[1] <= '9' && v[2] >= '0' && v[2] <= '9')
-        continue;
-      check_number(f, "DATA02.DAT", n, "value " + std::to_string(k + 1), v, "value");
+    check_number(f, File::ACTIVITY, n, unused, at(r, UNUSED));
+    for (int k = 0; k < HOURS.count; ++k) {
+      std::string_view v = at(r, HOURS, k);
+      if (records::digit_tenths(v.data()) >= 0) continue;
+      check_number(f, File::ACTIVITY, n, "value " + std::to_string(k + 1), v, "value");
     }
   }
 }
 
 // A file of one record a member holds as many records as DATA01.DAT.
-void check_one_a_member(Findings& f, const std::string& name, const Checked& file,
-                        const Members& members) {
-  if (file.file.count() != members.count)
-    f.add(name + " count", name + ": " + std::to_string(file.file.count()) +
+void check_one_a_member(Findings& f, File file, const Checked& c, const Members& members) {
+  const std::string name(records::file_name(file));
+  if (c.file.count() != members.count)
+    f.add(name + " count", name + ": " + std::to_string(c.file.count()) +
                                " records, but DATA01.DAT holds " + std::to_string(members.count));
 }
 
 // Achievement dates: one record a member.
 void check_achievements(Findings& f, const Members& members, const Checked& data03) {
   if (!data03.present) return;
-  check_one_a_member(f, "DATA03.DAT", data03, members);
+  constexpr const records::Field &ID = records::field(File::ACHIEVEMENTS, "id"),
+                                 &DATES = records::field(File::ACHIEVEMENTS, "date");
+  check_one_a_member(f, File::ACHIEVEMENTS, data03, members);
   for (std::size_t n = 1; n <= data03.file.count(); ++n) {
     std::string_view r = data03.file.record(n);
-    check_number(f, "DATA03.DAT", n, "ID", r.substr(0, 5));
-    for (int k = 0; k < 35; ++k)
-      check_number(f, "DATA03.DAT", n, "date of level " + std::to_string(k + 1),
-                   r.substr(5 + 6 * k, 6), "date");
+    check_number(f, File::ACHIEVEMENTS, n, "ID", at(r, ID));
+    for (int k = 0; k < DATES.count; ++k)
+      check_number(f, File::ACHIEVEMENTS, n, "date of level " + std::to_string(k + 1),
+                   at(r, DATES, k), "date");
   }
 }
 
 // Rates: one record a member.
 void check_rates(Findings& f, const Members& members, const Checked& data05) {
   if (!data05.present) return;
-  check_one_a_member(f, "DATA05.DAT", data05, members);
+  constexpr const records::Field &ID = records::field(File::RATES, "id"),
+                                 &RATES = records::field(File::RATES, "rate"),
+                                 &FURTHER = records::field(File::RATES, "further");
+  check_one_a_member(f, File::RATES, data05, members);
   for (std::size_t n = 1; n <= data05.file.count(); ++n) {
     std::string_view r = data05.file.record(n);
-    check_number(f, "DATA05.DAT", n, "ID", r.substr(0, 5));
-    for (int s = 0; s < 24; ++s)
-      check_number(f, "DATA05.DAT", n, s < 12 ? "rate" : "further number", r.substr(5 + 7 * s, 7));
+    check_number(f, File::RATES, n, "ID", at(r, ID));
+    for (int s = 0; s < RATES.count; ++s) check_number(f, File::RATES, n, "rate", at(r, RATES, s));
+    for (int s = 0; s < FURTHER.count; ++s)
+      check_number(f, File::RATES, n, "further number", at(r, FURTHER, s));
   }
 }
 
 // Every file of the department; the number of members for the closing line.
 std::size_t check_files(Findings& f, const fs::path& dir) {
-  Checked data01 = open_checked(f, dir, "DATA01.DAT", records::PERSON_LENGTH, false);
-  Checked idx = open_checked(f, dir, "DATA01.IDX", records::INDEX_LENGTH, false);
-  Checked eodctl = open_checked(f, dir, "EODCTL.DAT", records::CONTROL_LENGTH, true);
-  // DATA00.DAT and DATA04.DAT hold one record of text each: their length is all
-  // there is to check.
-  open_checked(f, dir, "DATA00.DAT", records::PARAMS_LENGTH, true);
-  Checked data02 = open_checked(f, dir, "DATA02.DAT", records::ACTIVITY_LENGTH, false);
-  Checked data03 = open_checked(f, dir, "DATA03.DAT", 220, false);
-  open_checked(f, dir, "DATA04.DAT", 215, true);
-  Checked data05 = open_checked(f, dir, "DATA05.DAT", records::RATES_LENGTH, false);
+  const records::Department d = records::open_department(dir);
+  // The members and their index first; DATA00.DAT and DATA04.DAT hold one record
+  // of text each: their length is all there is to check.
+  for (File file : {File::PERSONNEL, File::INDEX, File::CONTROL, File::PARAMS, File::ACTIVITY,
+                    File::ACHIEVEMENTS, File::TEAMS, File::RATES})
+    check_length(f, d, file);
 
-  const Members members = check_members(f, data01);
-  check_index(f, members, idx, eodctl);
-  check_activity(f, members, data02);
-  check_achievements(f, members, data03);
-  check_rates(f, members, data05);
+  const Members members = check_members(f, d[File::PERSONNEL]);
+  check_index(f, members, d[File::INDEX], d[File::CONTROL]);
+  check_activity(f, members, d[File::ACTIVITY]);
+  check_achievements(f, members, d[File::ACHIEVEMENTS]);
+  check_rates(f, members, d[File::RATES]);
   return members.count;
 }
 

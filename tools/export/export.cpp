@@ -13,7 +13,9 @@
 #include "framework/console.h"
 #include "records/achieve.h"
 #include "records/activity.h"
+#include "records/department.h"
 #include "records/files.h"
+#include "records/layout.h"
 #include "records/params.h"
 #include "records/person.h"
 #include "tools/text/cp437.h"
@@ -70,18 +72,10 @@ double single_decimal(double value) {
 }
 
 std::optional<std::string> iso_date(std::string_view mmddyy) {
-  if (mmddyy.size() != 6) return std::nullopt;
-  for (char c : mmddyy)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto two = [&](int at) { return (mmddyy[at] - '0') * 10 + (mmddyy[at + 1] - '0'); };
-  const int month = two(0), day = two(2), yy = two(4);
-  const int year = yy >= 30 ? 1900 + yy : 2000 + yy;
-  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (day > DAYS[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  const std::optional<records::Date> date = records::file_date(mmddyy);
+  if (!date) return std::nullopt;
   char iso[16];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
   return std::string(iso);
 }
 
@@ -114,10 +108,6 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return stmt_ != nullptr; }
-
-  // The values bound from now on go to the columns that kept says are kept;
-  // the others are passed over (the private columns of an export without them).
-  void keep_only(std::vector<bool> kept) { kept_ = std::move(kept); }
 
   // A number kept as text: whole numbers as integers, others as the shortest
   // decimal of their single-precision value.
@@ -156,44 +146,38 @@ class Statement {
     return *this;
   }
   Statement& maybe(const std::optional<std::string>& s) { return s ? text(*s) : null(); }
-  // A date kept as text: its six characters, then its ISO date.
-  Statement& date(std::string_view six) {
-    return text(text::cp437_to_utf8(six)).maybe(iso_date(six));
-  }
-  // A date kept as a number: its six characters, then the ISO date of the number.
-  Statement& number_date(std::string_view six) {
-    return text(text::cp437_to_utf8(six)).maybe(iso_of_number(records::number_text(six)));
+  // The six characters of a date, as they stand.
+  Statement& date_text(std::string_view six) { return text(text::cp437_to_utf8(six)); }
+  // The ISO date of a date kept as text, or of one kept as a number.
+  Statement& iso(std::string_view six, records::Kind kind) {
+    return maybe(kind == records::Kind::DATE ? iso_date(six)
+                                             : iso_of_number(records::number_text(six)));
   }
   // Runs the statement with the values bound; false when it fails.
   bool run() {
     at_ = 0;
-    column_ = 0;
     const int rc = sqlite3_step(stmt_);
     sqlite3_reset(stmt_);
     return rc == SQLITE_DONE;
   }
 
  private:
-  // The parameter of the next column, or 0 for a column passed over.
-  int next() {
-    const std::size_t column = column_++;
-    return column < kept_.size() && !kept_[column] ? 0 : ++at_;
-  }
+  // The parameter of the next column.
+  int next() { return ++at_; }
 
   sqlite3_stmt* stmt_ = nullptr;
   int at_ = 0;
-  std::size_t column_ = 0;
-  std::vector<bool> kept_;
 };
 
 // The calendar month of month slot s (July is slot 1).
 int month_of_slot(int slot) { return slot <= 6 ? slot + 6 : slot - 6; }
 
-// A department file opened for the export; a missing one reads as empty.
-struct Source {
-  records::RandomFile file;
-  bool present = false;
-};
+using records::File;
+
+// The bytes of repetition i of field f in a record.
+std::string_view at(std::string_view r, const records::Field& f, int i = 0) {
+  return records::field_bytes(r, f, i);
+}
 
 // What the export writes, and what it had to leave out.
 struct Export {
@@ -206,7 +190,10 @@ struct Export {
   std::string& error;
   bool include_private = false;
 
-  Source data00, data01, idx, data02, data03, data04, data05, eodctl;
+  // A missing file reads as empty.
+  records::Department files;
+  const records::RandomFile& file(File f) const { return files.file(f); }
+  bool present(File f) const { return files.present(f); }
   records::ParamsRecord params;
   bool have_params = false;
   std::vector<records::RatesRecord> rates;  // by DATA01.DAT record, from 1
@@ -217,22 +204,25 @@ struct Export {
     return false;
   }
 
-  void open(Source& s, const char* name, std::size_t length) {
-    s.present = s.file.open((dir / name).string(), length);
-    if (!s.present) {
-      skipped.push_back(std::string(name) + ": missing or unreadable; nothing of it exported");
-      return;
+  // Opens every file, and tells what of them cannot be exported.
+  void open() {
+    files = records::open_department(dir);
+    for (const records::FileLayout& l : records::DEPARTMENT_FILES) {
+      const std::string name(l.name);
+      const records::DepartmentFile& f = files[l.file];
+      if (!f.present)
+        skipped.push_back(name + ": missing or unreadable; nothing of it exported");
+      else if (f.part_bytes)
+        skipped.push_back(name + ": the part record of " + std::to_string(f.part_bytes) +
+                          " bytes after record " + std::to_string(f.file.count()));
     }
-    if (std::size_t left = s.file.size_bytes() % length)
-      skipped.push_back(std::string(name) + ": the part record of " + std::to_string(left) +
-                        " bytes after record " + std::to_string(s.file.count()));
   }
   // Records of a file kept by member beyond the members of DATA01.DAT.
-  void beyond_members(const Source& s, const char* name) {
-    const std::size_t members = data01.file.count();
-    if (s.present && s.file.count() > members)
-      skipped.push_back(std::string(name) + " records " + std::to_string(members + 1) + "-" +
-                        std::to_string(s.file.count()) +
+  void beyond_members(File f) {
+    const std::size_t members = file(File::PERSONNEL).count();
+    if (present(f) && file(f).count() > members)
+      skipped.push_back(std::string(records::file_name(f)) + " records " +
+                        std::to_string(members + 1) + "-" + std::to_string(file(f).count()) +
                         ": no member at those records of DATA01.DAT");
   }
 };
@@ -241,116 +231,158 @@ bool export_params(Export& x) {
   Statement parameter(x.db, "INSERT INTO parameters VALUES (?, ?, ?)");
   Statement team(x.db, "INSERT INTO teams VALUES (?, ?)");
   if (!parameter.ok() || !team.ok()) return x.failed("parameters");
-  x.have_params = x.data00.present && !records::read_params(x.data00.file, 1, x.params);
+  x.have_params =
+      x.present(File::PARAMS) && !records::read_params(x.file(File::PARAMS), 1, x.params);
   if (x.have_params) {
-    for (int c = 1; c <= 28; ++c)
-      if (!parameter.text("category").integer(c).field(x.params.categories[c - 1]).run())
-        return x.failed("parameters");
-    for (int i = 1; i <= 8; ++i)
-      if (!parameter.text("date caption").integer(i).field(x.params.captions[i - 1]).run())
-        return x.failed("parameters");
-    if (!parameter.text("evaluation").integer(1).field(x.params.mcs1).run() ||
-        !parameter.text("evaluation").integer(2).field(x.params.mcs2).run())
-      return x.failed("parameters");
+    for (const records::Field* f : PARAMETERS)
+      for (int i = 0; i < f->count; ++i)
+        if (!parameter.text(f->name).integer(i + 1).field(at(x.params.text, *f, i)).run())
+          return x.failed("parameters");
   }
   // The fifteen teams exist whether or not DATA04.DAT names them.
   records::TeamsRecord teams;
-  const bool named = x.data04.present && !records::read_teams(x.data04.file, 1, teams);
+  const bool named = x.present(File::TEAMS) && !records::read_teams(x.file(File::TEAMS), 1, teams);
   for (int t = 1; t <= records::TEAM_COUNT; ++t)
     if (!team.integer(t).field(named ? teams.name_of(t) : "").run()) return x.failed("teams");
   return true;
 }
 
 bool export_control(Export& x) {
-  if (!x.eodctl.present || x.eodctl.file.count() == 0) return true;
+  const records::RandomFile& eodctl = x.file(File::CONTROL);
+  if (!x.present(File::CONTROL) || eodctl.count() == 0) return true;
   Statement control(x.db, "INSERT INTO control VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!control.ok()) return x.failed("control");
-  const auto* bytes = reinterpret_cast<const unsigned char*>(x.eodctl.file.record(1).data());
-  control.integer(records::entry_count(x.eodctl.file));
-  for (int i = 0; i < 10; ++i) control.real(single_decimal(single_value(bytes + 4 * i)));
+  const std::string_view r = eodctl.record(1);
+  auto value = [&](const records::Field& f, int i) {
+    control.real(
+        single_decimal(single_value(reinterpret_cast<const unsigned char*>(at(r, f, i).data()))));
+  };
+  control.integer(records::entry_count(eodctl));
+  value(records::field(File::CONTROL, "value_1"), 0);
+  const records::Field& further = records::field(File::CONTROL, "value");
+  for (int i = 0; i < further.count; ++i) value(further, i);
   return control.run() || x.failed("control");
 }
 
 bool export_index(Export& x) {
-  if (!x.idx.present) return true;
+  if (!x.present(File::INDEX)) return true;
+  constexpr const records::Field &KEY = records::field(File::INDEX, "id_key"),
+                                 &RECORD = records::field(File::INDEX, "record");
   Statement entry(x.db, "INSERT INTO department_index VALUES (?, ?, ?, ?)");
   if (!entry.ok()) return x.failed("department_index");
-  for (std::size_t e = 1; e <= x.idx.file.count(); ++e) {
-    const std::string_view r = x.idx.file.record(e);
-    entry.integer(static_cast<sqlite3_int64>(e)).field(r.substr(0, 5));
-    entry.number(records::number_text(r.substr(0, 5))).number(records::number_text(r.substr(5, 6)));
+  const records::RandomFile& idx = x.file(File::INDEX);
+  for (std::size_t e = 1; e <= idx.count(); ++e) {
+    const std::string_view r = idx.record(e);
+    entry.integer(static_cast<sqlite3_int64>(e)).field(at(r, KEY));
+    entry.number(records::number_text(at(r, KEY))).number(records::number_text(at(r, RECORD)));
     if (!entry.run()) return x.failed("department_index");
   }
   return true;
 }
 
 bool export_rates(Export& x) {
-  const std::size_t members = x.data01.file.count();
+  constexpr const records::Field &ID = records::field(File::RATES, "id"),
+                                 &FURTHER = records::field(File::RATES, "further");
+  const std::size_t members = x.file(File::PERSONNEL).count();
   x.rates.resize(members + 1);
   x.have_rates.assign(members + 1, false);
-  if (!x.data05.present) return true;
+  if (!x.present(File::RATES)) return true;
   Statement rate(x.db, "INSERT INTO rates VALUES (?, ?, ?, ?, ?, ?)");
   if (!rate.ok()) return x.failed("rates");
   for (std::size_t p = 1; p <= members; ++p) {
     records::RatesRecord& r = x.rates[p];
-    if (records::read_rates(x.data05.file, p, r)) break;
+    if (records::read_rates(x.file(File::RATES), p, r)) break;
     x.have_rates[p] = true;
-    const float id = records::number_text(std::string_view(r.text).substr(0, 5));
+    const float id = records::number_text(at(r.text, ID));
     for (int s = 1; s <= 12; ++s) {
-      const float further = records::number_text(std::string_view(r.text).substr(89 + 7 * (s - 1), 7));
+      const float further = records::number_text(at(r.text, FURTHER, s - 1));
       rate.integer(static_cast<sqlite3_int64>(p)).number(id).integer(s).integer(month_of_slot(s));
       rate.real(single_decimal(r.rates[s - 1])).real(single_decimal(further));
       if (!rate.run()) return x.failed("rates");
     }
   }
-  x.beyond_members(x.data05, "DATA05.DAT");
+  x.beyond_members(File::RATES);
   return true;
+}
+
+// A member's column: its value in the record r of DATA01.DAT at record p.
+void bind_member(Statement& s, const Column& c, std::string_view r, std::size_t p,
+                 const Export& x) {
+  using records::Kind;
+  switch (c.source) {
+    case Source::RECORD:
+      s.integer(static_cast<sqlite3_int64>(p));
+      return;
+    case Source::PHONE: {
+      auto part = [&](const records::Field& f) { return records::number_text(at(r, f)); };
+      s.text(records::telephone_text(part(records::field(File::PERSONNEL, "area_code")),
+                                     part(records::field(File::PERSONNEL, "exchange")),
+                                     part(records::field(File::PERSONNEL, "line_number"))));
+      return;
+    }
+    case Source::SSN: {
+      auto part = [&](const records::Field& f) { return records::number_text(at(r, f)); };
+      s.text(records::ssn_text(part(records::field(File::PERSONNEL, "ssn1")),
+                               part(records::field(File::PERSONNEL, "ssn2")),
+                               part(records::field(File::PERSONNEL, "ssn3"))));
+      return;
+    }
+    case Source::DELETED:
+      s.integer(records::deleted_member(r) ? 1 : 0);
+      return;
+    case Source::ISO_DATE:
+      s.iso(at(r, *c.field, c.repetition), c.field->kind);
+      return;
+    case Source::FIELD:
+      break;
+    case Source::OWN:
+      s.null();
+      return;
+  }
+  const records::Field& f = *c.field;
+  if (f.file == File::RATES) {  // the time lost, of the member's rate record
+    s.field(x.have_rates[p] ? at(x.rates[p].text, f) : "");
+    return;
+  }
+  const std::string_view bytes = at(r, f, c.repetition);
+  switch (f.kind) {
+    case Kind::NUMBER:
+    case Kind::ZERO_FILLED:
+      s.number(records::number_text(bytes));
+      return;
+    case Kind::CODE: {
+      // The codes as the lists print them, with their leading zeros; the lists
+      // leave a ZIP code of 0 blank.
+      const std::string code = framework::zero_pad(records::number_text(bytes), f.width);
+      const bool blank =
+          &f == &records::field(File::PERSONNEL, "zip") && code == std::string(code.size(), '0');
+      s.text(blank ? "" : code);
+      return;
+    }
+    case Kind::DATE:
+    case Kind::NUMBER_DATE:
+      s.date_text(bytes);
+      return;
+    default:
+      s.field(bytes);
+      return;
+  }
 }
 
 bool export_members(Export& x) {
   std::string sql = "INSERT INTO members VALUES (";
-  std::vector<bool> kept;
-  for (const MemberColumn& c : member_columns()) {
-    kept.push_back(x.include_private || !c.is_private);
-    if (kept.back()) sql += sql.ends_with("(") ? "?" : ", ?";
+  std::vector<const Column*> columns;
+  for (const Column& c : tables().front().columns) {
+    if (c.is_private && !x.include_private) continue;
+    columns.push_back(&c);
+    sql += sql.ends_with("(") ? "?" : ", ?";
   }
   Statement member(x.db, (sql + ")").c_str());
   if (!member.ok()) return x.failed("members");
-  member.keep_only(kept);
-  records::PersonRecord m;
-  for (std::size_t p = 1; p <= x.data01.file.count(); ++p) {
-    records::read_person(x.data01.file, p, m);
-    records::unpack_person(m);
-    std::string_view piece1 = m.piece1, piece2 = m.piece2;
-    auto raw = [&](int from, int width) {  // bytes of the record, counted from 1
-      return from <= 241 ? piece1.substr(from - 1, width) : piece2.substr(from - 242, width);
-    };
-    member.integer(static_cast<sqlite3_int64>(p)).number(m.id);
-    member.field(m.name).field(m.street).field(m.city).field(m.state);
-    // The codes as the lists print them, with their leading zeros.
-    const std::string zip = framework::zero_pad(m.zip, 5);
-    const std::string area = framework::zero_pad(m.area_code, 3),
-                      exchange = framework::zero_pad(m.exchange, 3),
-                      line = framework::zero_pad(m.line_number, 4);
-    member.text(zip == "00000" ? "" : zip).text(area).text(exchange).text(line);
-    member.text(area + "-" + exchange + "-" + line);
-    const std::string ssn1 = framework::zero_pad(m.ssn1, 3), ssn2 = framework::zero_pad(m.ssn2, 2),
-                      ssn3 = framework::zero_pad(m.ssn3, 4);
-    member.text(ssn1).text(ssn2).text(ssn3).text(ssn1 + "-" + ssn2 + "-" + ssn3);
-    member.date(m.birth_date).field(m.licence);
-    member.number(m.inventory).number(m.height).number(m.weight);
-    member.field(m.eyes).field(m.hair).field(m.race).field(m.religion).field(m.id_marks);
-    member.field(m.rank).field(m.assignment).field(m.superior);
-    member.date(m.service_date).date(m.appointed_date);
-    member.field(m.cert_level).date(m.cert_expires).field(m.ems_level).date(m.ems_expires);
-    member.field(m.manual_issued).date(m.manual_date);
-    for (float team : m.teams) member.number(team);
-    member.field(m.mcs1_done).field(m.mcs2_done).field(m.past_departments);
-    for (int d = 0; d < 8; ++d) member.number_date(raw(293 + 6 * d, 6));
-    member.field(m.degree).field(m.degree_type).field(m.college).number_date(raw(368, 6));
-    member.field(m.skills).field(m.goals).field(m.preferred).field(m.status);
-    member.integer(m.deleted() ? 1 : 0).field(m.ems_number).field(m.seniority);
-    member.field(x.have_rates[p] ? std::string_view(x.rates[p].time_lost) : "");
+  const records::RandomFile& data01 = x.file(File::PERSONNEL);
+  for (std::size_t p = 1; p <= data01.count(); ++p) {
+    const std::string_view r = data01.record(p);
+    for (const Column* c : columns) bind_member(member, *c, r, p, x);
     if (!member.run()) return x.failed("members");
   }
   return true;
@@ -380,7 +412,7 @@ void bind_activity(Statement& s, const ActivityRow& a, const std::array<std::str
 // in BATCH at a time, one statement run for 64 rows (make bench, 10,000 members:
 // 1.1 s to 0.93 s written to memory, the file's write and sync on top).
 bool export_activity(Export& x) {
-  if (!x.data02.present) return true;
+  if (!x.present(File::ACTIVITY)) return true;
   constexpr int BATCH = 64;
   const std::string one = "(?, ?, ?, ?, ?, ?, ?, ?, ?)";
   std::string many = "INSERT INTO activity VALUES " + one;
@@ -399,17 +431,19 @@ bool export_activity(Export& x) {
 
   std::vector<ActivityRow> batch;
   batch.reserve(BATCH);
-  const std::size_t members = x.data01.file.count();
+  const records::RandomFile& data02 = x.file(File::ACTIVITY);
+  const std::size_t members = x.file(File::PERSONNEL).count();
   for (std::size_t p = 1; p <= members; ++p) {
     const std::size_t group = records::group_start(p);
     for (const records::LevelRecord& l : records::LEVEL_RECORDS) {
-      const std::string_view r = x.data02.file.record(group + l.offset);
+      const std::string_view r = data02.record(group + l.offset);
       if (r.empty()) break;
-      const float id = records::number_text(r.substr(0, 5));
+      const float id = records::activity_id(r);
       for (int slot = 1; slot <= 12; ++slot) {
         const float rate = x.have_rates[p] ? x.rates[p].rates[slot - 1] : 0.0f;
         for (int j = 1; j <= 14; ++j) {
-          const char* field = r.data() + 7 + 3 * (records::value_number(slot, j) - 1);
+          const char* field =
+              r.data() + records::FIRST_VALUE + 3 * (records::value_number(slot, j) - 1);
           const int digits = records::digit_tenths(field);
           const float tenths =
               digits >= 0 ? static_cast<float>(digits) : records::number_text({field, 3});
@@ -436,36 +470,37 @@ bool export_activity(Export& x) {
     if (!row.run()) return x.failed("activity");
   }
   const std::size_t needed = 12 * members;
-  if (x.data02.file.count() > needed)
-    x.skipped.push_back("DATA02.DAT records " + std::to_string(needed + 1) + "-" +
-                        std::to_string(x.data02.file.count()) +
+  if (data02.count() > needed)
+    x.skipped.push_back(std::string(records::file_name(File::ACTIVITY)) + " records " +
+                        std::to_string(needed + 1) + "-" + std::to_string(data02.count()) +
                         ": no member at those groups' records of DATA01.DAT");
   return true;
 }
 
 bool export_achievements(Export& x) {
-  if (!x.data03.present) return true;
+  if (!x.present(File::ACHIEVEMENTS)) return true;
+  constexpr const records::Field& DATES = records::field(File::ACHIEVEMENTS, "date");
   Statement row(x.db, "INSERT INTO achievements VALUES (?, ?, ?, ?, ?, ?, ?)");
   if (!row.ok()) return x.failed("achievements");
   std::array<std::string, records::TEAM_COUNT> team_names;
   records::TeamsRecord teams;
-  if (x.data04.present && !records::read_teams(x.data04.file, 1, teams))
+  if (x.present(File::TEAMS) && !records::read_teams(x.file(File::TEAMS), 1, teams))
     for (int t = 1; t <= records::TEAM_COUNT; ++t) team_names[t - 1] = field_text(teams.name_of(t));
   records::AchieveRecord a;
-  for (std::size_t p = 1; p <= x.data01.file.count(); ++p) {
-    if (records::read_achieve(x.data03.file, p, a)) break;
+  for (std::size_t p = 1; p <= x.file(File::PERSONNEL).count(); ++p) {
+    if (records::read_achieve(x.file(File::ACHIEVEMENTS), p, a)) break;
     for (int k = 1; k <= records::LEVEL_COUNT; ++k) {
       const float value = a.date_of_level(k);
       if (value == 0.0f) continue;
-      const std::string_view six = std::string_view(a.text).substr(5 + 6 * (k - 1), 6);
+      const std::string_view six = at(a.text, DATES, k - 1);
       row.integer(static_cast<sqlite3_int64>(p)).number(a.id).integer(k);
       row.text(k < records::FIRST_TEAM_LEVEL ? std::string(records::LEVEL_CAPTIONS[k - 1])
-                                            : team_names[k - records::FIRST_TEAM_LEVEL]);
-      row.number_date(six).number(value);
+                                             : team_names[k - records::FIRST_TEAM_LEVEL]);
+      row.date_text(six).iso(six, DATES.kind).number(value);
       if (!row.run()) return x.failed("achievements");
     }
   }
-  x.beyond_members(x.data03, "DATA03.DAT");
+  x.beyond_members(File::ACHIEVEMENTS);
   return true;
 }
 
@@ -484,10 +519,10 @@ Database::Database() {
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
   // In memory, where the whole file can be taken as it stands (sqlite3_serialize).
-  if (sqlite3_open_v2("file:export?vfs=memdb", &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                          SQLITE_OPEN_URI,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(
+          "file:export?vfs=memdb", &db_,
+          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+          nullptr) != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -495,34 +530,24 @@ Database::Database() {
 
 Database::~Database() { sqlite3_close(db_); }
 
-bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped,
-          std::string& error, bool include_private) {
+bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped, std::string& error,
+          bool include_private) {
   if (!db) {
     error = "cannot make a database in memory";
     return false;
   }
   Export x(db, dir, skipped, error);
   x.include_private = include_private;
-  x.open(x.data00, "DATA00.DAT", records::PARAMS_LENGTH);
-  x.open(x.data01, "DATA01.DAT", records::PERSON_LENGTH);
-  x.open(x.idx, "DATA01.IDX", records::INDEX_LENGTH);
-  x.open(x.data02, "DATA02.DAT", records::ACTIVITY_LENGTH);
-  x.open(x.data03, "DATA03.DAT", records::ACHIEVE_LENGTH);
-  x.open(x.data04, "DATA04.DAT", records::TEAMS_LENGTH);
-  x.open(x.data05, "DATA05.DAT", records::RATES_LENGTH);
-  x.open(x.eodctl, "EODCTL.DAT", records::CONTROL_LENGTH);
+  x.open();
 
   if (!exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)) return false;
   if (!exec(db, schema(include_private).c_str(), error)) return false;
   if (!export_params(x) || !export_control(x) || !export_index(x) || !export_rates(x) ||
       !export_members(x) || !export_activity(x) || !export_achievements(x))
     return false;
-  for (Source* s : {&x.data00, &x.data01, &x.idx, &x.data02, &x.data03, &x.data04, &x.data05,
-                    &x.eodctl}) {
-    if (s->present && s->file.changed()) {
-      error = s->file.name() + " changed while it was read";
-      return false;
-    }
+  if (File changed; x.files.changed_file(changed)) {
+    error = x.file(changed).name() + " changed while it was read";
+    return false;
   }
   return exec(db, "COMMIT", error);
 }

@@ -8,9 +8,50 @@
 #include <string_view>
 #include <vector>
 
+#include "records/layout.h"
+
 struct sqlite3;
 
 namespace exporter {
+
+// Where the values of a column come from.
+enum class Source {
+  FIELD,     // a field of the department's files, as its kind reads it
+  ISO_DATE,  // the ISO date of the date field before it
+  RECORD,    // a member's record number
+  PHONE,     // a member's telephone as printed
+  SSN,       // a member's social security number as printed
+  DELETED,   // 1 for a deleted member, else 0
+  OWN,       // what the table's own rows make it
+};
+
+// A column of a table, in the table's order.
+struct Column {
+  std::string name = {};
+  std::string type = {};                  // as the schema declares it
+  const records::Field* field = nullptr;  // the field it holds (FIELD, ISO_DATE)
+  int repetition = 0;  // the field's repetition; -1: every repetition, a row each
+  Source source = Source::OWN;
+  // Its comment in the schema, without the private mark; a second line goes on
+  // with the column after it.
+  std::string comment = {};
+  bool is_private = false;
+};
+// A table and the department file its rows are made of.
+struct Table {
+  std::string name;
+  records::File file;
+  std::vector<Column> columns;
+};
+// The tables, in the order the schema makes them.
+const std::vector<Table>& tables();
+
+// The fields of DATA00.DAT by which the rows of the parameters are kinds, in the
+// order of the rows.
+inline constexpr const records::Field* PARAMETERS[] = {
+    &records::field(records::File::PARAMS, "category"),
+    &records::field(records::File::PARAMS, "date caption"),
+    &records::field(records::File::PARAMS, "evaluation")};
 
 // The tables and views, as SQL with a comment for every column; the private
 // columns of members are marked "private:".

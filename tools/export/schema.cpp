@@ -1,14 +1,20 @@
-// The tables and views of the exported department, as SQL. The comments go into
-// the database with the statements, so a reader of the database finds them there.
-#include "tools/export/export.h"
-
+// The tables and views of the exported department, as SQL. The columns that hold
+// a field of the department's files are made from the table of fields: their
+// names, their types by the field's kind and, in their comments, where the field
+// stands and what it holds. The comments go into the database with the
+// statements, so a reader of the database finds them there.
 #include <sstream>
+
+#include "tools/export/export.h"
 
 namespace exporter {
 
 namespace {
 
-constexpr std::string_view SCHEMA = R"sql(-- trainrec export: the department's files as tables.
+using records::File;
+using records::Kind;
+
+constexpr std::string_view PREFACE = R"sql(-- trainrec export: the department's files as tables.
 -- Texts are UTF-8 (bytes above 127 as code page 437, control bytes as blanks),
 -- without the blanks that fill a field on the right. A date is kept as its six
 -- characters MMDDYY and, in the column after it, as an ISO date YYYY-MM-DD: years
@@ -18,157 +24,10 @@ constexpr std::string_view SCHEMA = R"sql(-- trainrec export: the department's f
 -- reads back to the same value. The columns marked private (social security
 -- number, birth date, driver's licence, height, weight, eyes, hair, race,
 -- religion, identifying marks) are left out unless the export is told --private.
+)sql";
 
-CREATE TABLE members (            -- DATA01.DAT, one row a record
-  record INTEGER PRIMARY KEY,     -- the record number, from 1
-  id INTEGER NOT NULL,            -- bytes 1-5
-  name TEXT NOT NULL,             -- 6-25
-  street TEXT NOT NULL,           -- 26-55
-  city TEXT NOT NULL,             -- 56-72
-  state TEXT NOT NULL,            -- 73-74
-  zip TEXT NOT NULL,              -- 75-79, five digits as printed ('01234'); '' none
-  area_code TEXT NOT NULL,        -- 80-82, three digits as printed ('000' none)
-  exchange TEXT NOT NULL,         -- 83-85, three digits ('000' none)
-  line_number TEXT NOT NULL,      -- 86-89, four digits
-  phone TEXT NOT NULL,            -- the telephone as the lists print it, '708-313-0739'
-  ssn1 TEXT NOT NULL,             -- private: 90-92, social security number, three digits
-  ssn2 TEXT NOT NULL,             -- private: 93-94, two digits
-  ssn3 TEXT NOT NULL,             -- private: 95-98, four digits
-  ssn TEXT NOT NULL,              -- private: as printed, '123-45-6789'
-  birth_date TEXT NOT NULL,       -- private: 99-104
-  birth_date_iso TEXT,            -- private: the same as an ISO date
-  licence TEXT NOT NULL,          -- private: 105-119, driver's licence
-  inventory INTEGER NOT NULL,     -- 120-123
-  height INTEGER NOT NULL,        -- private: 124-126
-  weight INTEGER NOT NULL,        -- private: 127-129
-  eyes TEXT NOT NULL,             -- private: 130-132
-  hair TEXT NOT NULL,             -- private: 133-135
-  race TEXT NOT NULL,             -- private: 136-138
-  religion TEXT NOT NULL,         -- private: 139-142
-  id_marks TEXT NOT NULL,         -- private: 143-164, identifying marks
-  rank TEXT NOT NULL,             -- 165-168
-  shift TEXT NOT NULL,            -- 169-173, the present assignment
-  superior TEXT NOT NULL,         -- 174-187
-  service_date TEXT NOT NULL,     -- 188-193, entered fire service
-  service_date_iso TEXT,
-  appointed_date TEXT NOT NULL,   -- 194-199, appointed to this department
-  appointed_date_iso TEXT,
-  cert_level TEXT NOT NULL,       -- 200-205
-  cert_expires TEXT NOT NULL,     -- 206-211
-  cert_expires_iso TEXT,
-  ems_level TEXT NOT NULL,        -- 212-214, empty when no EMS certification
-  ems_expires TEXT NOT NULL,      -- 215-220
-  ems_expires_iso TEXT,
-  manual_issued TEXT NOT NULL,    -- 221, Y or N
-  manual_date TEXT NOT NULL,      -- 222-227
-  manual_date_iso TEXT,
-  team_1 INTEGER NOT NULL,        -- 228-239, six special-team numbers, 0 none
-  team_2 INTEGER NOT NULL,
-  team_3 INTEGER NOT NULL,
-  team_4 INTEGER NOT NULL,
-  team_5 INTEGER NOT NULL,
-  team_6 INTEGER NOT NULL,
-  mcs1_done TEXT NOT NULL,        -- 240, first MCS evaluation, Y or N
-  mcs2_done TEXT NOT NULL,        -- 241
-  past_departments TEXT NOT NULL, -- 242-292
-  date_1 TEXT NOT NULL,           -- 293-340, eight dates kept as numbers;
-  date_1_iso TEXT,                --   parameters 'date caption' 1-8 name them
-  date_2 TEXT NOT NULL,
-  date_2_iso TEXT,
-  date_3 TEXT NOT NULL,
-  date_3_iso TEXT,
-  date_4 TEXT NOT NULL,
-  date_4_iso TEXT,
-  date_5 TEXT NOT NULL,
-  date_5_iso TEXT,
-  date_6 TEXT NOT NULL,
-  date_6_iso TEXT,
-  date_7 TEXT NOT NULL,
-  date_7_iso TEXT,
-  date_8 TEXT NOT NULL,
-  date_8_iso TEXT,
-  degree TEXT NOT NULL,           -- 341, Y or N
-  degree_type TEXT NOT NULL,      -- 342-344
-  college TEXT NOT NULL,          -- 345-367
-  degree_date TEXT NOT NULL,      -- 368-373, kept as a number
-  degree_date_iso TEXT,
-  skills TEXT NOT NULL,           -- 374-413
-  goals TEXT NOT NULL,            -- 414-460
-  preferred TEXT NOT NULL,        -- 461-495, preferred operations
-  status TEXT NOT NULL,           -- 496
-  deleted INTEGER NOT NULL,       -- 1 when the status is D: no report lists the member
-  ems_number TEXT NOT NULL,       -- 497-505
-  seniority TEXT NOT NULL,        -- 506-508, leading blanks kept: the lists sort it as text
-  time_lost TEXT NOT NULL         -- DATA05.DAT bytes 174-194; empty without a rate record
-);
-
-CREATE TABLE department_index ( -- DATA01.IDX as it stands, in its order
-  entry INTEGER PRIMARY KEY,      -- the entry number, from 1
-  id_key TEXT NOT NULL,           -- bytes 1-5, the ID right-aligned
-  id INTEGER NOT NULL,            -- the same as a number
-  record INTEGER NOT NULL         -- 6-11, the DATA01.DAT record it names
-);
-
-CREATE TABLE control (            -- EODCTL.DAT record 1
-  entry_count INTEGER NOT NULL,   -- the index entries the lookup by ID searches
-  value_1 REAL NOT NULL,          -- bytes 1-4, the entry count as stored
-  value_2 REAL NOT NULL,          -- 5-40, nine further values no report uses
-  value_3 REAL NOT NULL,
-  value_4 REAL NOT NULL,
-  value_5 REAL NOT NULL,
-  value_6 REAL NOT NULL,
-  value_7 REAL NOT NULL,
-  value_8 REAL NOT NULL,
-  value_9 REAL NOT NULL,
-  value_10 REAL NOT NULL
-);
-
-CREATE TABLE parameters (         -- DATA00.DAT record 1
-  kind TEXT NOT NULL,             -- 'category' 1-28, 'date caption' 1-8, 'evaluation' 1-2
-  number INTEGER NOT NULL,
-  text TEXT NOT NULL
-);
-
-CREATE TABLE activity (           -- DATA02.DAT: one row a value that holds hours
-  record INTEGER NOT NULL,        -- the member's DATA01.DAT record
-  id INTEGER NOT NULL,            -- bytes 1-5 of the activity record
-  slot INTEGER NOT NULL,          -- month of the record year: 1 is July, 12 June
-  month INTEGER NOT NULL,         -- the calendar month, 1 January
-  level INTEGER NOT NULL,         -- 1-3
-  category INTEGER NOT NULL,      -- 1-28
-  code TEXT NOT NULL,             -- the category's code
-  hours REAL NOT NULL,            -- the stored tenths / 10
-  dollars REAL                    -- at the member's rate of the month, rounded half up to
-                                  --   the cent as the training hour summary prices a value;
-                                  --   NULL without a rate record
-);
-
-CREATE TABLE rates (              -- DATA05.DAT: twelve rows a record
-  record INTEGER NOT NULL,        -- the record number, the member's DATA01.DAT record
-  id INTEGER NOT NULL,            -- bytes 1-5
-  slot INTEGER NOT NULL,          -- 1 July ... 12 June
-  month INTEGER NOT NULL,         -- the calendar month
-  rate REAL NOT NULL,             -- 6-89, dollars an hour
-  further REAL NOT NULL           -- 90-173, the further number of the same place, unused
-);
-
-CREATE TABLE achievements (       -- DATA03.DAT: one row a level reached
-  record INTEGER NOT NULL,        -- the record number, the member's DATA01.DAT record
-  id INTEGER NOT NULL,            -- bytes 1-5
-  level INTEGER NOT NULL,         -- 1-35; 21-35 certify for teams 1-15
-  caption TEXT NOT NULL,          -- the level's caption, a team's name for 21-35
-  date TEXT NOT NULL,             -- the six characters as stored
-  date_iso TEXT,
-  date_number INTEGER NOT NULL    -- the date as the reports read it, MMDDYY as a number
-);
-CREATE INDEX achievements_of_member ON achievements (record, level);
-
-CREATE TABLE teams (              -- DATA04.DAT record 1
-  number INTEGER PRIMARY KEY,     -- 1-15
-  name TEXT NOT NULL
-);
-
--- Hours and dollars of a member, month and level, as the training hour summary
+constexpr std::string_view VIEWS =
+    R"sql(-- Hours and dollars of a member, month and level, as the training hour summary
 -- adds them up; members marked deleted are left out, as in every report.
 CREATE VIEW member_hours AS
 SELECT a.record, a.id, m.name, a.month, a.slot, a.level,
@@ -218,54 +77,292 @@ WHERE m.deleted = 0
 ORDER BY m.record, n.number;
 )sql";
 
-}  // namespace
+// The type of the column of a field of the kind.
+std::string type_of(Kind k) {
+  switch (k) {
+    case Kind::NUMBER:
+    case Kind::ZERO_FILLED:
+      return "INTEGER NOT NULL";
+    case Kind::DECIMAL:
+    case Kind::SINGLE:
+    case Kind::TENTHS:
+      return "REAL NOT NULL";
+    default:
+      return "TEXT NOT NULL";
+  }
+}
 
-std::string_view schema() { return SCHEMA; }
+bool is_date(Kind k) { return k == Kind::DATE || k == Kind::NUMBER_DATE; }
+
+// A column of a field is commented with where the field stands at "{at}" ("6-25";
+// "bytes 1-5" for the first one a table names, or one of another file) and, when
+// the comment ends in a line end, the field's note after it.
+constexpr std::string_view AT_AND_NOTE = "{at}\n";
+
+class TableMaker {
+ public:
+  TableMaker(std::string_view name, File file) : file_(file) {
+    table_.name = name;
+    table_.file = file;
+  }
+
+  void add(Column c) { table_.columns.push_back(std::move(c)); }
+
+  // A column of its own.
+  void own(std::string_view name, std::string_view type, Source source, std::string comment = {}) {
+    add({.name = std::string(name),
+         .type = std::string(type),
+         .source = source,
+         .comment = std::move(comment)});
+  }
+  // Repetition i of field f, or all of them (as rows) for i < 0; commented with
+  // comment, where "{at}" stands for its place, and then with its note at AT_AND_NOTE.
+  void field(const records::Field& f, int i, std::string_view name = {},
+             std::string_view comment = AT_AND_NOTE, std::string_view type = {}) {
+    const std::string named = i < 0 ? std::string(f.name) : records::field_name(f, i);
+    Column c{.name = name.empty() ? named : std::string(name),
+             .type = type.empty() ? type_of(f.kind) : std::string(type),
+             .field = &f,
+             .repetition = i,
+             .source = Source::FIELD,
+             .is_private = f.personal};
+    if (i <= 0) c.comment = commented(f, comment);
+    add(std::move(c));
+  }
+
+  Table made() { return std::move(table_); }
+
+ private:
+  std::string commented(const records::Field& f, std::string_view comment) {
+    std::string at = records::bytes_text(f);
+    const bool other = f.file != file_;
+    if (other || !placed_) at = "bytes " + at;
+    if (other) at = std::string(records::file_name(f.file)) + " " + at;
+    if (!other) placed_ = true;
+    std::string text(comment);
+    if (const std::size_t n = text.find("{at}"); n != std::string::npos) text.replace(n, 4, at);
+    if (text.ends_with("\n")) {
+      text.pop_back();
+      if (!f.note.empty()) text += ", " + std::string(f.note);
+    }
+    return text;
+  }
+
+  File file_;
+  bool placed_ = false;  // a column has said "bytes" already
+  Table table_;
+};
+
+Table members_table() {
+  TableMaker t("members", File::PERSONNEL);
+  t.own("record", "INTEGER PRIMARY KEY", Source::RECORD, "the record number, from 1");
+  for (const records::Field& f : records::fields_of(File::PERSONNEL)) {
+    if (!f.in_export()) continue;
+    for (int i = 0; i < f.count; ++i) {
+      t.field(f, i);
+      if (is_date(f.kind))
+        t.add({.name = records::field_name(f, i) + "_iso",
+               .type = "TEXT",
+               .field = &f,
+               .repetition = i,
+               .source = Source::ISO_DATE,
+               .comment = f.personal ? "the same as an ISO date" : "",
+               .is_private = f.personal});
+    }
+    if (f.name == "line_number")
+      t.own("phone", "TEXT NOT NULL", Source::PHONE,
+            "the telephone as the lists print it, '708-313-0739'");
+    if (f.name == "ssn3")
+      t.add({.name = "ssn",
+             .type = "TEXT NOT NULL",
+             .source = Source::SSN,
+             .comment = "as printed, '123-45-6789'",
+             .is_private = true});
+    if (f.name == "status")
+      t.own("deleted", "INTEGER NOT NULL", Source::DELETED,
+            "1 when the status is D: no report lists the member");
+  }
+  t.field(records::field(File::RATES, "time_lost"), 0, {}, "{at}; empty without a rate record");
+  return t.made();
+}
+
+std::vector<Table> make_tables() {
+  std::vector<Table> tables;
+  tables.push_back(members_table());
+
+  TableMaker index("department_index", File::INDEX);
+  index.own("entry", "INTEGER PRIMARY KEY", Source::OWN, "the entry number, from 1");
+  index.field(records::field(File::INDEX, "id_key"), 0);
+  index.own("id", "INTEGER NOT NULL", Source::OWN, "the same as a number");
+  index.field(records::field(File::INDEX, "record"), 0, {}, AT_AND_NOTE, "INTEGER NOT NULL");
+  tables.push_back(index.made());
+
+  TableMaker control("control", File::CONTROL);
+  control.own("entry_count", "INTEGER NOT NULL", Source::OWN,
+              "the index entries the lookup by ID searches");
+  control.field(records::field(File::CONTROL, "value_1"), 0);
+  const records::Field& further = records::field(File::CONTROL, "value");
+  for (int i = 0; i < further.count; ++i) control.field(further, i);
+  tables.push_back(control.made());
+
+  TableMaker params("parameters", File::PARAMS);
+  std::string kinds;
+  for (const records::Field* f : PARAMETERS)
+    kinds +=
+        (kinds.empty() ? "'" : ", '") + std::string(f->name) + "' 1-" + std::to_string(f->count);
+  params.own("kind", "TEXT NOT NULL", Source::OWN, kinds);
+  params.own("number", "INTEGER NOT NULL", Source::OWN);
+  params.own("text", "TEXT NOT NULL", Source::OWN);
+  tables.push_back(params.made());
+
+  TableMaker activity("activity", File::ACTIVITY);
+  activity.own("record", "INTEGER NOT NULL", Source::OWN, "the member's DATA01.DAT record");
+  activity.field(records::field(File::ACTIVITY, "id"), -1, {}, "{at} of the activity record");
+  activity.own("slot", "INTEGER NOT NULL", Source::OWN,
+               "month of the record year: 1 is July, 12 June");
+  activity.own("month", "INTEGER NOT NULL", Source::OWN, "the calendar month, 1 January");
+  activity.own("level", "INTEGER NOT NULL", Source::OWN, "1-3");
+  activity.own("category", "INTEGER NOT NULL", Source::OWN, "1-28");
+  activity.own("code", "TEXT NOT NULL", Source::OWN, "the category's code");
+  activity.field(records::field(File::ACTIVITY, "hours"), -1, {}, "the stored tenths / 10");
+  activity.own("dollars", "REAL", Source::OWN,
+               "at the member's rate of the month, rounded half up to\n"
+               "  the cent as the training hour summary prices a value;\n"
+               "  NULL without a rate record");
+  tables.push_back(activity.made());
+
+  TableMaker rates("rates", File::RATES);
+  rates.own("record", "INTEGER NOT NULL", Source::OWN,
+            "the record number, the member's DATA01.DAT record");
+  rates.field(records::field(File::RATES, "id"), -1);
+  rates.own("slot", "INTEGER NOT NULL", Source::OWN, "1 July ... 12 June");
+  rates.own("month", "INTEGER NOT NULL", Source::OWN, "the calendar month");
+  rates.field(records::field(File::RATES, "rate"), -1);
+  rates.field(records::field(File::RATES, "further"), -1);
+  tables.push_back(rates.made());
+
+  TableMaker achievements("achievements", File::ACHIEVEMENTS);
+  achievements.own("record", "INTEGER NOT NULL", Source::OWN,
+                   "the record number, the member's DATA01.DAT record");
+  achievements.field(records::field(File::ACHIEVEMENTS, "id"), -1);
+  achievements.own("level", "INTEGER NOT NULL", Source::OWN, "1-35; 21-35 certify for teams 1-15");
+  achievements.own("caption", "TEXT NOT NULL", Source::OWN,
+                   "the level's caption, a team's name for 21-35");
+  achievements.field(records::field(File::ACHIEVEMENTS, "date"), -1, {},
+                     "the six characters as stored");
+  achievements.own("date_iso", "TEXT", Source::OWN);
+  achievements.own("date_number", "INTEGER NOT NULL", Source::OWN,
+                   "the date as the reports read it, MMDDYY as a number");
+  tables.push_back(achievements.made());
+
+  TableMaker teams("teams", File::TEAMS);
+  teams.own("number", "INTEGER PRIMARY KEY", Source::OWN, "1-15");
+  teams.field(records::field(File::TEAMS, "name"), -1, {}, "");
+  tables.push_back(teams.made());
+  return tables;
+}
+
+// The first line of each table's statement, the file's name at "{file}".
+std::string_view opening(std::string_view table) {
+  if (table == "members") return "CREATE TABLE members (            -- {file}, one row a record";
+  if (table == "department_index")
+    return "CREATE TABLE department_index ( -- {file} as it stands, in its order";
+  if (table == "control") return "CREATE TABLE control (            -- {file} record 1";
+  if (table == "parameters") return "CREATE TABLE parameters (         -- {file} record 1";
+  if (table == "activity")
+    return "CREATE TABLE activity (           -- {file}: one row a value that holds hours";
+  if (table == "rates") return "CREATE TABLE rates (              -- {file}: twelve rows a record";
+  if (table == "achievements")
+    return "CREATE TABLE achievements (       -- {file}: one row a level reached";
+  return "CREATE TABLE teams (              -- {file} record 1";
+}
+
+// The comment of a column line starts at column 35.
+constexpr std::size_t COMMENT_AT = 34;
+
+std::string comment_line(std::string line, std::string_view comment) {
+  line.append(line.size() < COMMENT_AT ? COMMENT_AT - line.size() : 1, ' ');
+  return line + "-- " + std::string(comment) + "\n";
+}
+
+std::string statement(const Table& t) {
+  std::string opening_line(opening(t.name));
+  opening_line.replace(opening_line.find("{file}"), 6, records::file_name(t.file));
+  std::string sql = opening_line + "\n";
+  std::vector<std::string> further;  // the further lines of a comment, for the columns after
+  for (std::size_t n = 0; n < t.columns.size(); ++n) {
+    const Column& c = t.columns[n];
+    std::vector<std::string> lines;
+    std::istringstream in(c.comment);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (lines.empty() && !further.empty()) {
+      lines.push_back(further.front());
+      further.erase(further.begin());
+    } else if (!lines.empty()) {
+      for (const std::string& l : further) sql += comment_line("", l);
+      further.assign(lines.begin() + 1, lines.end());
+      lines.resize(1);
+    }
+    if (c.is_private) lines.insert(lines.begin(), "private:");
+    std::string comment;
+    for (const std::string& l : lines) comment += (comment.empty() ? "" : " ") + l;
+    const std::string line = "  " + c.name + " " + c.type + (n + 1 < t.columns.size() ? "," : "");
+    sql += comment.empty() ? line + "\n" : comment_line(line, comment);
+  }
+  for (const std::string& l : further) sql += comment_line("", l);
+  sql += ");\n";
+  if (t.name == "achievements")
+    sql += "CREATE INDEX achievements_of_member ON achievements (record, level);\n";
+  return sql;
+}
+
+std::string make_schema() {
+  std::string sql(PREFACE);
+  for (const Table& t : tables()) sql += "\n" + statement(t);
+  return sql + "\n" + std::string(VIEWS);
+}
 
 // A column line of the members table marked private.
 bool private_column(std::string_view line) { return line.find("-- private:") != line.npos; }
 
-// The lines of the schema, each with its line end.
-std::vector<std::string> schema_lines() {
-  std::vector<std::string> lines;
-  std::istringstream in{std::string(SCHEMA)};
-  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
-  return lines;
+}  // namespace
+
+const std::vector<Table>& tables() {
+  static const std::vector<Table> made = make_tables();
+  return made;
+}
+
+std::string_view schema() {
+  static const std::string sql = make_schema();
+  return sql;
 }
 
 std::string schema(bool include_private) {
   std::string out;
-  for (const std::string& line : schema_lines())
-    if (include_private || !private_column(line)) out += line;
+  std::istringstream in{std::string(schema())};
+  for (std::string line; std::getline(in, line);)
+    if (include_private || !private_column(line)) out += line + "\n";
   return out;
 }
 
 const std::vector<MemberColumn>& member_columns() {
   static const std::vector<MemberColumn> columns = [] {
     std::vector<MemberColumn> c;
-    bool in_members = false;
-    for (const std::string& line : schema_lines()) {
-      if (line.starts_with("CREATE TABLE members (")) {
-        in_members = true;
-      } else if (in_members && line.starts_with(");")) {
-        break;
-      } else if (in_members) {
-        const std::size_t from = line.find_first_not_of(' ');
-        if (from == std::string::npos || line.compare(from, 2, "--") == 0) continue;
-        const std::size_t to = line.find(' ', from);
-        c.push_back({line.substr(from, to - from), private_column(line)});
-      }
-    }
+    for (const Column& column : tables().front().columns)
+      c.push_back({column.name, column.is_private});
     return c;
   }();
   return columns;
 }
 
 const std::vector<std::string>& table_names() {
-  static const std::vector<std::string> names = {
-      "members", "department_index", "control",       "parameters",  "activity",
-      "rates",   "achievements",     "teams",         "member_hours", "expirations",
-      "teams_members", "member_dates"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Table& t : tables()) n.push_back(t.name);
+    for (const char* view : {"member_hours", "expirations", "teams_members", "member_dates"})
+      n.push_back(view);
+    return n;
+  }();
   return names;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "records/person.h"
+
 namespace trainrec {
 
 namespace {
@@ -505,10 +507,7 @@ kit::Department make_department(int members) {
   // Seniority numbers by appointment, earliest first (YYMMDD order).
   std::vector<int> order(members);
   for (int i = 0; i < members; ++i) order[i] = i;
-  auto yymmdd = [&](int i) {
-    const std::string& a = d.members[i].appointed_date;
-    return a.substr(4, 2) + a.substr(0, 4);
-  };
+  auto yymmdd = [&](int i) { return records::date_value(d.members[i].appointed_date); };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return yymmdd(a) < yymmdd(b); });
   for (int rank = 0; rank < members; ++rank) {
     std::string s = std::to_string(rank % 999 + 1);

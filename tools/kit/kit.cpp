@@ -17,14 +17,13 @@
 
 #include "platform/write.h"
 #include "records/files.h"
+#include "records/layout.h"
 
 namespace kit {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string blank_record(std::size_t length) { return std::string(length, ' '); }
 
 // Text right-aligned in width with leading blanks; the rightmost width characters
 // when it is longer.
@@ -59,178 +58,204 @@ void put_zeros(std::string& record, int from, int width, long value) {
   put(record, from, width, std::string_view(digits).substr(digits.size() - width));
 }
 
+namespace {
+
+using records::File;
+
+// A record of a file written field by field through the table of fields.
+class RecordWriter {
+ public:
+  explicit RecordWriter(File file) : record_(records::blank_record(file)), file_(file) {}
+  // A text as it goes into the field: aligned and filled as the field's kind
+  // lays a value out.
+  RecordWriter& text(const records::Field& f, std::string_view value, int i = 0) {
+    records::put_field(record_, mine(f), i, value);
+    return *this;
+  }
+  RecordWriter& number(const records::Field& f, long value, int i = 0) {
+    records::put_number(record_, mine(f), i, value);
+    return *this;
+  }
+  RecordWriter& blanks(const records::Field& f, int i = 0) {
+    records::put_blanks(record_, mine(f), i);
+    return *this;
+  }
+  RecordWriter& single(const records::Field& f, float value, int i = 0) {
+    records::put_single(record_, mine(f), i, value);
+    return *this;
+  }
+  std::string& record() { return record_; }
+
+ private:
+  const records::Field& mine(const records::Field& f) const {
+    if (f.file != file_) throw std::invalid_argument("kit: a field of another file");
+    return f;
+  }
+  std::string record_;
+  File file_;
+};
+
+}  // namespace
+
 std::string person_record(const Member& m) {
-  std::string r = blank_record(510);
-  put_number(r, 1, 5, m.id);
-  put(r, 6, 20, m.name);
-  put(r, 26, 30, m.street);
-  put(r, 56, 17, m.city);
-  put(r, 73, 2, m.state);
-  put_zeros(r, 75, 5, m.zip);
-  put_zeros(r, 80, 3, m.area_code);
-  put_zeros(r, 83, 3, m.exchange);
-  put_zeros(r, 86, 4, m.line_number);
-  put_zeros(r, 90, 3, m.ssn1);
-  put_zeros(r, 93, 2, m.ssn2);
-  put_zeros(r, 95, 4, m.ssn3);
-  put(r, 99, 6, m.birth_date);
-  put(r, 105, 15, m.licence);
-  put_number(r, 120, 4, m.inventory);
-  put_number(r, 124, 3, m.height);
-  put_number(r, 127, 3, m.weight);
-  put(r, 130, 3, m.eyes);
-  put(r, 133, 3, m.hair);
-  put(r, 136, 3, m.race);
-  put(r, 139, 4, m.religion);
-  put(r, 143, 22, m.id_marks);
-  put(r, 165, 4, m.rank);
-  put(r, 169, 5, m.assignment);
-  put(r, 174, 14, m.superior);
-  put(r, 188, 6, m.service_date);
-  put(r, 194, 6, m.appointed_date);
-  put(r, 200, 6, m.cert_level);
-  put(r, 206, 6, m.cert_expires);
-  put(r, 212, 3, m.ems_level);
-  put(r, 215, 6, m.ems_expires);
-  put(r, 221, 1, m.manual_issued);
-  put(r, 222, 6, m.manual_date);
-  for (int t = 0; t < 6; ++t) put_zeros(r, 228 + 2 * t, 2, m.teams[t]);
-  put(r, 240, 1, m.mcs1_done);
-  put(r, 241, 1, m.mcs2_done);
-  put(r, 242, 51, m.past_departments);
-  for (int d = 0; d < 8; ++d) put(r, 293 + 6 * d, 6, m.dates[d]);
-  put(r, 341, 1, m.degree);
-  put(r, 342, 3, m.degree_type);
-  put(r, 345, 23, m.college);
-  put(r, 368, 6, m.degree_date);
-  put(r, 374, 40, m.skills);
-  put(r, 414, 47, m.goals);
-  put(r, 461, 35, m.preferred);
-  put(r, 496, 1, m.status);
-  put(r, 497, 9, m.ems_number);
-  put(r, 506, 3, m.seniority);
-  return r;
+  using records::field;
+  constexpr File P = File::PERSONNEL;
+  RecordWriter w(P);
+  w.number(field(P, "id"), m.id);
+  w.text(field(P, "name"), m.name).text(field(P, "street"), m.street);
+  w.text(field(P, "city"), m.city).text(field(P, "state"), m.state);
+  w.number(field(P, "zip"), m.zip).number(field(P, "area_code"), m.area_code);
+  w.number(field(P, "exchange"), m.exchange).number(field(P, "line_number"), m.line_number);
+  w.number(field(P, "ssn1"), m.ssn1).number(field(P, "ssn2"), m.ssn2);
+  w.number(field(P, "ssn3"), m.ssn3);
+  w.text(field(P, "birth_date"), m.birth_date).text(field(P, "licence"), m.licence);
+  w.number(field(P, "inventory"), m.inventory).number(field(P, "height"), m.height);
+  w.number(field(P, "weight"), m.weight);
+  w.text(field(P, "eyes"), m.eyes).text(field(P, "hair"), m.hair).text(field(P, "race"), m.race);
+  w.text(field(P, "religion"), m.religion).text(field(P, "id_marks"), m.id_marks);
+  w.text(field(P, "rank"), m.rank).text(field(P, "shift"), m.assignment);
+  w.text(field(P, "superior"), m.superior);
+  w.text(field(P, "service_date"), m.service_date);
+  w.text(field(P, "appointed_date"), m.appointed_date);
+  w.text(field(P, "cert_level"), m.cert_level).text(field(P, "cert_expires"), m.cert_expires);
+  w.text(field(P, "ems_level"), m.ems_level).text(field(P, "ems_expires"), m.ems_expires);
+  w.text(field(P, "manual_issued"), m.manual_issued);
+  w.text(field(P, "manual_date"), m.manual_date);
+  for (int t = 0; t < 6; ++t) w.number(field(P, "team"), m.teams[t], t);
+  w.text(field(P, "mcs1_done"), m.mcs1_done).text(field(P, "mcs2_done"), m.mcs2_done);
+  w.text(field(P, "past_departments"), m.past_departments);
+  for (int d = 0; d < 8; ++d) w.text(field(P, "date"), m.dates[d], d);
+  w.text(field(P, "degree"), m.degree).text(field(P, "degree_type"), m.degree_type);
+  w.text(field(P, "college"), m.college).text(field(P, "degree_date"), m.degree_date);
+  w.text(field(P, "skills"), m.skills).text(field(P, "goals"), m.goals);
+  w.text(field(P, "preferred"), m.preferred).text(field(P, "status"), m.status);
+  w.text(field(P, "ems_number"), m.ems_number).text(field(P, "seniority"), m.seniority);
+  return std::move(w.record());
 }
 
 std::string index_record(int id, std::size_t record) {
-  std::string r = blank_record(13);
-  put_number(r, 1, 5, id);
-  put_number(r, 6, 6, static_cast<long>(record));
-  return r;
+  RecordWriter w(File::INDEX);
+  w.number(records::field(File::INDEX, "id_key"), id);
+  w.number(records::field(File::INDEX, "record"), static_cast<long>(record));
+  return std::move(w.record());
 }
 
 std::string control_record(float entry_count) {
-  std::string r = blank_record(75);
-  unsigned char bytes[4];
-  records::float_to_single(entry_count, bytes);
-  for (int i = 0; i < 4; ++i) r[i] = static_cast<char>(bytes[i]);
-  for (int i = 4; i < 40; ++i) r[i] = '\0';  // nine further values, all 0
-  return r;
+  RecordWriter w(File::CONTROL);
+  w.single(records::field(File::CONTROL, "value_1"), entry_count);
+  const records::Field& further = records::field(File::CONTROL, "value");
+  for (int i = 0; i < further.count; ++i) w.single(further, 0.0f, i);  // all 0
+  return std::move(w.record());
 }
 
 std::vector<std::string> activity_records(int id, const Activity& a) {
+  constexpr const records::Field& HOURS = records::field(File::ACTIVITY, "hours");
   std::vector<std::string> group(12);
   for (int offset = 0; offset < 12; ++offset) {
-    std::string& r = group[offset];
-    r = blank_record(515);
-    put_number(r, 1, 5, id);
-    put_zeros(r, 6, 2, offset + 1);
+    RecordWriter w(File::ACTIVITY);
+    w.number(records::field(File::ACTIVITY, "id"), id);
+    w.number(records::field(File::ACTIVITY, "unused_number"), offset + 1);
     int level = offset / 4;  // 0..2
     int half = offset % 4;   // 0: categories 1-14, 1: 15-28, 2 and 3: not read
     for (int slot = 0; slot < 12; ++slot) {
       for (int j = 0; j < 14; ++j) {
         int k = 14 * slot + j;  // value k + 1
-        int from = 8 + 3 * k;
         int value = half < 2 ? a.tenths[level][14 * half + j][slot] : 0;
         if (value < 0)
-          put(r, from, 3, "");
+          w.blanks(HOURS, k);
         else
-          put_zeros(r, from, 3, value);
+          w.number(HOURS, value, k);
       }
     }
+    group[offset] = std::move(w.record());
   }
   return group;
 }
 
 std::string params_record(const Params& p, std::size_t length) {
-  std::string r = blank_record(std::max<std::size_t>(length, 186));
-  for (int i = 0; i < 8; ++i) put(r, 1 + 8 * i, 8, p.captions[i]);
-  for (int c = 0; c < 28; ++c) put(r, 65 + 4 * c, 4, p.categories[c]);
-  put(r, 179, 3, p.mcs1);
-  put(r, 184, 3, p.mcs2);
+  constexpr File D = File::PARAMS;
+  RecordWriter w(D);
+  for (int i = 0; i < 8; ++i) w.text(records::field(D, "date caption"), p.captions[i], i);
+  for (int c = 0; c < 28; ++c) w.text(records::field(D, "category"), p.categories[c], c);
+  w.text(records::field(D, "evaluation"), p.mcs1, 0)
+      .text(records::field(D, "evaluation"), p.mcs2, 1);
+  std::string r = std::move(w.record());
   r.resize(length, ' ');
   return r;
 }
 
 std::string rates_record(int id, const Rates& rates) {
-  std::string r = blank_record(200);
-  put_number(r, 1, 5, id);
-  for (int s = 0; s < 12; ++s) put_right(r, 6 + 7 * s, 7, rates.rates[s]);
-  put(r, 174, 21, rates.time_lost);
-  return r;
+  constexpr File R = File::RATES;
+  RecordWriter w(R);
+  w.number(records::field(R, "id"), id);
+  for (int s = 0; s < 12; ++s) w.text(records::field(R, "rate"), rates.rates[s], s);
+  w.text(records::field(R, "time_lost"), rates.time_lost);
+  return std::move(w.record());
 }
 
 std::string achieve_record(int id, const std::array<std::string, 35>& dates) {
-  std::string r = blank_record(220);
-  put_number(r, 1, 5, id);
-  for (int k = 0; k < 35; ++k) put(r, 6 + 6 * k, 6, dates[k]);
-  return r;
+  constexpr File A = File::ACHIEVEMENTS;
+  RecordWriter w(A);
+  w.number(records::field(A, "id"), id);
+  for (int k = 0; k < 35; ++k) w.text(records::field(A, "date"), dates[k], k);
+  return std::move(w.record());
 }
 
 std::string teams_record(const std::array<std::string, 15>& names) {
-  std::string r = blank_record(215);
-  for (int t = 0; t < 15; ++t) put(r, 1 + 14 * t, 14, names[t]);
-  return r;
+  RecordWriter w(File::TEAMS);
+  for (int t = 0; t < 15; ++t) w.text(records::field(File::TEAMS, "name"), names[t], t);
+  return std::move(w.record());
 }
 
 void write_department(const fs::path& dir, const Department& d) {
   fs::create_directories(dir);
   const std::size_t n = d.members.size();
   FileSet files;  // no file is replaced until every one is written
+  auto add = [&](File f, std::string_view bytes) { files.add(dir / records::file_name(f), bytes); };
+  auto room = [&](File f, std::size_t records) {
+    std::string bytes;
+    bytes.reserve(records * records::layout_of(f).length);
+    return bytes;
+  };
 
-  std::string data01;
-  data01.reserve(n * 510);
+  std::string data01 = room(File::PERSONNEL, n);
   for (const Member& m : d.members) data01 += person_record(m);
-  files.add(dir / "DATA01.DAT", data01);
+  add(File::PERSONNEL, data01);
 
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return d.members[a].id < d.members[b].id; });
-  std::string idx;
-  idx.reserve(n * 13);
+  std::string idx = room(File::INDEX, n);
   for (std::size_t i : order) idx += index_record(d.members[i].id, i + 1);
-  files.add(dir / "DATA01.IDX", idx);
-  files.add(dir / "EODCTL.DAT", control_record(static_cast<float>(n)));
+  add(File::INDEX, idx);
+  add(File::CONTROL, control_record(static_cast<float>(n)));
 
-  files.add(dir / "DATA00.DAT", params_record(d.params));
+  add(File::PARAMS, params_record(d.params));
 
   const Activity none{};
-  std::string data02;
-  data02.reserve(n * 12 * 515);
+  std::string data02 = room(File::ACTIVITY, 12 * n);
   for (std::size_t i = 0; i < n; ++i) {
     for (const std::string& r :
          activity_records(d.members[i].id, i < d.activity.size() ? d.activity[i] : none))
       data02 += r;
   }
-  files.add(dir / "DATA02.DAT", data02);
+  add(File::ACTIVITY, data02);
 
   const std::array<std::string, 35> not_reached{};
-  std::string data03;
-  data03.reserve(n * 220);
+  std::string data03 = room(File::ACHIEVEMENTS, n);
   for (std::size_t i = 0; i < n; ++i)
     data03 += achieve_record(d.members[i].id,
                              i < d.achievements.size() ? d.achievements[i] : not_reached);
-  files.add(dir / "DATA03.DAT", data03);
+  add(File::ACHIEVEMENTS, data03);
 
-  files.add(dir / "DATA04.DAT", teams_record(d.team_names));
+  add(File::TEAMS, teams_record(d.team_names));
 
   const Rates blank{};
-  std::string data05;
-  data05.reserve(n * 200);
+  std::string data05 = room(File::RATES, n);
   for (std::size_t i = 0; i < n; ++i)
     data05 += rates_record(d.members[i].id, i < d.rates.size() ? d.rates[i] : blank);
-  files.add(dir / "DATA05.DAT", data05);
+  add(File::RATES, data05);
   files.commit();
 }
 

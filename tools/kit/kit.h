@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/layout.h"
+
 namespace kit {
 
 // Puts text at byte position from (counted from 1), blank-filled or cut to width.
@@ -71,7 +73,8 @@ struct Params {
   std::array<std::string, 28> categories;
   std::string mcs1, mcs2;
 };
-std::string params_record(const Params& p, std::size_t length = 200);
+std::string params_record(const Params& p,
+                          std::size_t length = records::layout_of(records::File::PARAMS).length);
 
 // DATA05.DAT record (200 bytes): the ID, twelve rates by month slot (July first)
 // as texts of up to 7 characters ("10.25"; empty for blanks) and the time-lost text.

@@ -18,6 +18,8 @@
 
 #include "tools/desk/settings.h"
 
+#include "records/department.h"
+
 namespace fs = std::filesystem;
 
 namespace trainrec {
@@ -110,27 +112,19 @@ std::string not_replaceable(const std::string& named, const struct stat& st, boo
 
 }  // namespace
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 std::string output_refusal(const fs::path& data_dir, const fs::path& output,
                            const std::vector<fs::path>& inputs, Writes writes) {
   const std::string named = output.string();
   if (writes != Writes::DEPARTMENT_FILE) {
     const std::string file = output.filename().string();
     const std::string_view name = as_taken(file);
-    for (const char* department : DEPARTMENT_FILES)
-      if (same_name(name, department))
+    for (const records::FileLayout& department : records::DEPARTMENT_FILES)
+      if (records::same_name(name, department.name))
         return named + ": the name of a department file; nothing written";
     for (const char* suite : SUITE_FILES)
-      if (same_name(name, suite))
+      if (records::same_name(name, suite))
         return named + ": the name of a file the suite writes; nothing written";
-    if (same_name(name, desk::SETTINGS_FILE))
+    if (records::same_name(name, desk::SETTINGS_FILE))
       return named + ": the name of trainrec's settings file; nothing written";
   }
 
@@ -144,7 +138,8 @@ std::string output_refusal(const fs::path& data_dir, const fs::path& output,
     // name alone would be replaced, but a user who names such a file is most
     // likely mistaken about what it is.
     std::vector<fs::path> kept;
-    for (const char* file : DEPARTMENT_FILES) kept.push_back(or_here(data_dir) / file);
+    for (const records::FileLayout& file : records::DEPARTMENT_FILES)
+      kept.push_back(or_here(data_dir) / file.name);
     for (const char* file : SUITE_FILES) kept.push_back(or_here(data_dir) / file);
     kept.push_back(or_here(data_dir) / desk::SETTINGS_FILE);
     kept.insert(kept.end(), inputs.begin(), inputs.end());

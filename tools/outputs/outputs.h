@@ -16,11 +16,6 @@
 
 namespace trainrec {
 
-// The department's data files, which the suite only reads.
-inline constexpr const char* DEPARTMENT_FILES[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX",
-                                                   "DATA02.DAT", "DATA03.DAT", "DATA04.DAT",
-                                                   "DATA05.DAT", "EODCTL.DAT"};
-
 // The files the suite itself writes in the data directory: the printout, the
 // hand-off file, the sort request, the work files of the reports that sort and
 // the lock of a session.
@@ -31,10 +26,6 @@ inline constexpr auto SUITE_FILES = [] {
     names[4 + i] = records::WORK_FILE_NAMES[i];
   return names;
 }();
-
-// Whether two names of files are the same to a system that does not tell
-// capitals from small letters.
-bool same_name(std::string_view a, std::string_view b);
 
 // What a command writes at a name.
 enum class Writes {

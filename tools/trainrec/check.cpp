@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/cli/command.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "platform/suite_lock.h"
+#include "records/layout.h"
 #include "tools/cli/command.h"
+#include "tools/cli/misnamed.h"
 #include "tools/kit/kit.h"
-#include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
@@ -50,10 +51,10 @@ int demo(const cli::Parsed& p) {
   }
   std::error_code ec;
   if (!force) {
-    for (const char* name : DEPARTMENT_FILES) {
+    for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
       // A link counts as the file it names, even when it leads nowhere.
-      if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) {
-        return p.fail((fs::path(dir) / name).string() +
+      if (fs::exists(fs::symlink_status(fs::path(dir) / file.name, ec))) {
+        return p.fail((fs::path(dir) / file.name).string() +
                       " exists; nothing written (use --force to replace the department)");
       }
     }
@@ -61,9 +62,9 @@ int demo(const cli::Parsed& p) {
   // Every name is looked at before anything is made, and the kit writes every
   // file before it renames the first: the old department stays whole or is
   // replaced whole.
-  for (const char* name : DEPARTMENT_FILES) {
+  for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
     if (std::string refusal =
-            output_refusal(dir, fs::path(dir) / name, {}, Writes::DEPARTMENT_FILE);
+            output_refusal(dir, fs::path(dir) / file.name, {}, Writes::DEPARTMENT_FILE);
         !refusal.empty()) {
       return p.fail(refusal);
     }

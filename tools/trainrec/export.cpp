@@ -15,12 +15,13 @@
 #include <iostream>
 #include <optional>
 
+#include "records/department.h"
 #include "tools/check/check.h"
 #include "tools/cli/command.h"
+#include "tools/cli/misnamed.h"
 #include "tools/desk/calendar.h"
 #include "tools/desk/due.h"
 #include "tools/desk/settings.h"
-#include "tools/outputs/misnamed.h"
 #include "tools/outputs/outputs.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ namespace {
 
 bool same_ending(const std::string& name, std::string_view ending) {
   return name.size() >= ending.size() &&
-         same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
+         records::same_name(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
 // The database as one SQLite file at target, or on standard output for "-".
@@ -231,17 +232,17 @@ int export_records(const cli::Parsed& p) {
   if (!exporter::fill(db.handle(), dir, skipped, error, include_private))
     return p.fail(error + "; nothing written");
   for (const std::string& s : skipped) std::cerr << "trainrec export: skipped " << s << "\n";
-  // A table left empty by an empty file, which nothing above tells.
-  const std::pair<const char*, const char*> tables[] = {
-      {"DATA00.DAT", "parameters"},       {"DATA01.DAT", "members"},
-      {"DATA01.IDX", "department_index"}, {"DATA02.DAT", "activity"},
-      {"DATA03.DAT", "achievements"},     {"DATA05.DAT", "rates"},
-      {"EODCTL.DAT", "control"}};
-  for (const auto& [file, table] : tables) {
+  // A table left empty by an empty file, which nothing above tells (the fifteen
+  // teams are rows whatever DATA04.DAT holds).
+  for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
+    const auto table = std::find_if(exporter::tables().begin(), exporter::tables().end(),
+                                    [&](const exporter::Table& t) { return t.file == file.file; });
+    if (file.file == records::File::TEAMS || table == exporter::tables().end()) continue;
     struct stat file_st {};
-    if (::stat((dir / file).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
+    if (::stat((dir / file.name).c_str(), &file_st) == 0 && S_ISREG(file_st.st_mode) &&
         file_st.st_size == 0)
-      std::cerr << "trainrec export: the table " << table << " is empty: " << file << " is empty\n";
+      std::cerr << "trainrec export: the table " << table->name << " is empty: " << file.name
+                << " is empty\n";
   }
   error = sqlite_file ? write_database(db.handle(), output, force)
                       : write_csv(db.handle(), output, force, bom);

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "records/files.h"
+#include "records/layout.h"
 #include "records/person.h"
 #include "tools/check/check.h"
 #include "tools/cli/command.h"
+#include "tools/cli/misnamed.h"
 #include "tools/cli/pager.h"
-#include "tools/outputs/misnamed.h"
 #include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,10 @@ namespace fs = std::filesystem;
 namespace trainrec {
 
 namespace {
+
+constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL),
+                           INDEX = records::file_name(records::File::INDEX),
+                           CONTROL = records::file_name(records::File::CONTROL);
 
 // A character in small letters, for the letters code page 437 holds.
 char32_t folded(char32_t c) {
@@ -80,9 +85,9 @@ std::string right_aligned(std::string text, std::size_t width) {
 class Lookup {
  public:
   explicit Lookup(const fs::path& dir) {
-    has_index_ = idx_.open((dir / "DATA01.IDX").string(), records::INDEX_LENGTH);
+    has_index_ = idx_.open((dir / INDEX).string(), records::INDEX_LENGTH);
     has_control_ =
-        eodctl_.open((dir / "EODCTL.DAT").string(), records::CONTROL_LENGTH) && eodctl_.count() > 0;
+        eodctl_.open((dir / CONTROL).string(), records::CONTROL_LENGTH) && eodctl_.count() > 0;
     if (has_control_) count_ = records::entry_count(eodctl_);
   }
   bool finds(float id, std::size_t record) const {
@@ -114,17 +119,16 @@ int members(const cli::Parsed& command) {
   const std::string part = args.size() == 2                 ? args[1]
                            : args.size() == 1 && !dir_given ? args[0]
                                                             : "";
-  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status("DATA01.DAT", ec)))
+  if (args.size() == 1 && !dir_given && !fs::exists(fs::symlink_status(MEMBERS, ec)))
     return command.fail("no directory " + args[0] +
-                        ", and the current directory holds no department "
-                        "(no DATA01.DAT) to find \"" +
-                        args[0] + "\" in");
+                        ", and the current directory holds no department (no " +
+                        std::string(MEMBERS) + ") to find \"" + args[0] + "\" in");
 
   if (std::string misnamed = misnamed_department_files(dir); !misnamed.empty()) {
     std::cerr << misnamed;
     return 1;
   }
-  const fs::path file = dir / "DATA01.DAT";
+  const fs::path file = dir / MEMBERS;
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {
     if (!fs::is_directory(dir, ec)) return command.fail(dir.string() + ": no such directory");

@@ -6,7 +6,7 @@
 
 #include "tools/cli/command.h"
 #include "tools/cli/pager.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/printout/printout.h"
 #include "tools/text/cp437.h"
 

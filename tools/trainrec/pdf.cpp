@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/cli/command.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/outputs/outputs.h"
 #include "tools/printout/printout.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tools/cli/command.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
 #include "tools/raster/raster.h"

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "platform/suite_lock.h"
+#include "records/layout.h"
 #include "tools/cli/command.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/outputs/outputs.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
@@ -217,9 +218,11 @@ int run(const cli::Parsed& p) {
     std::cerr << misnamed;
     return p.fail("the menu is not started");
   }
-  if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / "DATA01.DAT", ec)) {
-    return p.fail(dir + " holds no department (no DATA01.DAT); the menu is not started. " +
-                  "trainrec demo " + for_shell(dir) + " writes a made-up one");
+  constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
+  if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / MEMBERS, ec)) {
+    return p.fail(dir + " holds no department (no " + std::string(MEMBERS) +
+                  "); the menu is not started. trainrec demo " + for_shell(dir) +
+                  " writes a made-up one");
   }
   std::string menu = find_menu();
   if (menu.empty()) {

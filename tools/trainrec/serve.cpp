@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "records/layout.h"
 #include "tools/cli/command.h"
-#include "tools/outputs/misnamed.h"
+#include "tools/cli/misnamed.h"
 #include "tools/printout/printout.h"
 #include "tools/web/http.h"
 #include "tools/web/site.h"
@@ -67,9 +68,10 @@ int serve(const cli::Parsed& p) {
     std::cerr << misnamed;
     return 1;
   }
-  if (!fs::exists(dir / "DATA01.DAT", ec))
-    std::cerr << "trainrec serve: " << dir.string()
-              << " holds no DATA01.DAT: the pages will say so until it is there\n";
+  constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
+  if (!fs::exists(dir / MEMBERS, ec))
+    std::cerr << "trainrec serve: " << dir.string() << " holds no " << MEMBERS
+              << ": the pages will say so until it is there\n";
 
   web::Site site(web::SiteOptions{.dir = dir,
                                   .name = where.value_or(fs::current_path(ec).filename().string()),

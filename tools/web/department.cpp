@@ -14,14 +14,7 @@ namespace web {
 
 namespace {
 
-const std::array<const char*, 8> FILES = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
-                                          "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
-
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int days_in_month(int y, int m) {
-  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : DAYS[m - 1];
-}
+using records::File;
 
 std::optional<int> digits(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -33,11 +26,6 @@ std::optional<int> digits(std::string_view text) {
   return n;
 }
 
-std::optional<Date> checked(int y, int m, int d) {
-  if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
-  return Date{y, m, d};
-}
-
 std::string two(int n) {
   return std::string(1, static_cast<char>('0' + n / 10 % 10)) + char('0' + n % 10);
 }
@@ -47,14 +35,18 @@ std::string trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// Opens a department file read-only; the reason in words when it cannot be.
-bool open_file(const fs::path& dir, const char* name, std::size_t length, records::RandomFile& file,
-               std::string& problem) {
-  std::unique_lock<std::mutex> lock(file_open_mutex());
-  if (file.open((dir / name).string(), length)) return true;
-  lock.unlock();
-  if (problem.empty()) problem = std::string("FILE ") + name + " IS MISSING OR UNREADABLE";
-  return false;
+// The department's files, opened read-only one at a time among the threads.
+records::Department opened(const fs::path& dir) {
+  std::lock_guard<std::mutex> lock(file_open_mutex());
+  return records::open_department(dir);
+}
+
+// The first of files that could not be opened, in words; empty when all were.
+std::string missing(const records::Department& d, std::initializer_list<File> files) {
+  for (File f : files)
+    if (!d.present(f))
+      return "FILE " + std::string(records::file_name(f)) + " IS MISSING OR UNREADABLE";
+  return {};
 }
 
 }  // namespace
@@ -65,17 +57,12 @@ std::mutex& file_open_mutex() {
 }
 
 std::optional<Date> parse_date(std::string_view text) {
-  if (text.size() == 6) {
-    const auto m = digits(text.substr(0, 2)), d = digits(text.substr(2, 2)),
-               y = digits(text.substr(4, 2));
-    if (!m || !d || !y) return std::nullopt;
-    return checked(*y >= 30 ? 1900 + *y : 2000 + *y, *m, *d);
-  }
+  if (text.size() == 6) return records::file_date(text);
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     const auto y = digits(text.substr(0, 4)), m = digits(text.substr(5, 2)),
                d = digits(text.substr(8, 2));
     if (!y || !m || !d) return std::nullopt;
-    return checked(*y, *m, *d);
+    return records::calendar_date(*y, *m, *d);
   }
   return std::nullopt;
 }
@@ -119,10 +106,10 @@ int record_slot(const Date& d) { return records::month_slot(d.month); }
 
 std::vector<FileState> department_state(const fs::path& dir) {
   std::vector<FileState> state;
-  for (const char* name : FILES) {
+  for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
     struct stat st {};
     FileState f;
-    if (::stat((dir / name).c_str(), &st) == 0)
+    if (::stat((dir / file.name).c_str(), &st) == 0)
       f.values = {static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino),
                   static_cast<unsigned long long>(st.st_size),
@@ -176,28 +163,32 @@ void add_hours(Snapshot& s, const records::RandomFile& data02, const records::Ra
     const std::string_view first = data02.record(group);
     if (first.empty() || data02.faulted()) {
       if (data02.size_bytes() % records::ACTIVITY_LENGTH != 0)
-        s.notes.push_back("DATA02.DAT ENDS IN A PART RECORD");
+        s.notes.push_back(std::string(records::file_name(File::ACTIVITY)) +
+                          " ENDS IN A PART RECORD");
       return;
     }
-    const float id = records::number_text(first.substr(0, 5));
+    const float id = records::activity_id(first);
     const std::size_t p = records::find_id(idx, entry_count, records::id_key(id));
     if (p == 0) {
-      s.activity_problem = "DATA02.DAT HOLDS ID NO " + framework::trim_number(id) +
+      s.activity_problem = std::string(records::file_name(File::ACTIVITY)) + " HOLDS ID NO " +
+                           framework::trim_number(id) +
                            ", WHICH THE INDEX DOES NOT HOLD (INVALID ID NO)";
       return;
     }
     const std::string_view person = data01.record(p);
     if (person.empty()) {
-      s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA01.DAT IS MISSING";
+      s.activity_problem = "RECORD " + std::to_string(p) + " OF " +
+                           std::string(records::file_name(File::PERSONNEL)) + " IS MISSING";
       return;
     }
     if (records::deleted_member(person)) continue;
     if (data02.count() < group + 11)
-      s.notes.push_back("DATA02.DAT ENDS INSIDE THE RECORDS OF ID NO " +
-                        framework::trim_number(id));
+      s.notes.push_back(std::string(records::file_name(File::ACTIVITY)) +
+                        " ENDS INSIDE THE RECORDS OF ID NO " + framework::trim_number(id));
     records::RatesRecord rates;
     if (records::read_rates(data05, p, rates)) {
-      s.activity_problem = "RECORD " + std::to_string(p) + " OF DATA05.DAT IS MISSING";
+      s.activity_problem = "RECORD " + std::to_string(p) + " OF " +
+                           std::string(records::file_name(File::RATES)) + " IS MISSING";
       return;
     }
     unsigned& slots = slots_of_record[p];
@@ -227,21 +218,21 @@ void add_hours(Snapshot& s, const records::RandomFile& data02, const records::Ra
 std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
   auto s = std::make_shared<Snapshot>();
   s->state = department_state(dir);
-  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
+  const records::Department d = opened(dir);
+  const records::RandomFile &data00 = d.file(File::PARAMS), &data01 = d.file(File::PERSONNEL),
+                            &idx = d.file(File::INDEX), &data02 = d.file(File::ACTIVITY),
+                            &data03 = d.file(File::ACHIEVEMENTS), &data04 = d.file(File::TEAMS),
+                            &data05 = d.file(File::RATES), &eodctl = d.file(File::CONTROL);
   std::string& problem = s->problem;
-  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, data00, problem);
-  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, data01, problem);
-  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, idx, problem);
-  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, data03, problem);
-  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, data04, problem);
-  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, eodctl, problem);
+  problem = missing(d, {File::PARAMS, File::PERSONNEL, File::INDEX, File::ACHIEVEMENTS, File::TEAMS,
+                        File::CONTROL});
   if (!problem.empty()) return s;
   if (records::read_params(data00, 1, s->params)) {
-    problem = "RECORD 1 OF DATA00.DAT IS MISSING";
+    problem = "RECORD 1 OF " + std::string(records::file_name(File::PARAMS)) + " IS MISSING";
     return s;
   }
   if (records::read_teams(data04, 1, s->teams)) {
-    problem = "RECORD 1 OF DATA04.DAT IS MISSING";
+    problem = "RECORD 1 OF " + std::string(records::file_name(File::TEAMS)) + " IS MISSING";
     return s;
   }
 
@@ -252,7 +243,8 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
     if (!records::read_index(idx, e, entry)) break;
     if (records::read_person(data01, entry.record, person)) {
       s->notes.push_back("INDEX ENTRY " + std::to_string(e) + " NAMES RECORD " +
-                         std::to_string(entry.record) + ", PAST THE END OF DATA01.DAT");
+                         std::to_string(entry.record) + ", PAST THE END OF " +
+                         std::string(records::file_name(File::PERSONNEL)));
       break;
     }
     records::unpack_person(person);
@@ -260,11 +252,9 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
                                      records::member_achievements(data03, entry.record, person)));
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
-    s->notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");
+    s->notes.push_back(std::string(records::file_name(File::INDEX)) + " ENDS IN A PART ENTRY");
 
-  std::string activity_problem;
-  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, data02, activity_problem);
-  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, data05, activity_problem);
+  const std::string activity_problem = missing(d, {File::ACTIVITY, File::RATES});
   if (activity_problem.empty()) {
     std::vector<unsigned> slots(data01.count() + 1, 0);
     add_hours(*s, data02, idx, data01, data05, records::entry_count(eodctl), slots);
@@ -273,9 +263,10 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
   } else {
     s->activity_problem = activity_problem;
   }
-  for (const records::RandomFile* f : {&data00, &data01, &idx, &data02, &data03, &data04, &data05})
-    if (f->is_open() && f->changed() && problem.empty())
-      problem = "FILE " + fs::path(f->name()).filename().string() + " CHANGED WHILE BEING READ";
+  for (File f : {File::PARAMS, File::PERSONNEL, File::INDEX, File::ACTIVITY, File::ACHIEVEMENTS,
+                 File::TEAMS, File::RATES})
+    if (d.present(f) && d.file(f).changed() && problem.empty())
+      problem = "FILE " + std::string(records::file_name(f)) + " CHANGED WHILE BEING READ";
   return s;
 }
 
@@ -297,15 +288,10 @@ std::shared_ptr<const Snapshot> SnapshotCache::get() {
 std::shared_ptr<const DepartmentFiles> open_department(const fs::path& dir) {
   auto f = std::make_shared<DepartmentFiles>();
   f->state = department_state(dir);
-  std::string& problem = f->problem;
-  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, f->data00, problem);
-  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, f->data01, problem);
-  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, f->idx, problem);
-  open_file(dir, "DATA02.DAT", records::ACTIVITY_LENGTH, f->data02, problem);
-  open_file(dir, "DATA03.DAT", records::ACHIEVE_LENGTH, f->data03, problem);
-  open_file(dir, "DATA04.DAT", records::TEAMS_LENGTH, f->data04, problem);
-  open_file(dir, "DATA05.DAT", records::RATES_LENGTH, f->data05, problem);
-  open_file(dir, "EODCTL.DAT", records::CONTROL_LENGTH, f->eodctl, problem);
+  f->department = opened(dir);
+  f->problem =
+      missing(f->department, {File::PARAMS, File::PERSONNEL, File::INDEX, File::ACTIVITY,
+                              File::ACHIEVEMENTS, File::TEAMS, File::RATES, File::CONTROL});
   return f;
 }
 
@@ -353,25 +339,33 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
   MemberPage page;
   std::string& problem = page.problem;
   problem = files.problem;
-  const records::RandomFile &data00 = files.data00, &data01 = files.data01, &idx = files.idx,
-                            &data02 = files.data02, &data03 = files.data03, &data04 = files.data04,
-                            &data05 = files.data05, &eodctl = files.eodctl;
+  const records::RandomFile &data00 = files.file(File::PARAMS),
+                            &data01 = files.file(File::PERSONNEL), &idx = files.file(File::INDEX),
+                            &data02 = files.file(File::ACTIVITY),
+                            &data03 = files.file(File::ACHIEVEMENTS),
+                            &data04 = files.file(File::TEAMS), &data05 = files.file(File::RATES),
+                            &eodctl = files.file(File::CONTROL);
   if (!problem.empty()) return page;
   const std::size_t p =
       records::find_id(idx, records::entry_count(eodctl), records::id_key(static_cast<float>(id)));
   if (p == 0) return page;
   if (records::read_person(data01, p, page.person)) {
-    problem = "RECORD " + std::to_string(p) + " OF DATA01.DAT IS MISSING";
+    problem = "RECORD " + std::to_string(p) + " OF " +
+              std::string(records::file_name(File::PERSONNEL)) + " IS MISSING";
     return page;
   }
   records::unpack_person(page.person);
   page.found = true;
   page.achieve = records::member_achievements(data03, p, page.person);
-  if (records::read_teams(data04, 1, page.teams)) problem = "RECORD 1 OF DATA04.DAT IS MISSING";
-  if (records::read_params(data00, 1, page.params)) problem = "RECORD 1 OF DATA00.DAT IS MISSING";
+  auto record_1_missing = [&](File f) {
+    problem = "RECORD 1 OF " + std::string(records::file_name(f)) + " IS MISSING";
+  };
+  if (records::read_teams(data04, 1, page.teams)) record_1_missing(File::TEAMS);
+  if (records::read_params(data00, 1, page.params)) record_1_missing(File::PARAMS);
   records::RatesRecord rates;
   if (records::read_rates(data05, p, rates) && problem.empty())
-    problem = "RECORD " + std::to_string(p) + " OF DATA05.DAT IS MISSING";
+    problem = "RECORD " + std::to_string(p) + " OF " +
+              std::string(records::file_name(File::RATES)) + " IS MISSING";
   page.rates = rates.rates;
   if (!problem.empty()) return page;
 
@@ -386,7 +380,7 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
         problem = "ACTIVITY RECORDS OF ID NO " + std::to_string(id) + " ARE MISSING";
         break;
       }
-      const int position = first > 14 ? first - 14 : first;
+      const int position = records::category_position(first);
       records::SevenCells month, year, to_date;
       records::add_month_cells(rec, position, month_slot, month_slot, page.rates.data(), month);
       records::add_month_cells(rec, position, 1, 12, page.rates.data(), year);
@@ -397,7 +391,8 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
     }
   }
   if (data01.changed() || data02.changed())
-    problem = "FILE " + std::string(data01.changed() ? "DATA01.DAT" : "DATA02.DAT") +
+    problem = "FILE " +
+              std::string(records::file_name(data01.changed() ? File::PERSONNEL : File::ACTIVITY)) +
               " CHANGED WHILE BEING READ";
   return page;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "records/achieve.h"
+#include "records/department.h"
 #include "records/params.h"
 #include "records/person.h"
 
@@ -27,14 +28,11 @@ namespace web {
 std::mutex& file_open_mutex();
 
 // A calendar date.
-struct Date {
-  int year = 0, month = 0, day = 0;
-  auto operator<=>(const Date&) const = default;
-};
+using Date = records::Date;
 // MMDDYY or YYYY-MM-DD; nothing for anything else or a day that is not in the calendar.
 std::optional<Date> parse_date(std::string_view text);
-// A date of the files, MMDDYY: years 30-99 are 19YY, 00-29 20YY (as the export
-// reads them); nothing for a blank or impossible date.
+// A date of the files by its first six characters, MMDDYY (records::file_date);
+// nothing for a blank or impossible date.
 std::optional<Date> file_date(std::string_view mmddyy);
 long day_number(const Date& d);  // days since 1970-01-01
 Date date_of_day(long days);
@@ -58,6 +56,9 @@ struct MemberLine {
   std::array<float, 6> teams{};
   std::array<float, records::TEAM_COUNT> team_dates{};  // MMDDYY as numbers, 0 not certified
   unsigned hour_slots = 0;                              // bit s - 1 set: hours in month slot s
+  // As records::PersonRecord tells them.
+  bool holds_ems() const { return records::holds_ems_level(ems_level); }
+  bool on_team(int t) const { return records::on_team_of(teams, t); }
 };
 
 // Hours or amounts by level (0..2) and category (0..27).
@@ -108,7 +109,8 @@ class SnapshotCache {
 struct DepartmentFiles {
   std::vector<FileState> state;
   std::string problem;  // the first file that cannot be opened; empty when all are open
-  records::RandomFile data00, data01, idx, data02, data03, data04, data05, eodctl;
+  records::Department department;
+  const records::RandomFile& file(records::File f) const { return department.file(f); }
 };
 std::shared_ptr<const DepartmentFiles> open_department(const std::filesystem::path& dir);
 

@@ -152,10 +152,11 @@ std::size_t record_holding(const records::RandomFile& data01, int id, records::P
 Response not_found(const PageRequest& r, int id) {
   const std::string title = "Member " + std::to_string(id);
   records::PersonRecord p;
-  const std::size_t record = record_holding(r.files->data01, id, p);
+  const std::size_t record = record_holding(r.files->file(records::File::PERSONNEL), id, p);
   if (record == 0)
     return html_page(r, title, "<p>No member has ID number " + std::to_string(id) + ".</p>\n", 404);
-  const std::string why = trainrec::lookup_failure(r.files->idx, r.files->eodctl, "the member");
+  const std::string why = trainrec::lookup_failure(
+      r.files->file(records::File::INDEX), r.files->file(records::File::CONTROL), "the member");
   return html_page(r, title,
                    problem_html(r, "The reports cannot find ID number " + std::to_string(id) +
                                        ", though DATA01.DAT holds it (" + utf8(p.name) +

@@ -1,4 +1,5 @@
-// A department's files as the suite's programs open them: by their exact names.
+// The department files named in another case of letters, told as the commands
+// tell them, and a path as it may be typed to a shell.
 #pragma once
 
 #include <filesystem>
@@ -9,12 +10,11 @@ namespace trainrec {
 // A path as it may be typed to a shell.
 std::string for_shell(const std::string& path);
 
-// Files of dir whose names differ from a department file's only in case of
-// letters (data01.dat, Data01.Dat), which the suite does not open: a line for
-// each on what the suite needs, then the mv commands that rename them. Empty
-// when there is none (or the file system takes both names for one file). With
-// printout, the printout PRINTER.TXT is told too: the suite would begin a new
-// one beside printer.txt.
+// The files of dir named in another case of letters (records::misnamed_files),
+// which the suite does not open: a line for each on what the suite needs, then
+// the mv commands that rename them. Empty when there is none. With printout, the
+// printout PRINTER.TXT is told too: the suite would begin a new one beside
+// printer.txt.
 std::string misnamed_department_files(const std::filesystem::path& dir, bool printout = false);
 
 // The same lines for the printout alone, when printout names a PRINTER.TXT that
