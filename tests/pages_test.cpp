@@ -60,7 +60,9 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
     int status;
     std::string output;
   };
-  const std::string usage = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string usage =
+      "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+      "       trainrec pages [DIR|FILE] --runs\n";
   const Case cases[] = {
       {"--last 1", 0, "---- page 5 ----\nON THE FEED'S LINE\n"},
       {". --pages 3-4", 0,
@@ -70,9 +72,11 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
       {"--pages 6-7", 1, "trainrec pages: pages 6-7 are not within the 5 pages of PRINTER.TXT\n"},
       {"--last 0", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
       {"--last -3", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
-      {"--pages x", 2, "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + usage},
-      {"--pages 3-2", 2, "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
-      {"--last 1 --pages 2", 2, "trainrec pages: --pages or --last, once\n" + usage},
+      {"--pages x", 2,
+       "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + usage},
+      {"--pages 3-2", 2,
+       "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
+      {"--last 1 --pages 2", 2, "trainrec pages: --pages, --last or --run, once\n" + usage},
       {"gone", 1, "trainrec pages: gone: No such file or directory\n"},
   };
   for (const Case& c : cases) {

@@ -378,7 +378,7 @@ TEST(Pdf, PagesAndLastCountTheSheetsOfTheWholePdf) {
 
 TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
   const std::string usage =
-      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
+      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n";
   const std::string three = "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n";
   struct Case {
     const char* what;
@@ -407,7 +407,7 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       {"a range backwards", three, "--pages 3-2", 2,
        "trainrec pdf: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
       {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
-       "trainrec pdf: --pages or --last, once\n" + usage},
+       "trainrec pdf: --pages, --last or --run, once\n" + usage},
   };
   // Page numbers and counts are whole numbers from 1, or the command is misused.
   const std::string pages_usage =

@@ -428,8 +428,11 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   kit::ScratchDir dir;
   ASSERT_EQ(run("demo demo --members 3").status, 0);
   kit::write_bytes("demo/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
-  const std::string pdf = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
-  const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string pdf =
+      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n";
+  const std::string pages =
+      "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+      "       trainrec pages [DIR|FILE] --runs\n";
   const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
   const std::string exports =
       "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] [--damaged]\n"
@@ -560,7 +563,8 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
   kit::write_bytes("empty.TXT", "");
   kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
   const std::string usage =
-      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n";
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N | --run N] [-d PRINTER|URI]\n"
+      "                      [--yes]\n";
   struct Case {
     std::string args;
     int status;
@@ -574,7 +578,8 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
       {"d --yes --yes", 2, "trainrec print: --yes once\n" + usage},
       {"d --copies 2", 2, "trainrec print: no option --copies\n" + usage},
       {"run.pdf --pages 1", 2,
-       "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
+       "trainrec print: run.pdf is a PDF: --pages, --last and --run choose pages of a "
+       "printout\n"},
       {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},
       {"empty.TXT", 1, "trainrec print: empty.TXT is empty: nothing has been printed\n"},
       {"d --pages 2", 1, "trainrec print: pages 2-2 are not within the 1 page of d/PRINTER.TXT\n"},

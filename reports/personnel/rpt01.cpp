@@ -59,7 +59,8 @@ void rpt01(framework::Console& con) {
   records::open_data_file(con, report.idx, "DATA01.IDX", records::INDEX_LENGTH);
   report.date = records::read_report_date();
   // 2. Print, and again for every "Y", asked on a cleared screen.
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { report.run(); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, report.date, {},
+                        [&] { report.run(); });
   // 3. "N": the paper to the top of a new page, and back to the menu.
   frame::leave_to_menu(con, report.out);
 }

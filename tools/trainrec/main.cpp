@@ -57,23 +57,28 @@ const Command COMMANDS[] = {
      "plain words what does not fit its layout; the exit status is 0 only when\n"
      "nothing was found.\n"},
     {"pdf", pdf, "make a PDF of the printed pages",
-     "trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n",
+     "trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n",
      "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
      "directory unless told), or to the printout FILE, one PDF page for each printed\n"
      "page, and writes it to -o FILE (DIR/PRINTER.pdf, or FILE with .pdf, unless told),\n"
      "replacing a plain file there; -o - writes it to standard output. A printed page\n"
      "longer than a sheet goes on over further sheets; pages with nothing on them are\n"
      "left out. Its outline has an entry for each report run, named by the report's\n"
-     "title and date; its title names the directory and the pages. trainrec pages\n"
-     "shows the page numbers. Past 32767 pages the PDF is cut into several beside FILE\n"
-     "(march-1.pdf, march-2.pdf ... for march.pdf). FILE is never named as a\n"
-     "department file or a file the suite writes, never the printout or another name\n"
-     "of one of them, and never a device, a pipe, a socket or a directory.\n"
+     "title, what it was for, its date and when it was printed, as PRINTER.LOG beside\n"
+     "the printout notes them (a run printed before that log began by its title and\n"
+     "date); its title names the directory and the pages. trainrec pages shows the\n"
+     "page numbers, and trainrec pages --runs the runs. Past 32767 pages the PDF is\n"
+     "cut into several beside FILE (march-1.pdf, march-2.pdf ... for march.pdf).\n"
+     "FILE is never named as a department file or a file the suite writes, never the\n"
+     "printout or another name of one of them, and never a device, a pipe, a socket\n"
+     "or a directory.\n"
      "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one);\n"
      "               a range past the last page ends there\n"
-     "  --last N     only the last N pages\n"},
+     "  --last N     only the last N pages\n"
+     "  --run N      only the pages of report run N (trainrec pages --runs lists them)\n"},
     {"pages", pages, "show the printed pages as text",
-     "trainrec pages [DIR|FILE] [--pages A-B | --last N]\n",
+     "trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+     "trainrec pages [DIR|FILE] --runs\n",
      "Writes the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, as plain text: each page under a line\n"
      "\"---- page N ----\", numbered as trainrec pdf numbers the pages of its PDF, so\n"
@@ -82,9 +87,15 @@ const Command COMMANDS[] = {
      "blanks. To a terminal the text goes through the pager (PAGER, else less).\n"
      "  --pages A-B  only pages A to B (--pages A: one); a range past the last page\n"
      "               ends there\n"
-     "  --last N     only the last N pages\n"},
+     "  --last N     only the last N pages\n"
+     "  --run N      only the pages of report run N, numbered as --runs numbers them\n"
+     "  --runs       list the report runs instead: their number, pages, when they were\n"
+     "               printed, program, and title with what they were for and their\n"
+     "               date, as PRINTER.LOG beside the printout notes them (a run\n"
+     "               printed before that log began by its title and date alone)\n"},
     {"print", print, "send the printed pages to a printer",
-     "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI] [--yes]\n",
+     "trainrec print [DIR|FILE] [--pages A-B | --last N | --run N] [-d PRINTER|URI]\n"
+     "               [--yes]\n",
      "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
      "told), or to the printout FILE, to a printer as one PDF document, the PDF that\n"
      "trainrec pdf makes of them; or FILE itself when it is a PDF (the PRINTED-*.pdf of\n"
@@ -96,6 +107,7 @@ const Command COMMANDS[] = {
      "status 1, and a job it had begun is cancelled.\n"
      "  --pages A-B  only pages A to B, numbered as in trainrec pdf (--pages A: one)\n"
      "  --last N     only the last N pages\n"
+     "  --run N      only the pages of report run N (trainrec pages --runs lists them)\n"
      "  -d PRINTER   a printer of CUPS by its name (lpstat -p lists them), or URI\n"
      "  --yes        print more than 20 pages without asking\n"},
     {"members", members, "find members' ID numbers by a part of the name",

@@ -267,9 +267,9 @@ int print(const Args& args) {
   const fs::path input = printout_path(where.value_or(""));
   Document document;
   if (begins_as_pdf(input)) {
-    if (chosen.from || chosen.last) {
+    if (chosen.from || chosen.last || chosen.run) {
       std::cerr << "trainrec print: " << input.string()
-                << " is a PDF: --pages and --last choose pages of a printout\n";
+                << " is a PDF: --pages, --last and --run choose pages of a printout\n";
       return 2;
     }
     if (std::string error = read_pdf(input, document.bytes); !error.empty())
