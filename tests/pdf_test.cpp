@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "harness.h"
 #include "members.h"
+#include "platform/real.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -692,4 +695,196 @@ TEST(Pdf, TheOutlineNamesThePartsOfEachRun) {
                                                {3, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
                                                {3, "  TEAM 5 - TRENCH RESCUE"},
                                                {4, "  TEAM 6 - ARSON SQUAD"}}));
+}
+
+namespace {
+
+// A program of the suite run in-process over printer: the program it started,
+// "(waits)" when it asked for a key the script does not have.
+std::string run_over(platform::Printer& printer, const programs::Program& program,
+                     std::string_view keys) {
+  platform::ScriptedScreen screen;
+  platform::ScriptedKeyboard keyboard;
+  platform::ScriptedStarter starter;
+  framework::Console con{screen, keyboard, printer, starter, program.name};
+  type_keys(keyboard, keys);
+  try {
+    program.run(con);
+  } catch (const framework::ProgramEnded& ended) {
+    return ended.next;
+  } catch (const platform::KeysExhausted&) {
+    return "(waits)";
+  }
+  return "(returned)";
+}
+
+// A report as the menu starts it on 03/15/85, through SORTER and back for one
+// that sorts, typed keys until it leaves for the menu. Each program has a printer
+// of its own on PRINTER.TXT and PRINTER.LOG, as the real ones have, or, with
+// memory, a printer that adds its bytes to it.
+void print_report(std::string_view name, std::string_view keys, std::string* memory = nullptr) {
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  auto run = [&](std::string_view program, std::string_view typed) {
+    if (!memory) {
+      platform::FilePrinter printer;
+      return run_over(printer, *programs::find_program(program), typed);
+    }
+    platform::MemoryPrinter printer;
+    std::string next = run_over(printer, *programs::find_program(program), typed);
+    *memory += printer.bytes();
+    return next;
+  };
+  std::string next = run(name, keys);
+  if (next == "SORTER") {
+    ASSERT_EQ(run("SORTER", ""), name);
+    next = run(name, keys);
+  }
+  EXPECT_EQ(next, "HRMENU") << name;
+}
+
+// The time each run was printed, which must end every run's title, as TIME.
+Outline untimed(Outline outline) {
+  const std::regex printed(
+      "  \\(printed 20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]\\)$");
+  for (auto& [page, title] : outline)
+    if (title[0] != ' ') {
+      EXPECT_TRUE(std::regex_search(title, printed)) << title;
+      title = std::regex_replace(title, printed, "  TIME");
+    }
+  return outline;
+}
+
+}  // namespace
+
+// Reports printed one after the other as the suite prints them, on the real
+// printer: reports 1 and 2, whose pages bear the same title, 4 and 5 likewise,
+// 14 and 15, whose runs print several titles, report 12 for one member and for
+// all, the second printed twice by "Y". Each run is one entry named by its
+// program's title, what it was for, its date and when it was printed, with its
+// parts under it; PRINTER.TXT holds the bytes the reports print. The same
+// printout without its log is read by its headings, as a printout of before the
+// log.
+TEST(Pdf, TheOutlineHasEachRunTheLogNotes) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+  const std::pair<const char*, const char*> reports[] = {
+      {"RPT01", "N"},   {"RPT02", "N"},   {"RPT04", "N"},           {"RPT05", "N"},
+      {"RPT14", "03N"}, {"RPT15", "03N"}, {"RPT12", "N107\rN\x01"}, {"RPT12", "YYN\x01"}};
+  for (const auto& [name, keys] : reports) print_report(name, keys);
+  {
+    kit::ScratchDir elsewhere;
+    ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+    std::string printed;
+    for (const auto& [name, keys] : reports) print_report(name, keys, &printed);
+    EXPECT_EQ(command::read(dir.path() / "PRINTER.TXT"), printed);
+  }
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  const Outline everyone = {{0, "  DAVIS, THOMAS G."}, {1, "  HAYES, ROBERT X."},
+                            {2, "  DAVIS, PAUL G."},   {3, "  FISHER, DANIEL K."},
+                            {4, "  FISHER, MARY H."},  {5, "  OLSEN, JAMES J."}};
+  Outline expected = {
+      {1, "NAME AND ADDRESS LIST  03-15-85  TIME"},
+      {2, "NAME AND ADDRESS LIST BY SHIFT  03-15-85  TIME"},
+      {2, "  SHIFT - A"},
+      {3, "  SHIFT - B"},
+      {4, "  SHIFT - C"},
+      {5, "SENIORITY LIST  03-15-85  TIME"},
+      {6, "SENIORITY LIST BY SHIFT  03-15-85  TIME"},
+      {6, "  SHIFT A"},
+      {7, "  SHIFT B"},
+      {8, "  SHIFT C"},
+      {9, "TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85  TIME"},
+      {9, "  SHIFT - A"},
+      {10, "  SHIFT - B"},
+      {11, "  SHIFT - C"},
+      {12, "  TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"},
+      {13, "TRAINING HOUR SUMMARY - MARCH  03-15-85  TIME"},
+      {14, "  TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85"},
+      {15, "  TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+      {16, "  MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+      {17, "MASTER RECORD - 107 HAYES, ROBERT X.  03-15-85  TIME"},
+  };
+  for (int first : {18, 24}) {
+    expected.push_back({first, "MASTER RECORD - ALL MEMBERS  03-15-85  TIME"});
+    for (const auto& [sheet, name] : everyone) expected.push_back({first + sheet, name});
+  }
+  EXPECT_EQ(untimed(read_outline("PRINTER.pdf")), expected);
+
+  // pages lists the same runs, with the pages each takes.
+  command::Result r = command::trainrec("pages --runs");
+  EXPECT_EQ(r.status, 0);
+  const std::regex time("20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]");
+  EXPECT_EQ(
+      std::regex_replace(r.output, time, "TIME            "),
+      "RUN  PAGES  PRINTED           PROGRAM  REPORT\n"
+      "  1  1      TIME              RPT01    NAME AND ADDRESS LIST  03-15-85\n"
+      "  2  2-4    TIME              RPT02    NAME AND ADDRESS LIST BY SHIFT  03-15-85\n"
+      "  3  5      TIME              RPT04    SENIORITY LIST  03-15-85\n"
+      "  4  6-8    TIME              RPT05    SENIORITY LIST BY SHIFT  03-15-85\n"
+      "  5  9-12   TIME              RPT14    TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85\n"
+      "  6  13-16  TIME              RPT15    TRAINING HOUR SUMMARY - MARCH  03-15-85\n"
+      "  7  17     TIME              RPT12    MASTER RECORD - 107 HAYES, ROBERT X.  03-15-85\n"
+      "  8  18-23  TIME              RPT12    MASTER RECORD - ALL MEMBERS  03-15-85\n"
+      "  9  24-29  TIME              RPT12    MASTER RECORD - ALL MEMBERS  03-15-85\n");
+  // One of them on its own: the PDF of its pages, and their text.
+  ASSERT_EQ(command::trainrec("pdf -o run.pdf --run 5").status, 0);
+  EXPECT_EQ(untimed(read_outline("run.pdf")),
+            (Outline{{1, "TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85  TIME"},
+                     {1, "  SHIFT - A"},
+                     {2, "  SHIFT - B"},
+                     {3, "  SHIFT - C"},
+                     {4, "  TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"}}));
+  EXPECT_EQ(command::trainrec("pages --run 5").output,
+            command::trainrec("pages --pages 9-12").output);
+
+  // Without the log, the same pages are read by their headings alone: runs of
+  // the same title one after the other are one, a run of several titles
+  // several, and report 12 for one member is the first member of the next run.
+  fs::remove("PRINTER.LOG");
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  EXPECT_EQ(read_outline("PRINTER.pdf"),
+            (Outline{{1, "NAME AND ADDRESS LIST  03-15-85"},
+                     {2, "  SHIFT - A"},
+                     {3, "  SHIFT - B"},
+                     {4, "  SHIFT - C"},
+                     {5, "SENIORITY LIST  03-15-85"},
+                     {6, "  SHIFT A"},
+                     {7, "  SHIFT B"},
+                     {8, "  SHIFT C"},
+                     {9, "TRAINING HOUR SUMMARY BY SHIFT  03-01-85 TO 03-31-85"},
+                     {9, "  SHIFT - A"},
+                     {10, "  SHIFT - B"},
+                     {11, "  SHIFT - C"},
+                     {12, "TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"},
+                     {13, "TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {14, "TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85"},
+                     {15, "TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {16, "MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {17, "M A S T E R  R E C O R D  03-15-85"},
+                     {17, "  HAYES, ROBERT X."},
+                     {18, "  DAVIS, THOMAS G."},
+                     {19, "  HAYES, ROBERT X."},
+                     {20, "  DAVIS, PAUL G."},
+                     {21, "  FISHER, DANIEL K."},
+                     {22, "  FISHER, MARY H."},
+                     {23, "  OLSEN, JAMES J."},
+                     {24, "M A S T E R  R E C O R D  03-15-85"},
+                     {24, "  DAVIS, THOMAS G."},
+                     {25, "  HAYES, ROBERT X."},
+                     {26, "  DAVIS, PAUL G."},
+                     {27, "  FISHER, DANIEL K."},
+                     {28, "  FISHER, MARY H."},
+                     {29, "  OLSEN, JAMES J."}}));
+  EXPECT_EQ(command::trainrec("pages --runs").output,
+            "RUN  PAGES  PRINTED  PROGRAM  REPORT\n"
+            "  1  1-4    -        -        NAME AND ADDRESS LIST  03-15-85\n"
+            "  2  5-8    -        -        SENIORITY LIST  03-15-85\n"
+            "  3  9-11   -        -        TRAINING HOUR SUMMARY BY SHIFT  03-01-85 TO 03-31-85\n"
+            "  4  12     -        -        TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85\n"
+            "  5  13     -        -        TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  6  14     -        -        TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85\n"
+            "  7  15     -        -        TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  8  16     -        -        MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  9  17-23  -        -        M A S T E R  R E C O R D  03-15-85\n"
+            " 10  24-29  -        -        M A S T E R  R E C O R D  03-15-85\n");
 }
