@@ -714,12 +714,14 @@ class SheetCounter {
     const std::size_t n = bytes.size();
     if (heading_) {
       const std::size_t end = next_control(bytes, i);
-      for (std::size_t b = i; b < end && ink_end_ != line_ + 1; ++b)
+      for (std::size_t b = i; b < end && (ink_end_ != line_ + 1 || run_noted_); ++b)
         if (BYTE_KIND[static_cast<unsigned char>(bytes[b])] == Kind::INK) inked();
       text_.put(bytes.substr(i, end - i));
       return end;
     }
-    if (ink_end_ != line_ + 1) {
+    // A run noted waits for a character of its own, which may stand on a line
+    // that shows something already.
+    if (ink_end_ != line_ + 1 || run_noted_) {
       i = past_blanks(bytes, i);
       for (; i < n && BYTE_KIND[static_cast<unsigned char>(bytes[i])] != Kind::INK; ++i)
         if (BYTE_KIND[static_cast<unsigned char>(bytes[i])] == Kind::CONTROL) return i;
