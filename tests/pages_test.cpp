@@ -78,6 +78,18 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
        "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
       {"--last 1 --pages 2", 2, "trainrec pages: --pages, --last or --run, once\n" + usage},
       {"gone", 1, "trainrec pages: gone: No such file or directory\n"},
+      {"--run 1", 1,
+       "trainrec pages: PRINTER.TXT holds no run 1: it holds none (trainrec pages --runs lists "
+       "them)\n"},
+      {"--run 0", 2,
+       "trainrec pages: --run takes the number of a run from 1, as trainrec pages --runs numbers "
+       "them\n" +
+           usage},
+      {"--runs --last 1", 2,
+       "trainrec pages: --runs lists the runs: no --pages, --last or --run with it\n" + usage},
+      {"--runs", 1,
+       "trainrec pages: PRINTER.TXT holds 5 pages and no report run that its headings or "
+       "PRINTER.LOG tell\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

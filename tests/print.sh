@@ -224,6 +224,7 @@ while IFS='|' read -r name pages words; do
 done <<EOF
 OFFICE|3|
 OFFICE|2|--last 2
+OFFICE|3|--run 1
 OFFICE|3|-d OFFICE
 $URI|3|-d $URI
 $PRINTER_URI|3|-d $PRINTER_URI
@@ -292,6 +293,7 @@ done <<EOF
 2|trainrec print: $E2E_TMP/empty.pdf is a PDF: --pages, --last and --run choose pages of a printout|$E2E_TMP/empty.pdf --last 1
 1|trainrec print: 32768 pages are more than one PDF holds (32767): print them in parts with --pages|$E2E_TMP/huge.TXT
 1|trainrec print: pages 4-5 are not within the 3 pages of $DATA/PRINTER.TXT|$DATA --pages 4-5
+1|trainrec print: $DATA/PRINTER.TXT holds no run 2: it holds 1 run (trainrec pages --runs lists them)|$DATA --run 2
 EOF
 
 # A printer that refuses the document once the job is made: the job is cancelled.

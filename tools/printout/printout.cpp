@@ -1051,9 +1051,10 @@ std::string choose_pages(const fs::path& printout, const PageChoice& choice, Cho
       return name + ": " + error;
     if (sheets == 0) return name + " holds no printed page";
     if (static_cast<std::size_t>(*choice.run) > runs.size())
-      return name + " holds no run " + std::to_string(*choice.run) + ": " +
-             (runs.size() == 1 ? "it holds 1 run"
-                               : "it holds " + std::to_string(runs.size()) + " runs") +
+      return name + " holds no run " + std::to_string(*choice.run) + ": it holds " +
+             (runs.empty()       ? std::string("none")
+              : runs.size() == 1 ? std::string("1 run")
+                                 : std::to_string(runs.size()) + " runs") +
              " (trainrec pages --runs lists them)";
     const PrintedRun& run = runs[static_cast<std::size_t>(*choice.run - 1)];
     pages = {static_cast<long>(run.first + 1), static_cast<long>(run.first + run.sheets), {}, {}};
