@@ -93,9 +93,13 @@ std::size_t format_run_start(char* out, std::uint64_t at, std::size_t checked,
   return n;
 }
 
-bool parse_run_line(std::string_view line, LoggedRun& run) {
-  run = {};
-  bool at = false, check = false;
+bool parse_run_line(std::string_view line, LoggedRun& run, bool where_only) {
+  if (where_only) {
+    run.at = run.checked = run.check = 0;
+  } else {
+    run = {};
+  }
+  bool at = false, check = false, program = false;
   while (!line.empty()) {
     const std::size_t tab = line.find('\t');
     const std::string_view field = line.substr(0, tab);
@@ -111,7 +115,10 @@ bool parse_run_line(std::string_view line, LoggedRun& run) {
       check = colon != std::string_view::npos && number(value.substr(0, colon), run.checked) &&
               run.checked <= RUN_CHECKED && number(value.substr(colon + 1), run.check, 16);
     } else if (name == "program") {
-      run.note.program = value;
+      program = !value.empty();
+      if (!where_only) run.note.program = value;
+    } else if (where_only) {
+      continue;
     } else if (name == "date") {
       run.note.date = value;
     } else if (name == "printed") {
@@ -132,7 +139,7 @@ bool parse_run_line(std::string_view line, LoggedRun& run) {
       w.member_name = value;
     }  // a field of a later version is passed over
   }
-  return at && check && !run.note.program.empty();
+  return at && check && program;
 }
 
 }  // namespace platform

@@ -74,7 +74,9 @@ inline constexpr std::size_t RUN_LINE_START = 48;
 std::size_t format_run_start(char* out, std::uint64_t at, std::size_t checked, std::uint32_t check);
 
 // Reads a line of the log without its line feed; false when it is not one (a
-// line cut short, a field missing or not a number).
-bool parse_run_line(std::string_view line, LoggedRun& run);
+// line cut short, a field missing or not a number). With where_only, of the
+// fields only where the run begins and its check are read (the same lines are
+// taken), for a pass that looks for nothing else.
+bool parse_run_line(std::string_view line, LoggedRun& run, bool where_only = false);
 
 }  // namespace platform

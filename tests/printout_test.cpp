@@ -381,22 +381,30 @@ TEST(PrintoutPasses, WithALogThePassesFindTheRunsItNotes) {
       firsts.push_back(sheet);
     }
 
+    std::vector<trainrec::PrintedRun> runs, plain_runs;
+    auto found_in = [](std::vector<trainrec::PrintedRun>& list) {
+      return [&list](trainrec::PrintedRun&& run) {
+        list.push_back(std::move(run));
+        return true;
+      };
+    };
     trainrec::SheetsWanted everything;
-    everything.runs = true;
+    everything.run_found = found_in(runs);
     trainrec::PrintoutScan whole, plain_whole;
     ASSERT_EQ(trainrec::scan_printout(file, 0, everything, whole), "");
+    everything.run_found = found_in(plain_runs);
     ASSERT_EQ(trainrec::scan_printout_plain(file, 0, everything, plain_whole), "");
     EXPECT_EQ(whole.sheets, total);
     EXPECT_EQ(shown(whole.outline), shown(plain_whole.outline));
-    EXPECT_EQ(shown(whole.runs), shown(plain_whole.runs));
+    EXPECT_EQ(shown(runs), shown(plain_runs));
     std::vector<std::size_t> logged;
-    std::size_t next = whole.runs.empty() ? 0 : whole.runs[0].first;
-    for (const trainrec::PrintedRun& run : whole.runs) {
+    std::size_t next = runs.empty() ? 0 : runs[0].first;
+    for (const trainrec::PrintedRun& run : runs) {
       EXPECT_EQ(run.first, next);  // the runs follow one another to the end
       next = run.first + run.sheets;
       if (!run.program.empty()) logged.push_back(run.first);
     }
-    if (!whole.runs.empty()) {
+    if (!runs.empty()) {
       EXPECT_EQ(next, total);
     }
     EXPECT_EQ(logged, firsts);
@@ -428,8 +436,9 @@ TEST(PrintoutPasses, WithALogThePassesFindTheRunsItNotes) {
 // the printout. A log of bytes the printout does not hold (the printout cut, or
 // replaced by other pages) is left, and the headings read the whole; a log that
 // begins anew (the printout begun anew) is read from there, and a log begun after
-// the first run leaves that run to its headings. A line of something else, and a
-// line cut short at the end, are passed over.
+// the first run leaves that run to its headings. A line of something else, a
+// line cut short at the end, and a line between others whose run's first bytes
+// are not where it says, are passed over.
 TEST(PrintoutPasses, TheLogIsTakenWhereItFitsThePrintout) {
   const std::string title = "      NAME AND ADDRESS LIST          03-15-85  PAGE    ";
   const std::string first = "\r\n" + title + "1\r\nADAMS\r\n\f\r\n";
@@ -461,6 +470,10 @@ TEST(PrintoutPasses, TheLogIsTakenWhereItFitsThePrintout) {
        "RPT02 1 1 NAME AND ADDRESS LIST BY SHIFT  03-15-85\n"},
       {"a line of something else, a line cut short", printout,
        "not a line of a run\n" + both + "at=70\tcheck=32:0000", logged},
+      {"a line between of a run whose first bytes are not there", printout,
+       log_line(printout, 0, one) + "at=5\tcheck=32:00000000\tprogram=RPT03\n" +
+           log_line(printout, first.size(), two),
+       logged},
       {"no run at all", printout, "\n\n", headings},
   };
   for (const Case& c : cases) {

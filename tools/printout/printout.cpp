@@ -377,25 +377,29 @@ PrintedRun logged_run(const platform::LoggedRun& line, std::size_t first) {
                                                 "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
   const platform::RunNote& note = line.note;
   const platform::RunFor& w = note.what;
-  std::vector<std::string> parts;
+  std::string what;  // in code page 437, as the log holds it
+  auto part = [&](std::string_view text) {
+    if (!what.empty()) what += " - ";
+    what += text;
+  };
   if (!w.month.empty()) {
     int month = 0;
     std::from_chars(w.month.data(), w.month.data() + w.month.size(), month);
-    parts.push_back(month >= 1 && month <= 12 ? std::string(MONTHS[month - 1])
-                                              : "MONTH " + w.month);
+    if (month >= 1 && month <= 12)
+      part(MONTHS[month - 1]);
+    else
+      part("MONTH " + w.month);
   }
-  if (!w.from.empty() || !w.to.empty()) parts.push_back(w.from + " TO " + w.to);
-  if (!w.evaluation.empty()) parts.push_back(w.evaluation);
-  if (w.all_members) parts.push_back("ALL MEMBERS");
+  if (!w.from.empty() || !w.to.empty()) part(w.from + " TO " + w.to);
+  if (!w.evaluation.empty()) part(w.evaluation);
+  if (w.all_members) part("ALL MEMBERS");
   if (!w.member_id.empty() || !w.member_name.empty())
-    parts.push_back(w.member_id + (w.member_id.empty() || w.member_name.empty() ? "" : " ") +
-                    w.member_name);
+    part(w.member_id + (w.member_id.empty() || w.member_name.empty() ? "" : " ") + w.member_name);
   PrintedRun run;
   run.first = first;
   run.program = text::cp437_to_utf8(note.program);
   run.title = program_title(note.program);
-  for (const std::string& part : parts)
-    run.what_for += (run.what_for.empty() ? "" : " - ") + text::cp437_to_utf8(part);
+  run.what_for = text::cp437_to_utf8(what);
   run.date = text::cp437_to_utf8(note.date);
   run.printed = text::cp437_to_utf8(std::string_view(line.printed).substr(0, 16));
   return run;
@@ -403,22 +407,29 @@ PrintedRun logged_run(const platform::LoggedRun& line, std::size_t first) {
 
 namespace {
 
+// An entry of the outline as a pass keeps it. A run of the log is named only once
+// it is kept to the end of the pass: most are left behind on the way.
+struct Entry {
+  pdf::Bookmark mark;
+  std::optional<platform::LoggedRun> logged{};  // a run of the log, mark named by it
+};
+
 // The outline entries a scan keeps: those of the sheets wanted, and those begun
 // before the first of them that it belongs to.
 class KeptOutline {
  public:
-  void add(const pdf::Bookmark& entry, std::size_t first, std::size_t end) {
-    if (entry.sheet < end) after_.push_back(entry);
+  void add(Entry&& entry, std::size_t first, std::size_t end) {
+    if (entry.mark.sheet < end) after_.push_back(std::move(entry));
     fold(first);
   }
   // Entries before first are left behind, but for the run and the part it is in.
   void fold(std::size_t first) {
-    while (!after_.empty() && after_.front().sheet < first) {
-      if (after_.front().level == 0) {
-        run_ = after_.front();
+    while (!after_.empty() && after_.front().mark.sheet < first) {
+      if (after_.front().mark.level == 0) {
+        run_ = std::move(after_.front());
         part_.reset();
       } else {
-        part_ = after_.front();
+        part_ = std::move(after_.front());
       }
       after_.pop_front();
     }
@@ -426,15 +437,19 @@ class KeptOutline {
   std::vector<pdf::Bookmark> take(std::size_t first) {
     fold(first);
     std::vector<pdf::Bookmark> entries;
-    if (run_) entries.push_back(*run_);
-    if (part_) entries.push_back(*part_);
-    entries.insert(entries.end(), after_.begin(), after_.end());
+    auto named = [&](Entry& e) {
+      if (e.logged) e.mark.title = logged_run(*e.logged, e.mark.sheet).name();
+      entries.push_back(std::move(e.mark));
+    };
+    if (run_) named(*run_);
+    if (part_) named(*part_);
+    for (Entry& e : after_) named(e);
     return entries;
   }
 
  private:
-  std::optional<pdf::Bookmark> run_, part_;
-  std::deque<pdf::Bookmark> after_;
+  std::optional<Entry> run_, part_;
+  std::deque<Entry> after_;
 };
 
 // The lines of a printout's run log read one at a time from a byte of the log on,
@@ -445,9 +460,11 @@ class LogLines {
  public:
   LogLines(const PrintoutFile& file, std::uint64_t from) : file_(file), read_(from), at_(from) {}
 
-  // The next run into run, and where its line begins in the log; false at the end
-  // of the log, or when it cannot be read (error says why).
-  bool next(platform::LoggedRun& run, std::uint64_t& line_at, std::string& error) {
+  // The next run into run (where_only: only where it begins, as
+  // platform::parse_run_line reads it), and where its line begins in the log;
+  // false at the end of the log, or when it cannot be read (error says why).
+  bool next(platform::LoggedRun& run, std::uint64_t& line_at, std::string& error,
+            bool where_only = false) {
     for (;;) {
       const std::size_t end = text_.find('\n', used_);
       if (end == std::string::npos) {
@@ -458,7 +475,7 @@ class LogLines {
       line_at = at_;
       at_ += line.size() + 1;
       used_ = end + 1;
-      if (!skipping_ && platform::parse_run_line(line, run)) return true;
+      if (!skipping_ && platform::parse_run_line(line, run, where_only)) return true;
       skipping_ = false;
     }
   }
@@ -491,27 +508,41 @@ class LogLines {
   std::string buffer_ = std::string(PIECE, '\0');
 };
 
+// Whether the bytes of the printout at a run's point are the run's first bytes.
+bool first_bytes_fit(const PrintoutFile& file, const platform::LoggedRun& run) {
+  if (run.checked == 0 || run.at + run.checked > file.size()) return false;
+  std::string bytes(run.checked, '\0');
+  std::string_view got;
+  return file.read(run.at, bytes, got).empty() && got.size() == run.checked &&
+         platform::run_check(got) == run.check;
+}
+
 // Where in the run log the lines to take begin, when it fits the printout: from
 // the last line that notes a run no later in the printout than the line before
-// it, every line of bytes the printout holds. Nothing when the log does not fit,
-// holds no run or cannot be read. Whether each run's first bytes are its own is
-// seen as a pass comes to them.
+// it, every line of bytes the printout holds, and the first and the last of them
+// of runs whose first bytes stand where they say (a printout cut, replaced or
+// begun anew has other bytes there, or fewer). Nothing when the log does not fit,
+// holds no run or cannot be read. A pass passes over a line between them whose
+// run's first bytes are not there.
 std::optional<std::uint64_t> log_start(const PrintoutFile& file) {
   LogLines lines(file, 0);
-  platform::LoggedRun run;
-  std::uint64_t line_at = 0, start = 0, last = 0;
-  bool any = false, fits = true;
+  platform::LoggedRun run, first, last;
+  std::uint64_t line_at = 0, start = 0;
+  bool any = false, within = true;
   std::string error;
-  while (lines.next(run, line_at, error)) {
-    if (any && run.at <= last) {
+  while (lines.next(run, line_at, error, true)) {
+    if (!any || run.at <= last.at) {
       start = line_at;
-      fits = true;
+      within = true;
+      first = run;
     }
     any = true;
-    last = run.at;
-    if (run.checked == 0 || run.at + run.checked > file.size()) fits = false;
+    last = run;
+    within = within && run.at + run.checked <= file.size();
   }
-  if (!error.empty() || !any || !fits) return std::nullopt;
+  if (!error.empty() || !any || !within || !first_bytes_fit(file, first) ||
+      !first_bytes_fit(file, last))
+    return std::nullopt;
   return start;
 }
 
@@ -648,16 +679,11 @@ class SheetCounter {
     scan.outline = outline_.take(first_);
     scan.page_at = start_.at;
     scan.page_sheet = start_.sheet;
-    // Each run ends where the next begins; a run that has no sheet of its own is
-    // none.
-    for (std::size_t r = 0; r < runs_list_.size(); ++r) {
-      const std::size_t end = r + 1 < runs_list_.size() ? runs_list_[r + 1].first : sheets_;
-      runs_list_[r].sheets = end - runs_list_[r].first;
-    }
-    std::erase_if(runs_list_, [](const PrintedRun& run) { return run.sheets == 0; });
-    scan.runs = std::move(runs_list_);
+    if (!stopped_) run_begins({});  // the last run ends with the printout
     return scan;
   }
+  // run_found asked for no more runs.
+  bool stopped() const { return stopped_; }
 
  private:
   // The line begun shows something; a run noted begins on its sheet.
@@ -668,24 +694,34 @@ class SheetCounter {
   void begin_logged_run() {
     run_noted_ = false;
     const std::size_t sheet = sheets_ + line_ / pdf::LINES_PER_SHEET;
-    PrintedRun run = logged_run(noted_, sheet);
     const platform::RunFor& w = noted_.note.what;
     in_log_ = true;
     one_thing_ = !w.member_id.empty() || !w.member_name.empty() || !w.evaluation.empty();
     heading_named_ = false;
-    runs_ = RunOutline();
-    add({sheet, run.name(), 0});
-    if (wanted_.runs) runs_list_.push_back(std::move(run));
+    runs_.restart();
+    if (wanted_.run_found) run_begins(logged_run(noted_, sheet));
+    if (wanted_.outline) outline_.add({{sheet, {}, 0}, std::move(noted_)}, first_, wanted_.end);
   }
   void add(const pdf::Bookmark& entry) {
-    if (wanted_.outline) outline_.add(entry, first_, wanted_.end);
+    if (wanted_.outline) outline_.add({entry}, first_, wanted_.end);
+  }
+  // A run begins (none: the printout has ended): the run before it ends, and is
+  // found unless it has no sheet of its own.
+  void run_begins(std::optional<PrintedRun> run) {
+    if (!wanted_.run_found || stopped_) return;
+    const std::size_t end = run ? run->first : sheets_;
+    if (open_run_ && end > open_run_->first) {
+      open_run_->sheets = end - open_run_->first;
+      stopped_ = !wanted_.run_found(std::move(*open_run_));
+    }
+    open_run_ = std::move(run);
   }
   // An entry the headings begin. Within a run of the log the run's own title is
   // not one, and a further title is a part of the run.
   void heading_entry(pdf::Bookmark& entry) {
     if (!in_log_) {
-      if (entry.level == 0 && wanted_.runs)
-        runs_list_.push_back({entry.sheet, 0, {}, entry.title, {}, {}, {}});
+      if (entry.level == 0 && wanted_.run_found)
+        run_begins(PrintedRun{entry.sheet, 0, {}, entry.title, {}, {}, {}});
       add(entry);
       return;
     }
@@ -706,7 +742,8 @@ class SheetCounter {
       end_head();
       head_sheet_ = sheet;
     }
-    heading_ = (wanted_.outline || wanted_.runs) && (head_.empty() || head_.size() < head_size_);
+    heading_ =
+        (wanted_.outline || wanted_.run_found) && (head_.empty() || head_.size() < head_size_);
   }
   // Past the bytes of the line begun before the next line end, carriage return or
   // form feed.
@@ -777,107 +814,57 @@ class SheetCounter {
 
   bool run_noted_ = false;  // noted_ waits for its first character
   platform::LoggedRun noted_;
-  bool in_log_ = false;         // the sheets are of a run of the log
-  bool one_thing_ = false;      // that run is for one member or one evaluation
-  bool heading_named_ = false;  // the run's own title has come
-  std::string heading_name_;    // the title its headings last named
-  std::vector<PrintedRun> runs_list_;
+  bool in_log_ = false;                 // the sheets are of a run of the log
+  bool one_thing_ = false;              // that run is for one member or one evaluation
+  bool heading_named_ = false;          // the run's own title has come
+  std::string heading_name_;            // the title its headings last named
+  std::optional<PrintedRun> open_run_;  // whose sheets are not known yet
+  bool stopped_ = false;
 };
 
-// The first bytes of a run of the log, checked as a pass comes to them: they may
-// reach into the next piece.
-struct FirstBytes {
-  std::uint64_t at = 0;  // the next byte to take
-  std::size_t left = 0;  // bytes to take yet
-  std::uint32_t check = 0, want = 0;
-  // Takes what the piece from offset holds; false once they are all taken and
-  // are not the run's.
-  bool take(std::string_view piece, std::uint64_t offset) {
-    if (left == 0 || at < offset || at >= offset + piece.size()) return true;
-    const std::size_t n = std::min<std::uint64_t>(left, offset + piece.size() - at);
-    check = platform::run_check(piece.substr(static_cast<std::size_t>(at - offset), n), check);
-    at += n;
-    left -= n;
-    return left > 0 || check == want;
-  }
-};
-
-// One pass, with the lines of the log from log_from on (none: the runs by their
-// headings alone). misfit is set when a line of the log is not of the run whose
-// bytes stand where it says: the pass is then cut short.
+// A pass with the runs of the log from where it fits the printout on; by their
+// headings alone where it does not.
 template <bool SKIPS>
-std::string scan_once(const PrintoutFile& file, std::uint64_t from, const SheetsWanted& wanted,
-                      std::optional<std::uint64_t> log_from, bool& misfit, PrintoutScan& scan) {
+std::string scan(const PrintoutFile& file, std::uint64_t from, const SheetsWanted& wanted,
+                 PrintoutScan& scan) {
   SheetCounter<SKIPS> counter(from, wanted);
   pdf::PrintoutWalk<SheetCounter<SKIPS>> walk(counter, from);
   std::optional<LogLines> log;
-  if (log_from) log.emplace(file, *log_from);
+  if ((wanted.outline || wanted.run_found) && file.log_size() > 0)
+    if (std::optional<std::uint64_t> log_from = log_start(file)) log.emplace(file, *log_from);
   platform::LoggedRun next;
   bool noted = false;  // next is the next run of the log
-  std::string error, log_error;
   auto advance = [&] {
     std::uint64_t line_at = 0;
+    std::string error;  // the rest of a log that cannot be read notes nothing
     noted = false;
-    while (log && !noted && log->next(next, line_at, log_error)) noted = next.at >= from;
+    while (log && !noted && log->next(next, line_at, error)) noted = next.at >= from;
   };
   advance();
-  if (!log_error.empty()) {
-    misfit = true;
-    return {};
-  }
-  FirstBytes first;
   std::string buffer(PIECE, '\0');
-  for (std::uint64_t at = from;;) {
+  for (std::uint64_t at = from; !counter.stopped();) {
     std::string_view got;
-    if (error = file.read(at, buffer, got); !error.empty()) return error;
+    if (std::string error = file.read(at, buffer, got); !error.empty()) return error;
     if (got.empty()) break;
     std::string_view rest = got;
     std::uint64_t rest_at = at;
-    for (;;) {
-      if (!first.take(got, at)) {
-        misfit = true;
-        return {};
-      }
-      if (!noted || next.at >= at + got.size()) break;
+    while (noted && next.at < at + got.size()) {
       const auto before = static_cast<std::size_t>(next.at - rest_at);
       walk.feed(rest.substr(0, before));
       rest.remove_prefix(before);
       rest_at = next.at;
-      first = {next.at, next.checked, platform::RUN_CHECK_START, next.check};
-      counter.run_noted(std::move(next));
+      const bool fits = rest.size() >= next.checked
+                            ? platform::run_check(rest.substr(0, next.checked)) == next.check
+                            : first_bytes_fit(file, next);
+      if (fits) counter.run_noted(std::move(next));
       advance();
-      if (!log_error.empty()) {  // taken as a log that does not fit
-        misfit = true;
-        return {};
-      }
     }
     walk.feed(rest);
     at += got.size();
   }
-  if (first.left > 0) {
-    misfit = true;
-    return {};
-  }
-  walk.finish();
+  if (!counter.stopped()) walk.finish();
   scan = counter.result();
   return {};
-}
-
-// A pass with the runs of the log, where the log fits; else, or when a run's first
-// bytes turn out not to be its own, by their headings alone.
-template <bool SKIPS>
-std::string scan(const PrintoutFile& file, std::uint64_t from, const SheetsWanted& wanted,
-                 PrintoutScan& scan) {
-  std::optional<std::uint64_t> log_from;
-  if ((wanted.outline || wanted.runs) && file.log_size() > 0) log_from = log_start(file);
-  for (;;) {
-    bool misfit = false;
-    if (std::string error = scan_once<SKIPS>(file, from, wanted, log_from, misfit, scan);
-        !error.empty())
-      return error;
-    if (!misfit) return {};
-    log_from.reset();
-  }
 }
 
 }  // namespace
@@ -894,12 +881,15 @@ std::string scan_printout_plain(const PrintoutFile& file, std::uint64_t from,
 
 std::string printout_runs(const PrintoutFile& file, std::vector<PrintedRun>& runs,
                           std::size_t& sheets) {
+  runs.clear();
   SheetsWanted wanted;
   wanted.outline = false;
-  wanted.runs = true;
+  wanted.run_found = [&](PrintedRun&& run) {
+    runs.push_back(std::move(run));
+    return true;
+  };
   PrintoutScan found;
   if (std::string error = scan_printout(file, 0, wanted, found); !error.empty()) return error;
-  runs = std::move(found.runs);
   sheets = found.sheets;
   return {};
 }
@@ -1045,19 +1035,27 @@ std::string choose_pages(const fs::path& printout, const PageChoice& choice, Cho
   if (chosen.file.size() == 0) return name + " is empty: nothing has been printed";
   PageChoice pages = choice;
   if (choice.run) {
-    std::vector<PrintedRun> runs;
-    std::size_t sheets = 0;
-    if (std::string error = printout_runs(chosen.file, runs, sheets); !error.empty())
+    // The runs up to the one chosen, and no further.
+    std::optional<PrintedRun> run;
+    long runs = 0;
+    SheetsWanted wanted;
+    wanted.outline = false;
+    wanted.run_found = [&](PrintedRun&& found) {
+      if (++runs == *choice.run) run = std::move(found);
+      return !run;
+    };
+    PrintoutScan scan;
+    if (std::string error = scan_printout(chosen.file, 0, wanted, scan); !error.empty())
       return name + ": " + error;
-    if (sheets == 0) return name + " holds no printed page";
-    if (static_cast<std::size_t>(*choice.run) > runs.size())
+    if (!run && scan.sheets == 0) return name + " holds no printed page";
+    if (!run)
       return name + " holds no run " + std::to_string(*choice.run) + ": it holds " +
-             (runs.empty()       ? std::string("none")
-              : runs.size() == 1 ? std::string("1 run")
-                                 : std::to_string(runs.size()) + " runs") +
+             (runs == 0   ? std::string("none")
+              : runs == 1 ? std::string("1 run")
+                          : std::to_string(runs) + " runs") +
              " (trainrec pages --runs lists them)";
-    const PrintedRun& run = runs[static_cast<std::size_t>(*choice.run - 1)];
-    pages = {static_cast<long>(run.first + 1), static_cast<long>(run.first + run.sheets), {}, {}};
+    pages = {
+        static_cast<long>(run->first + 1), static_cast<long>(run->first + run->sheets), {}, {}};
   }
   if (std::string error = scan_printout(chosen.file, 0, sheets_wanted(pages), chosen.scan);
       !error.empty())

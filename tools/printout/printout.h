@@ -146,6 +146,12 @@ class RunOutline {
   // A sheet in order, by its number and its head; the entries it begins.
   void sheet(std::size_t number, const std::vector<std::string>& head,
              std::vector<pdf::Bookmark>& begun);
+  // A run begins with the next sheet, whatever its heading says: the next sheet
+  // with a title line begins an entry (level 0).
+  void restart() {
+    in_run_ = false;
+    last_page_ = 0;
+  }
 
  private:
   // The title line as last read and the line after it, and what they gave: the
@@ -197,7 +203,11 @@ struct SheetsWanted {
   std::size_t first = 0;
   std::size_t end = static_cast<std::size_t>(-1);
   bool outline = true;  // false: the sheets are only counted
-  bool runs = false;    // the report runs of the whole printout too
+  // The report runs of the whole printout too, in order: each is handed to
+  // run_found as soon as its sheets are known (the run after it has begun, or the
+  // printout has ended); false from it ends the pass there, its count of sheets
+  // short.
+  std::function<bool(PrintedRun&&)> run_found{};
 };
 
 // What one pass over a printout, or over its bytes from a point on taken as a
@@ -223,7 +233,6 @@ struct PrintoutScan {
   // its first sheet.
   std::uint64_t page_at = 0;
   std::size_t page_sheet = 0;
-  std::vector<PrintedRun> runs;  // every run, when wanted.runs
 };
 std::string scan_printout(const PrintoutFile& file, std::uint64_t from, const SheetsWanted& wanted,
                           PrintoutScan& scan);

@@ -21,44 +21,60 @@ int fail(const std::string& message) {
 }
 
 // The width of a text in UTF-8 on a terminal: a character a column.
-std::size_t columns(const std::string& text) {
+std::size_t columns(std::string_view text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xc0) != 0x80; }));
 }
 
 // The report runs as a table, a line a run: its number (as --run takes it), its
 // pages, when it was printed, its program and its name without the time; "-"
-// for what a run found by its headings does not tell.
-std::string runs_table(const std::vector<PrintedRun>& runs) {
-  struct Row {
-    std::string cells[5];
-  };
-  std::vector<Row> rows{{{"RUN", "PAGES", "PRINTED", "PROGRAM", "REPORT"}}};
-  for (std::size_t n = 0; n < runs.size(); ++n) {
-    const PrintedRun& run = runs[n];
+// for what a run found by its headings does not tell. The rows are kept as one
+// text each until the widths of the columns are known.
+class RunsTable {
+ public:
+  RunsTable() { add({"RUN", "PAGES", "PRINTED", "PROGRAM", "REPORT"}); }
+  void add(const PrintedRun& run) {
     const long first = static_cast<long>(run.first) + 1;
     const long last = first + static_cast<long>(run.sheets) - 1;
     PrintedRun named = run;
     named.printed.clear();
-    rows.push_back({{std::to_string(n + 1),
-                     first == last ? std::to_string(first)
-                                   : std::to_string(first) + "-" + std::to_string(last),
-                     run.printed.empty() ? "-" : run.printed,
-                     run.program.empty() ? "-" : run.program, named.name()}});
+    add({std::to_string(rows_.size()),
+         first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last),
+         run.printed.empty() ? "-" : run.printed, run.program.empty() ? "-" : run.program,
+         named.name()});
   }
-  std::size_t width[4] = {};
-  for (const Row& row : rows)
-    for (int c = 0; c < 4; ++c) width[c] = std::max(width[c], columns(row.cells[c]));
-  std::string text;
-  for (const Row& row : rows) {
-    // The number stands on the right of its column, the rest on the left.
-    text += std::string(width[0] - columns(row.cells[0]), ' ') + row.cells[0];
-    for (int c = 1; c < 4; ++c)
-      text += "  " + row.cells[c] + std::string(width[c] - columns(row.cells[c]), ' ');
-    text += "  " + row.cells[4] + "\n";
+  std::size_t runs() const { return rows_.size() - 1; }
+  std::string text() const {
+    std::string text;
+    for (const std::string& row : rows_) {
+      std::size_t from = 0;
+      for (std::size_t c = 0; c < CELLS; ++c) {
+        const std::size_t end = row.find('\0', from);
+        const std::string_view cell = std::string_view(row).substr(from, end - from);
+        const std::string pad(c + 1 < CELLS ? width_[c] - columns(cell) : 0, ' ');
+        // The number stands on the right of its column, the rest on the left.
+        text += c == 0 ? pad + std::string(cell) : "  " + std::string(cell) + pad;
+        from = end + 1;
+      }
+      text.erase(text.find_last_not_of(' ') + 1);
+      text += '\n';
+    }
+    return text;
   }
-  return text;
-}
+
+ private:
+  static constexpr std::size_t CELLS = 5;
+  void add(const std::string (&cells)[CELLS]) {
+    std::string row;
+    for (std::size_t c = 0; c < CELLS; ++c) {
+      width_[c] = std::max(width_[c], columns(cells[c]));
+      row += cells[c] + (c + 1 < CELLS ? std::string(1, '\0') : "");
+    }
+    rows_.push_back(std::move(row));
+  }
+  std::vector<std::string> rows_;
+  std::size_t width_[CELLS] = {};
+};
 
 // trainrec pages --runs.
 int list_runs(const std::filesystem::path& input) {
@@ -66,15 +82,21 @@ int list_runs(const std::filesystem::path& input) {
   PrintoutFile file;
   if (std::string error = file.open(input); !error.empty()) return fail(name + ": " + error);
   if (file.size() == 0) return fail(name + " is empty: nothing has been printed");
-  std::vector<PrintedRun> runs;
-  std::size_t sheets = 0;
-  if (std::string error = printout_runs(file, runs, sheets); !error.empty())
+  RunsTable table;
+  SheetsWanted wanted;
+  wanted.outline = false;
+  wanted.run_found = [&](PrintedRun&& run) {
+    table.add(run);
+    return true;
+  };
+  PrintoutScan scan;
+  if (std::string error = scan_printout(file, 0, wanted, scan); !error.empty())
     return fail(name + ": " + error);
-  if (sheets == 0) return fail(name + " holds no printed page");
-  if (runs.empty())
-    return fail(name + " holds " + pages_text(static_cast<long>(sheets)) +
+  if (scan.sheets == 0) return fail(name + " holds no printed page");
+  if (table.runs() == 0)
+    return fail(name + " holds " + pages_text(static_cast<long>(scan.sheets)) +
                 " and no report run that its headings or PRINTER.LOG tell");
-  return show_text(runs_table(runs));
+  return show_text(table.text());
 }
 
 }  // namespace
