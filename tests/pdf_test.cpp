@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -742,15 +742,34 @@ void print_report(std::string_view name, std::string_view keys, std::string* mem
   EXPECT_EQ(next, "HRMENU") << name;
 }
 
+// Whether text holds a time as runs are printed, "2026-12-25 08:14", at at.
+bool time_at(std::string_view text, std::size_t at) {
+  constexpr std::string_view FORM = "dddd-dd-dd dd:dd";
+  if (at + FORM.size() > text.size()) return false;
+  for (std::size_t i = 0; i < FORM.size(); ++i)
+    if (FORM[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[at + i]))
+                       : text[at + i] != FORM[i])
+      return false;
+  return true;
+}
+
+// Every time in text as TIME and blanks to its width.
+std::string untimed(std::string text) {
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (time_at(text, at)) text.replace(at, 16, "TIME            ");
+  return text;
+}
+
 // The time each run was printed, which must end every run's title, as TIME.
 Outline untimed(Outline outline) {
-  const std::regex printed(
-      "  \\(printed 20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]\\)$");
-  for (auto& [page, title] : outline)
-    if (title[0] != ' ') {
-      EXPECT_TRUE(std::regex_search(title, printed)) << title;
-      title = std::regex_replace(title, printed, "  TIME");
-    }
+  for (auto& [page, title] : outline) {
+    if (title[0] == ' ') continue;
+    const std::size_t at = title.size() - 28;  // "  (printed 2026-12-25 08:14)"
+    EXPECT_TRUE(title.size() > 28 && title.substr(at, 11) == "  (printed " &&
+                time_at(title, at + 11) && title.back() == ')')
+        << title;
+    if (title.size() > 28) title.replace(at, 28, "  TIME");
+  }
   return outline;
 }
 
@@ -813,9 +832,8 @@ TEST(Pdf, TheOutlineHasEachRunTheLogNotes) {
   // pages lists the same runs, with the pages each takes.
   command::Result r = command::trainrec("pages --runs");
   EXPECT_EQ(r.status, 0);
-  const std::regex time("20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]");
   EXPECT_EQ(
-      std::regex_replace(r.output, time, "TIME            "),
+      untimed(r.output),
       "RUN  PAGES  PRINTED           PROGRAM  REPORT\n"
       "  1  1      TIME              RPT01    NAME AND ADDRESS LIST  03-15-85\n"
       "  2  2-4    TIME              RPT02    NAME AND ADDRESS LIST BY SHIFT  03-15-85\n"
