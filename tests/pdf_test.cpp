@@ -906,3 +906,50 @@ TEST(Pdf, TheOutlineHasEachRunTheLogNotes) {
             "  9  17-23  -        -        M A S T E R  R E C O R D  03-15-85\n"
             " 10  24-29  -        -        M A S T E R  R E C O R D  03-15-85\n");
 }
+
+// What each report tells the printer its runs are for, as its entry screen asked
+// it, once a run: report 8 an evaluation, 9 a range of dates, the reports of a
+// month their month, those that list all members or one that or the member.
+TEST(ReportRuns, EachReportNotesWhatItsRunsAreFor) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+  const platform::RunFor member107{.member_id = "107", .member_name = "HAYES, ROBERT X."};
+  const struct Case {
+    const char* program;
+    const char* keys;         // until the report leaves for the menu
+    const char* sorted_keys;  // of a report that sorts, once SORTER is done
+    std::vector<platform::RunFor> runs;
+  } cases[] = {
+      {"RPT08", "12\x01", "", {{.evaluation = "ENG"}, {.evaluation = "TRK"}}},
+      {"RPT09",
+       "031585061585Y",
+       "YN\x01",
+       {{.from = "03-15-85", .to = "06-15-85"}, {.from = "03-15-85", .to = "06-15-85"}}},
+      {"RPT19",
+       "07N107\rN\x01",
+       "",
+       {{.month = "07", .member_id = "107", .member_name = "HAYES, ROBERT X."}}},
+      {"RPT20", "07YN\x01", "", {{.month = "07", .all_members = true}}},
+      {"RPT22", "07N\x01", "", {{.month = "07"}}},
+      {"RPT23", "N107\rN\x01", "", {member107}},
+      {"RPT24", "YN\x01", "", {{.all_members = true}}},
+      {"RPT26", "N", "", {{}}},
+  };
+  for (const Case& c : cases) {
+    kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+    platform::MemoryPrinter printer;
+    std::string next = run_over(printer, *programs::find_program(c.program), c.keys);
+    if (next == "SORTER") {
+      platform::MemoryPrinter none;
+      ASSERT_EQ(run_over(none, *programs::find_program("SORTER"), ""), c.program);
+      next = run_over(printer, *programs::find_program(c.program), c.sorted_keys);
+    }
+    EXPECT_EQ(next, "HRMENU") << c.program;
+    // As the log notes them: the names without the blanks that fill their field.
+    std::string noted, expected;
+    for (const auto& run : printer.runs) noted += platform::run_line_fields(run.note, 0);
+    for (const platform::RunFor& what : c.runs)
+      expected += platform::run_line_fields({c.program, "03-15-85", what}, 0);
+    EXPECT_EQ(noted, expected) << c.program;
+  }
+}
