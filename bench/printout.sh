@@ -2,15 +2,17 @@
 # trainrec pdf and pages --last 1 on a PRINTER.TXT of 1 GB (make bench, or bash
 # bench/printout.sh from the repository root after building build/): the printout
 # of report 19 over a made-up department, printed again and again, in a temporary
-# directory. Each figure is the best of RUNS runs: the time and the peak of the
-# command's resident memory. Targets: under 1 s and under 64 MB.
+# directory; without a PRINTER.LOG beside it, then with one that notes a run at
+# every copy, and one that notes a run at every page (the most runs it can hold).
+# Each figure is the best of RUNS runs: the time and the peak of the command's
+# resident memory. Targets for pdf and pages --last 1: under 1 s and under 64 MB.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}
 runs=${RUNS:-3}
 size_mb=${SIZE_MB:-1024}
-for tool in trainrec rpt19_printout peak_run; do
+for tool in trainrec rpt19_printout peak_run printout_log; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make build)" >&2
     exit 1
@@ -24,6 +26,7 @@ trap 'rm -rf "$dir"' EXIT
 "$bin/rpt19_printout" "$dir/dept"
 one=$(wc -c <"$dir/dept/PRINTER.TXT")
 mv "$dir/dept/PRINTER.TXT" "$dir/run.txt"
+rm -f "$dir/dept/PRINTER.LOG"
 copies=$(((size_mb * 1048576 + one - 1) / one))
 for ((i = 0; i < copies; i++)); do cat "$dir/run.txt"; done >"$dir/dept/PRINTER.TXT"
 cat "$dir/dept/PRINTER.TXT" >/dev/null  # into the page cache
@@ -44,3 +47,11 @@ row() {
 }
 row "pdf --last 1" "$bin/trainrec" pdf "$dir/dept" -o "$dir/last.pdf" --last 1
 row "pages --last 1" "$bin/trainrec" pages "$dir/dept" --last 1
+for every in "" --every-page; do
+  "$bin/printout_log" "$dir/run.txt" "$copies" ${every:+"$every"} >"$dir/dept/PRINTER.LOG"
+  echo "PRINTER.LOG of $(wc -l <"$dir/dept/PRINTER.LOG") runs ($([ -n "$every" ] && echo "a run a page" || echo "a run a copy"))," \
+    "$(awk -v b="$(wc -c <"$dir/dept/PRINTER.LOG")" 'BEGIN { printf "%.1f", b / 1048576 }') MB"
+  row "pdf --last 1" "$bin/trainrec" pdf "$dir/dept" -o "$dir/last.pdf" --last 1
+  row "pages --last 1" "$bin/trainrec" pages "$dir/dept" --last 1
+  row "pages --runs" "$bin/trainrec" pages "$dir/dept" --runs
+done

@@ -1,6 +1,7 @@
 // rpt19_printout: prints report 19 for March over every member of the department
-// in DIR into DIR/PRINTER.TXT, in-process, as the operator would from the menu
-// (month 03, "Y" for all personnel, "N" to the closing question, F1).
+// in DIR into DIR/PRINTER.TXT (the run noted in DIR/PRINTER.LOG), in-process, as
+// the operator would from the menu (month 03, "Y" for all personnel, "N" to the
+// closing question, F1).
 // usage: rpt19_printout DIR
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   platform::FilePrinter printer;
   platform::ScriptedStarter starter;
   keyboard.type("03YN\x01");
-  framework::Console con{screen, keyboard, printer, starter};
+  framework::Console con{screen, keyboard, printer, starter, "RPT19"};
   try {
     programs::rpt19(con);
   } catch (const framework::ProgramEnded& end) {

@@ -48,6 +48,7 @@ struct Console {
   platform::Keyboard& keyboard;
   platform::Printer& printer;
   platform::Starter& starter;
+  std::string_view program{};   // the name the running program is started by, "RPT12"
   int16_t exit_code = 0;        // how the last entry ended
   int16_t field_no = 0;         // the field the caller's field loop works
   bool printer_failed = false;  // the last write to the printer failed

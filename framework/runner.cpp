@@ -13,7 +13,7 @@ namespace framework {
 
 void finish_suite() { throw ProgramEnded{.next = "", .finished = true}; }
 
-int run_real_program(ProgramFunction program) {
+int run_real_program(ProgramFunction program, std::string_view name) {
   // Before anything of the program runs: a second run in the directory would take
   // the first one's hand-off and work files.
   const platform::SuiteLock lock = platform::lock_suite_directory();
@@ -21,7 +21,7 @@ int run_real_program(ProgramFunction program) {
   if (!terminal.begin()) return 1;
   platform::FilePrinter printer;
   platform::ExecStarter starter(terminal, printer);
-  Console con{terminal, terminal, printer, starter};
+  Console con{terminal, terminal, printer, starter, name};
   // The printed bytes go out before the terminal is given back.
   auto finish = [&] {
     printer.flush();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "framework/console.h"
 
@@ -9,9 +10,9 @@ namespace framework {
 
 using ProgramFunction = void (*)(Console&);
 
-// Sets up the terminal, runs the program and restores the terminal on every way
-// out. Returns the process exit status.
-int run_real_program(ProgramFunction program);
+// Sets up the terminal, runs the program (started by the name name) and restores
+// the terminal on every way out. Returns the process exit status.
+int run_real_program(ProgramFunction program, std::string_view name);
 
 // Runs the program over con and returns the exit status: 0 when it started
 // another program or the operator left the suite, 1 otherwise. Every way out but

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/run_log.h"
+
 namespace platform {
 
 // An 80 x 25 text screen, rows and columns counted from 1.
@@ -41,6 +43,10 @@ class Printer {
   virtual bool write(std::string_view bytes) = 0;
   // Sends on every byte held back; false when they could not be written.
   virtual bool flush() { return true; }
+  // A report run begins with the next byte written: the printer notes it
+  // beside what it prints (the file printer in PRINTER.LOG), once a byte of the
+  // run is there. A run that prints nothing leaves no note.
+  virtual void begin_run(const RunNote& note) { (void)note; }
 };
 
 // Starts a suite program in place of the running one.

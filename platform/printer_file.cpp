@@ -1,14 +1,17 @@
 // The printer is the file PRINTER.TXT in the current directory. Printed bytes are
 // gathered in a buffer and appended to the file a buffer at a time, and always
 // before the program waits for a key, starts another program or ends (by a signal
-// too): what the screen shows as printed is in the file.
+// too): what the screen shows as printed is in the file. Each report run is noted
+// in PRINTER.LOG beside it right after its first bytes are written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/real.h"
 #include "platform/signals.h"
@@ -19,6 +22,24 @@ namespace {
 
 // The one printer of the process, for the signal handler.
 FilePrinter* live_printer = nullptr;
+
+// A link, a second name, a pipe or a device under the name is refused: the bytes
+// would land elsewhere, or the open or a write could wait for ever. The open never
+// waits (O_NONBLOCK); what was opened is checked before anything is written. The
+// descriptor, or -1. Safe in a signal handler.
+int open_appending(const char* name) {
+  int fd = ::open(
+      name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int flags = -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      (flags = fcntl(fd, F_GETFL)) < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -37,33 +58,21 @@ FilePrinter::~FilePrinter() {
     if (live_printer == this) live_printer = nullptr;
   }
   if (fd_ >= 0) ::close(fd_);
+  if (log_fd_ >= 0) ::close(log_fd_);
 }
 
-// A link, a second name, a pipe or a device under the name is refused: the bytes
-// would land elsewhere, or the open or a write could wait for ever. The open never
-// waits (O_NONBLOCK); what was opened is checked before anything is written.
 bool FilePrinter::open_file() {
-  int fd =
-      ::open("PRINTER.TXT",
-             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-    ::close(fd);
-    return false;
-  }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
-  return true;
+  fd_ = open_appending("PRINTER.TXT");
+  return fd_ >= 0;
 }
 
 // Writes all of the bytes, a short write continued; false when a write fails.
 bool FilePrinter::send(const char* bytes, std::size_t size) {
-  return write_all(fd_, {bytes, size}, write_call_) == 0;
+  std::size_t written = 0;
+  const bool ok = write_all(fd_, {bytes, size}, write_call_, &written) == 0;
+  sent_ += written;
+  note_run(bytes, written);
+  return ok;
 }
 
 bool FilePrinter::write_out_held() {
@@ -71,7 +80,52 @@ bool FilePrinter::write_out_held() {
   if (held == 0) return true;
   bool ok = fd_ >= 0 && send(buffer_.get(), held);
   held_.store(0, std::memory_order_relaxed);
+  if (!ok) dropped();
   return ok;
+}
+
+void FilePrinter::dropped() {
+  if (run_pending_ && run_start_ > sent_) run_start_ = sent_;
+}
+
+void FilePrinter::begin_run(const RunNote& note) {
+  const std::string fields = run_line_fields(note, std::time(nullptr));
+  auto line = std::make_unique<char[]>(RUN_LINE_START + fields.size());
+  std::memcpy(line.get() + RUN_LINE_START, fields.data(), fields.size());
+  SignalHold hold;
+  run_line_.swap(line);
+  run_line_size_ = fields.size();
+  run_start_ = sent_ + held_.load(std::memory_order_relaxed);
+  run_pending_ = true;
+}
+
+// The line goes out with one write, so that a line in the log is whole: a line
+// cut short (the disk full) is passed over by the readers. Nothing here allocates:
+// the signal handler comes here too.
+void FilePrinter::note_run(const char* sent, std::size_t count) {
+  if (!run_pending_ || run_start_ >= sent_) return;
+  run_pending_ = false;
+  const std::uint64_t begun = sent_ - count;
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);  // past the bytes just appended
+  const std::uint64_t back = sent_ - run_start_;
+  if (run_start_ < begun || end < 0 || static_cast<std::uint64_t>(end) < back) return;
+  const std::size_t checked = static_cast<std::size_t>(std::min<std::uint64_t>(RUN_CHECKED, back));
+  char start[RUN_LINE_START];
+  const std::size_t length =
+      format_run_start(start, static_cast<std::uint64_t>(end) - back, checked,
+                       run_check({sent + (run_start_ - begun), checked}));
+  char* const line = run_line_.get() + RUN_LINE_START - length;
+  std::memcpy(line, start, length);
+  if (log_fd_ < 0) log_fd_ = open_appending(RUN_LOG_FILE);
+  if (log_fd_ < 0) return;
+  std::size_t size = length + run_line_size_;
+  for (const char* at = line; size > 0;) {
+    ssize_t n = ::write(log_fd_, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
 }
 
 bool FilePrinter::write(std::string_view bytes) {
@@ -102,7 +156,10 @@ bool FilePrinter::write_through(std::string_view bytes) {
     ok = send(bytes.data(), bytes.size());
   }
   failed_ = !ok;
-  if (!ok) held_.store(0, std::memory_order_relaxed);
+  if (!ok) {
+    held_.store(0, std::memory_order_relaxed);
+    dropped();
+  }
   return ok;
 }
 
@@ -111,6 +168,7 @@ bool FilePrinter::flush() {
   if (failed_) {
     failed_ = false;  // told once more; the next write tries again
     held_.store(0, std::memory_order_relaxed);
+    dropped();
     return false;
   }
   return write_out_held();

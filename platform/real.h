@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -76,7 +77,9 @@ class CursesTerminal : public Screen, public Keyboard {
 // Appends to PRINTER.TXT in the current directory, through a buffer: the bytes
 // reach the file when the buffer is full and on every flush (the framework flushes
 // before every wait for a key and before starting another program), when the
-// printer is destroyed and when the program ends by a signal.
+// printer is destroyed and when the program ends by a signal. The run begun
+// (begin_run) is noted in PRINTER.LOG beside it as soon as its first bytes are in
+// PRINTER.TXT, with the offset they stand at: one small append a run.
 class FilePrinter : public Printer {
  public:
   using WriteCall = platform::WriteCall;
@@ -95,6 +98,9 @@ class FilePrinter : public Printer {
   // False when bytes held could not be written, or a write failed since the last
   // flush.
   bool flush() override;
+  // PRINTER.LOG is opened as PRINTER.TXT is, and what cannot be opened so is
+  // left alone: the run goes unnoted, and the printing goes on.
+  void begin_run(const RunNote& note) override;
 
  private:
   bool open_file();
@@ -103,13 +109,26 @@ class FilePrinter : public Printer {
   // the buffer written out first, an item larger than the buffer sent as it is.
   bool write_through(std::string_view bytes);
   bool write_out_held();
+  // The line of the run begun, once bytes from its start are among the count
+  // just sent, which ended at the file's offset now.
+  void note_run(const char* sent, std::size_t count);
+  // Bytes held were dropped: the run begun begins with the next byte that lands.
+  void dropped();
 
   WriteCall write_call_;
   int fd_ = -1;
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;
   std::atomic<std::size_t> held_{
-      0};  // the bytes at the start of buffer_; read by the signal handler
+      0};                   // the bytes at the start of buffer_; read by the signal handler
+  std::uint64_t sent_ = 0;  // bytes written to PRINTER.TXT by this printer
+  // The run begun and not yet noted: its first byte, counted as sent_ counts,
+  // and its line, RUN_LINE_START bytes of room and then the fields of the note.
+  bool run_pending_ = false;
+  std::uint64_t run_start_ = 0;
+  std::unique_ptr<char[]> run_line_;
+  std::size_t run_line_size_ = 0;
+  int log_fd_ = -1;
 };
 
 // Starts suite programs from the directory of the running executable. What the

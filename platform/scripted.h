@@ -84,6 +84,13 @@ class MemoryPrinter : public Printer {
     return true;
   }
   const std::string& bytes() const { return bytes_; }
+  // The runs begun, each with the count of bytes printed before it.
+  struct NotedRun {
+    std::size_t at = 0;
+    RunNote note;
+  };
+  void begin_run(const RunNote& note) override { runs.push_back({bytes_.size(), note}); }
+  std::vector<NotedRun> runs;
   // The printed lines without their CR LF (a form feed line is "\f").
   std::vector<std::string> lines() const;
   bool fail = false;

@@ -45,20 +45,31 @@ TEST(PageFrame, HeadingAndTotalLine) {
 }
 
 // The closing loop runs the report once more for every "Y" and asks over what the
-// run left on the screen, or on a cleared one; "N" returns.
+// run left on the screen, or on a cleared one; "N" returns. Each printing is a
+// run of its own, noted to the printer before its first byte with the program,
+// the report date and what it is for.
 TEST(PageFrame, PrintUntilNoAsksWhereTheReportSays) {
   for (Closing closing : {Closing::OVER_WAIT, Closing::CLEARED_SCREEN}) {
     Rig rig;
+    rig.con.program = "RPT15";
     rig.type("YYN");
     int runs = 0;
-    print_until_no(rig.con, closing, [&] {
+    framework::Printout out(rig.con);
+    print_until_no(rig.con, closing, {"03", "15", "85"}, {.month = "03"}, [&] {
       show_please_wait(rig.con);
       framework::show_at(rig.con, 5, 1, "RUN " + std::to_string(++runs));
+      out.text("RUN").end_line();
     });
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(rig.keys.left(), 0u);
     EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) N");
     EXPECT_EQ(rig.screen.text_at(5, 1, 5), closing == Closing::OVER_WAIT ? "RUN 3" : "     ");
+    const platform::RunNote note{"RPT15", "03-15-85", {.month = "03"}};
+    ASSERT_EQ(rig.printer.runs.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(rig.printer.runs[n].at, 5 * n);  // "RUN\r\n" a run before it
+      EXPECT_EQ(rig.printer.runs[n].note, note);
+    }
   }
 }
 

@@ -60,7 +60,9 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
     int status;
     std::string output;
   };
-  const std::string usage = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string usage =
+      "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+      "       trainrec pages [DIR|FILE] --runs\n";
   const Case cases[] = {
       {"--last 1", 0, "---- page 5 ----\nON THE FEED'S LINE\n"},
       {". --pages 3-4", 0,
@@ -70,10 +72,24 @@ TEST(Pages, RangesAndErrorsAreThoseOfThePdf) {
       {"--pages 6-7", 1, "trainrec pages: pages 6-7 are not within the 5 pages of PRINTER.TXT\n"},
       {"--last 0", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
       {"--last -3", 2, "trainrec pages: --last takes a number of pages from 1\n" + usage},
-      {"--pages x", 2, "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + usage},
-      {"--pages 3-2", 2, "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
-      {"--last 1 --pages 2", 2, "trainrec pages: --pages or --last, once\n" + usage},
+      {"--pages x", 2,
+       "trainrec pages: --pages takes A-B, two page numbers from 1 (or one)\n" + usage},
+      {"--pages 3-2", 2,
+       "trainrec pages: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
+      {"--last 1 --pages 2", 2, "trainrec pages: --pages, --last or --run, once\n" + usage},
       {"gone", 1, "trainrec pages: gone: No such file or directory\n"},
+      {"--run 1", 1,
+       "trainrec pages: PRINTER.TXT holds no run 1: it holds none (trainrec pages --runs lists "
+       "them)\n"},
+      {"--run 0", 2,
+       "trainrec pages: --run takes the number of a run from 1, as trainrec pages --runs numbers "
+       "them\n" +
+           usage},
+      {"--runs --last 1", 2,
+       "trainrec pages: --runs lists the runs: no --pages, --last or --run with it\n" + usage},
+      {"--runs", 1,
+       "trainrec pages: PRINTER.TXT holds 5 pages and no report run that its headings or "
+       "PRINTER.LOG tell\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

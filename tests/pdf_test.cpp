@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "command.h"
 #include "harness.h"
 #include "members.h"
+#include "platform/real.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 
@@ -377,7 +380,8 @@ TEST(Pdf, PagesAndLastCountTheSheetsOfTheWholePdf) {
 }
 
 TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
-  const std::string usage = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
+  const std::string usage =
+      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n";
   const std::string three = "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n";
   struct Case {
     const char* what;
@@ -406,7 +410,7 @@ TEST(Pdf, ErrorsSayWhyAndLeaveEveryFileAsItWas) {
       {"a range backwards", three, "--pages 3-2", 2,
        "trainrec pdf: --pages 3-2 runs backwards: A-B from A up to B\n" + usage},
       {"a range and last pages at once", three, "--pages 1-2 --last 1", 2,
-       "trainrec pdf: --pages or --last, once\n" + usage},
+       "trainrec pdf: --pages, --last or --run, once\n" + usage},
   };
   // Page numbers and counts are whole numbers from 1, or the command is misused.
   const std::string pages_usage =
@@ -695,4 +699,261 @@ TEST(Pdf, TheOutlineNamesThePartsOfEachRun) {
                                                {3, "SPECIAL TEAM ASSIGNMENTS  03-15-85"},
                                                {3, "  TEAM 5 - TRENCH RESCUE"},
                                                {4, "  TEAM 6 - ARSON SQUAD"}}));
+}
+
+namespace {
+
+// A program of the suite run in-process over printer: the program it started,
+// "(waits)" when it asked for a key the script does not have.
+std::string run_over(platform::Printer& printer, const programs::Program& program,
+                     std::string_view keys) {
+  platform::ScriptedScreen screen;
+  platform::ScriptedKeyboard keyboard;
+  platform::ScriptedStarter starter;
+  framework::Console con{screen, keyboard, printer, starter, program.name};
+  type_keys(keyboard, keys);
+  try {
+    program.run(con);
+  } catch (const framework::ProgramEnded& ended) {
+    return ended.next;
+  } catch (const platform::KeysExhausted&) {
+    return "(waits)";
+  }
+  return "(returned)";
+}
+
+// A report as the menu starts it on 03/15/85, through SORTER and back for one
+// that sorts, typed keys until it leaves for the menu. Each program has a printer
+// of its own on PRINTER.TXT and PRINTER.LOG, as the real ones have, or, with
+// memory, a printer that adds its bytes to it.
+void print_report(std::string_view name, std::string_view keys, std::string* memory = nullptr) {
+  kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+  auto run = [&](std::string_view program, std::string_view typed) {
+    if (!memory) {
+      platform::FilePrinter printer;
+      return run_over(printer, *programs::find_program(program), typed);
+    }
+    platform::MemoryPrinter printer;
+    std::string next = run_over(printer, *programs::find_program(program), typed);
+    *memory += printer.bytes();
+    return next;
+  };
+  std::string next = run(name, keys);
+  if (next == "SORTER") {
+    ASSERT_EQ(run("SORTER", ""), name);
+    next = run(name, keys);
+  }
+  EXPECT_EQ(next, "HRMENU") << name;
+}
+
+// Whether text holds a time as runs are printed, "2026-12-25 08:14", at at.
+bool time_at(std::string_view text, std::size_t at) {
+  constexpr std::string_view FORM = "dddd-dd-dd dd:dd";
+  if (at + FORM.size() > text.size()) return false;
+  for (std::size_t i = 0; i < FORM.size(); ++i)
+    if (FORM[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[at + i]))
+                       : text[at + i] != FORM[i])
+      return false;
+  return true;
+}
+
+// Every time in text as TIME and blanks to its width.
+std::string untimed(std::string text) {
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (time_at(text, at)) text.replace(at, 16, "TIME            ");
+  return text;
+}
+
+// The time each run was printed, which must end every run's title, as TIME.
+Outline untimed(Outline outline) {
+  for (auto& [page, title] : outline) {
+    if (title[0] == ' ') continue;
+    const std::size_t at = title.size() - 28;  // "  (printed 2026-12-25 08:14)"
+    EXPECT_TRUE(title.size() > 28 && title.substr(at, 11) == "  (printed " &&
+                time_at(title, at + 11) && title.back() == ')')
+        << title;
+    if (title.size() > 28) title.replace(at, 28, "  TIME");
+  }
+  return outline;
+}
+
+}  // namespace
+
+// Reports printed one after the other as the suite prints them, on the real
+// printer: reports 1 and 2, whose pages bear the same title, 4 and 5 likewise,
+// 14 and 15, whose runs print several titles, report 12 for one member and for
+// all, the second printed twice by "Y". Each run is one entry named by its
+// program's title, what it was for, its date and when it was printed, with its
+// parts under it; PRINTER.TXT holds the bytes the reports print. The same
+// printout without its log is read by its headings, as a printout of before the
+// log.
+TEST(Pdf, TheOutlineHasEachRunTheLogNotes) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+  const std::pair<const char*, const char*> reports[] = {
+      {"RPT01", "N"},   {"RPT02", "N"},   {"RPT04", "N"},           {"RPT05", "N"},
+      {"RPT14", "03N"}, {"RPT15", "03N"}, {"RPT12", "N107\rN\x01"}, {"RPT12", "YYN\x01"}};
+  for (const auto& [name, keys] : reports) print_report(name, keys);
+  {
+    kit::ScratchDir elsewhere;
+    ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+    std::string printed;
+    for (const auto& [name, keys] : reports) print_report(name, keys, &printed);
+    EXPECT_EQ(command::read(dir.path() / "PRINTER.TXT"), printed);
+  }
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  const Outline everyone = {{0, "  DAVIS, THOMAS G."}, {1, "  HAYES, ROBERT X."},
+                            {2, "  DAVIS, PAUL G."},   {3, "  FISHER, DANIEL K."},
+                            {4, "  FISHER, MARY H."},  {5, "  OLSEN, JAMES J."}};
+  Outline expected = {
+      {1, "NAME AND ADDRESS LIST  03-15-85  TIME"},
+      {2, "NAME AND ADDRESS LIST BY SHIFT  03-15-85  TIME"},
+      {2, "  SHIFT - A"},
+      {3, "  SHIFT - B"},
+      {4, "  SHIFT - C"},
+      {5, "SENIORITY LIST  03-15-85  TIME"},
+      {6, "SENIORITY LIST BY SHIFT  03-15-85  TIME"},
+      {6, "  SHIFT A"},
+      {7, "  SHIFT B"},
+      {8, "  SHIFT C"},
+      {9, "TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85  TIME"},
+      {9, "  SHIFT - A"},
+      {10, "  SHIFT - B"},
+      {11, "  SHIFT - C"},
+      {12, "  TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"},
+      {13, "TRAINING HOUR SUMMARY - MARCH  03-15-85  TIME"},
+      {14, "  TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85"},
+      {15, "  TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+      {16, "  MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+      {17, "MASTER RECORD - 107 HAYES, ROBERT X.  03-15-85  TIME"},
+  };
+  for (int first : {18, 24}) {
+    expected.push_back({first, "MASTER RECORD - ALL MEMBERS  03-15-85  TIME"});
+    for (const auto& [sheet, name] : everyone) expected.push_back({first + sheet, name});
+  }
+  EXPECT_EQ(untimed(read_outline("PRINTER.pdf")), expected);
+
+  // pages lists the same runs, with the pages each takes.
+  command::Result r = command::trainrec("pages --runs");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      untimed(r.output),
+      "RUN  PAGES  PRINTED           PROGRAM  REPORT\n"
+      "  1  1      TIME              RPT01    NAME AND ADDRESS LIST  03-15-85\n"
+      "  2  2-4    TIME              RPT02    NAME AND ADDRESS LIST BY SHIFT  03-15-85\n"
+      "  3  5      TIME              RPT04    SENIORITY LIST  03-15-85\n"
+      "  4  6-8    TIME              RPT05    SENIORITY LIST BY SHIFT  03-15-85\n"
+      "  5  9-12   TIME              RPT14    TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85\n"
+      "  6  13-16  TIME              RPT15    TRAINING HOUR SUMMARY - MARCH  03-15-85\n"
+      "  7  17     TIME              RPT12    MASTER RECORD - 107 HAYES, ROBERT X.  03-15-85\n"
+      "  8  18-23  TIME              RPT12    MASTER RECORD - ALL MEMBERS  03-15-85\n"
+      "  9  24-29  TIME              RPT12    MASTER RECORD - ALL MEMBERS  03-15-85\n");
+  // One of them on its own: the PDF of its pages, and their text.
+  ASSERT_EQ(command::trainrec("pdf -o run.pdf --run 5").status, 0);
+  EXPECT_EQ(untimed(read_outline("run.pdf")),
+            (Outline{{1, "TRAINING HOUR SUMMARY BY SHIFT - MARCH  03-15-85  TIME"},
+                     {1, "  SHIFT - A"},
+                     {2, "  SHIFT - B"},
+                     {3, "  SHIFT - C"},
+                     {4, "  TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"}}));
+  EXPECT_EQ(command::trainrec("pages --run 5").output,
+            command::trainrec("pages --pages 9-12").output);
+
+  // Without the log, the same pages are read by their headings alone: runs of
+  // the same title one after the other are one, a run of several titles
+  // several, and report 12 for one member is the first member of the next run.
+  fs::remove("PRINTER.LOG");
+  ASSERT_EQ(command::trainrec("pdf").status, 0);
+  EXPECT_EQ(read_outline("PRINTER.pdf"),
+            (Outline{{1, "NAME AND ADDRESS LIST  03-15-85"},
+                     {2, "  SHIFT - A"},
+                     {3, "  SHIFT - B"},
+                     {4, "  SHIFT - C"},
+                     {5, "SENIORITY LIST  03-15-85"},
+                     {6, "  SHIFT A"},
+                     {7, "  SHIFT B"},
+                     {8, "  SHIFT C"},
+                     {9, "TRAINING HOUR SUMMARY BY SHIFT  03-01-85 TO 03-31-85"},
+                     {9, "  SHIFT - A"},
+                     {10, "  SHIFT - B"},
+                     {11, "  SHIFT - C"},
+                     {12, "TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85"},
+                     {13, "TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {14, "TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85"},
+                     {15, "TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {16, "MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85"},
+                     {17, "M A S T E R  R E C O R D  03-15-85"},
+                     {17, "  HAYES, ROBERT X."},
+                     {18, "  DAVIS, THOMAS G."},
+                     {19, "  HAYES, ROBERT X."},
+                     {20, "  DAVIS, PAUL G."},
+                     {21, "  FISHER, DANIEL K."},
+                     {22, "  FISHER, MARY H."},
+                     {23, "  OLSEN, JAMES J."},
+                     {24, "M A S T E R  R E C O R D  03-15-85"},
+                     {24, "  DAVIS, THOMAS G."},
+                     {25, "  HAYES, ROBERT X."},
+                     {26, "  DAVIS, PAUL G."},
+                     {27, "  FISHER, DANIEL K."},
+                     {28, "  FISHER, MARY H."},
+                     {29, "  OLSEN, JAMES J."}}));
+  EXPECT_EQ(command::trainrec("pages --runs").output,
+            "RUN  PAGES  PRINTED  PROGRAM  REPORT\n"
+            "  1  1-4    -        -        NAME AND ADDRESS LIST  03-15-85\n"
+            "  2  5-8    -        -        SENIORITY LIST  03-15-85\n"
+            "  3  9-11   -        -        TRAINING HOUR SUMMARY BY SHIFT  03-01-85 TO 03-31-85\n"
+            "  4  12     -        -        TRAINING HOUR SHIFT SUMMARY  03-01-85 TO 03-31-85\n"
+            "  5  13     -        -        TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  6  14     -        -        TRAINING HOUR SUMMARY  Y-T-D AS OF 03-31-85\n"
+            "  7  15     -        -        TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  8  16     -        -        MONTHLY TRAINING HOUR SUMMARY  03-01-85 TO 03-31-85\n"
+            "  9  17-23  -        -        M A S T E R  R E C O R D  03-15-85\n"
+            " 10  24-29  -        -        M A S T E R  R E C O R D  03-15-85\n");
+}
+
+// What each report tells the printer its runs are for, as its entry screen asked
+// it, once a run: report 8 an evaluation, 9 a range of dates, the reports of a
+// month their month, those that list all members or one that or the member.
+TEST(ReportRuns, EachReportNotesWhatItsRunsAreFor) {
+  kit::ScratchDir dir;
+  ASSERT_EQ(command::trainrec("demo . --members 6").status, 0);
+  const platform::RunFor member107{.member_id = "107", .member_name = "HAYES, ROBERT X."};
+  const struct Case {
+    const char* program;
+    const char* keys;         // until the report leaves for the menu
+    const char* sorted_keys;  // of a report that sorts, once SORTER is done
+    std::vector<platform::RunFor> runs;
+  } cases[] = {
+      {"RPT08", "12\x01", "", {{.evaluation = "ENG"}, {.evaluation = "TRK"}}},
+      {"RPT09",
+       "031585061585Y",
+       "YN\x01",
+       {{.from = "03-15-85", .to = "06-15-85"}, {.from = "03-15-85", .to = "06-15-85"}}},
+      {"RPT19",
+       "07N107\rN\x01",
+       "",
+       {{.month = "07", .member_id = "107", .member_name = "HAYES, ROBERT X."}}},
+      {"RPT20", "07YN\x01", "", {{.month = "07", .all_members = true}}},
+      {"RPT22", "07N\x01", "", {{.month = "07"}}},
+      {"RPT23", "N107\rN\x01", "", {member107}},
+      {"RPT24", "YN\x01", "", {{.all_members = true}}},
+      {"RPT26", "N", "", {{}}},
+  };
+  for (const Case& c : cases) {
+    kit::write_bytes("HDRREC.DAT", "\"03\",\"15\",\"85\"\r\n");
+    platform::MemoryPrinter printer;
+    std::string next = run_over(printer, *programs::find_program(c.program), c.keys);
+    if (next == "SORTER") {
+      platform::MemoryPrinter none;
+      ASSERT_EQ(run_over(none, *programs::find_program("SORTER"), ""), c.program);
+      next = run_over(printer, *programs::find_program(c.program), c.sorted_keys);
+    }
+    EXPECT_EQ(next, "HRMENU") << c.program;
+    // As the log notes them: the names without the blanks that fill their field.
+    std::string noted, expected;
+    for (const auto& run : printer.runs) noted += platform::run_line_fields(run.note, 0);
+    for (const platform::RunFor& what : c.runs)
+      expected += platform::run_line_fields({c.program, "03-15-85", what}, 0);
+    EXPECT_EQ(noted, expected) << c.program;
+  }
 }

@@ -185,6 +185,7 @@ while IFS='|' read -r name pages how words; do
 done <<EOF
 OFFICE|3|PDF|
 OFFICE|2|PDF|--last 2
+OFFICE|3|PDF|--run 1
 OFFICE|3|PDF|-d OFFICE
 $OFFICE_URI|3|PDF|-d $OFFICE_URI
 ${URI[PDF]}|3|PDF|-d ${URI[PDF]}
@@ -257,9 +258,10 @@ done <<EOF
 1|trainrec print: ipp://127.0.0.1:$PORT/printers/NOPE: no such printer (The printer or class does not exist.)|$DATA -d ipp://127.0.0.1:$PORT/printers/NOPE
 1|trainrec print: ftp://127.0.0.1/x: not a printer's address (ipp://HOST/ipp/print)|$DATA -d ftp://127.0.0.1/x
 1|trainrec print: $E2E_TMP/empty.pdf: not a PDF that can be read|$E2E_TMP/empty.pdf
-2|trainrec print: $E2E_TMP/empty.pdf is a PDF: --pages and --last choose pages of a printout|$E2E_TMP/empty.pdf --last 1
+2|trainrec print: $E2E_TMP/empty.pdf is a PDF: --pages, --last and --run choose pages of a printout|$E2E_TMP/empty.pdf --last 1
 1|trainrec print: 32768 pages are more than one PDF holds (32767): print them in parts with --pages|$E2E_TMP/huge.TXT
 1|trainrec print: pages 4-5 are not within the 3 pages of $DATA/PRINTER.TXT|$DATA --pages 4-5
+1|trainrec print: $DATA/PRINTER.TXT holds no run 2: it holds 1 run (trainrec pages --runs lists them)|$DATA --run 2
 EOF
 
 # A stopped queue: what to do, and nothing sent.

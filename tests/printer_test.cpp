@@ -2,20 +2,27 @@
 // program (items held, then written at a key wait, at a full buffer, at the start
 // of another program, an open line at a wait, at the end and at a signal), and a PRINTER.TXT that
 // must not be written: the row-24 message, the other file untouched, nothing waiting.
+// The runs noted in PRINTER.LOG beside it, each once its first bytes are written,
+// and a PRINTER.LOG that must not be written, left alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "framework/console.h"
 #include "framework/printout.h"
 #include "members.h"
 #include "platform/real.h"
+#include "platform/run_log.h"
 #include "platform/scripted.h"
 #include "platform/signals.h"
 #include "reports/programs.h"
@@ -215,3 +222,199 @@ TEST(RealPrinter, AReadOnlyPrinterFileGivesTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of PRINTER.LOG read back; a line that does not read fails the test.
+std::vector<platform::LoggedRun> logged(const kit::ScratchDir& dir) {
+  std::vector<platform::LoggedRun> runs;
+  if (!dir.exists("PRINTER.LOG")) return runs;
+  const std::string log = dir.read("PRINTER.LOG");
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find('\n', at);
+    EXPECT_NE(end, std::string::npos) << "a line without its end";
+    if (end == std::string::npos) break;
+    EXPECT_TRUE(platform::parse_run_line(log.substr(at, end - at), runs.emplace_back()))
+        << log.substr(at, end - at);
+    at = end + 1;
+  }
+  return runs;
+}
+
+platform::RunNote note(const char* program, platform::RunFor what = {}) {
+  return {program, "03-15-85", std::move(what)};
+}
+
+// A line of the log is of the run whose bytes stand where it says.
+void expect_at(const kit::ScratchDir& dir, const platform::LoggedRun& run, std::size_t at,
+               const platform::RunNote& noted) {
+  const std::string printed = file(dir);
+  EXPECT_EQ(run.at, at) << noted.program;
+  EXPECT_EQ(run.checked, std::min(platform::RUN_CHECKED, printed.size() - at)) << noted.program;
+  EXPECT_EQ(run.check, platform::run_check(std::string_view(printed).substr(at, run.checked)))
+      << noted.program;
+  EXPECT_EQ(run.note, noted);
+  EXPECT_EQ(run.printed.size(), 19u) << run.printed;  // 2026-12-25 08:14:03
+}
+
+}  // namespace
+
+// Each run is noted once its first bytes are in PRINTER.TXT, at the offset they
+// stand at in the file (after what was printed before this program): at a wait,
+// at a full buffer, with an item larger than the buffer; a run that printed
+// nothing is not noted, and bytes a failed write dropped are not the run's.
+TEST(RealPrinter, EachRunIsNotedOnceItsFirstBytesAreInTheFile) {
+  kit::ScratchDir dir;
+  kit::write_bytes("PRINTER.TXT", "EARLIER\r\n\f\r\n");
+  const std::size_t earlier = 12;
+  const std::string line = std::string(78, 'X') + "\r\n";
+  const std::size_t fit = platform::FilePrinter::BUFFER_SIZE / line.size();
+  const platform::RunNote a =
+      note("RPT19", {.month = "03", .member_id = "107", .member_name = "SMITH, JOHN"});
+  const platform::RunNote c = note("RPT09", {.from = "03-15-85", .to = "06-15-85"});
+  const platform::RunNote d = note("RPT12", {.all_members = true});
+  {
+    RealPrinterRig rig;
+    rig.keys.type("xxx");
+    Printout out(rig.con);
+    rig.printer.begin_run(a);
+    out.text("A").end_line();
+    EXPECT_FALSE(dir.exists("PRINTER.LOG"));  // held, as its bytes are
+    framework::wait_key(rig.con);
+    ASSERT_EQ(logged(dir).size(), 1u);
+    expect_at(dir, logged(dir)[0], earlier, a);
+
+    rig.printer.begin_run(note("RPT01"));  // prints nothing
+    rig.printer.begin_run(c);
+    for (std::size_t i = 0; i < fit + 1; ++i) out.text(std::string(78, 'X')).end_line();
+    ASSERT_EQ(logged(dir).size(), 2u);  // the full buffer went out, the note with it
+    expect_at(dir, logged(dir)[1], earlier + 3, c);
+    framework::wait_key(rig.con);
+
+    rig.printer.begin_run(d);
+    out.text(std::string(platform::FilePrinter::BUFFER_SIZE + 10, 'W'));
+    framework::wait_key(rig.con);
+    ASSERT_EQ(logged(dir).size(), 3u);
+    expect_at(dir, logged(dir)[2], earlier + 3 + (fit + 1) * line.size(), d);
+    rig.printer.begin_run(note("RPT02"));  // prints nothing before the program ends
+  }
+  EXPECT_EQ(logged(dir).size(), 3u);
+
+  // The first write of the run fails: what it held is dropped, and the run
+  // begins with the next byte that reaches the file.
+  static int calls = 0;
+  calls = 0;
+  platform::FilePrinter failing([](int fd, const void* bytes, std::size_t size) -> ssize_t {
+    if (++calls == 1) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, bytes, size);
+  });
+  const std::size_t before = file(dir).size();
+  ASSERT_TRUE(failing.write("LOST BEFORE THE RUN\r\n"));
+  failing.begin_run(note("RPT07"));
+  ASSERT_TRUE(failing.write("LOST\r\n"));
+  EXPECT_FALSE(failing.flush());
+  ASSERT_TRUE(failing.write("KEPT\r\n"));
+  EXPECT_TRUE(failing.flush());
+  ASSERT_EQ(logged(dir).size(), 4u);
+  expect_at(dir, logged(dir)[3], before, note("RPT07"));
+  EXPECT_EQ(file(dir).substr(before), "KEPT\r\n");
+}
+
+// A program ended by a signal as soon as its run has printed: the bytes and the
+// run's line are there.
+TEST(RealPrinter, ASignalWritesOutTheRunsLineWithItsBytes) {
+  kit::ScratchDir dir;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::catch_ending_signals();
+    RealPrinterRig rig;
+    Printout out(rig.con);
+    rig.printer.begin_run(note("RPT01"));
+    out.at(5, "LINE").end_line();
+    raise(SIGTERM);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(file(dir), "    LINE\r\n");
+  ASSERT_EQ(logged(dir).size(), 1u);
+  expect_at(dir, logged(dir)[0], 0, note("RPT01"));
+}
+
+// PRINTER.LOG as something that must not be written: it is left as it is, never
+// written through, and the report prints as ever, without a message.
+TEST(RealPrinter, ALogThatMustNotBeWrittenIsLeftAlone) {
+  struct Case {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a directory", [] { mkdir("PRINTER.LOG", 0755); }},
+      {"a link to a department file", [] { symlink("DATA01.DAT", "PRINTER.LOG"); }},
+      {"a link to nowhere", [] { symlink("elsewhere", "PRINTER.LOG"); }},
+      {"a second name of a department file", [] { link("DATA01.DAT", "PRINTER.LOG"); }},
+      {"a pipe with no reader", [] { mkfifo("PRINTER.LOG", 0644); }},
+  };
+  for (const Case& c : cases) {
+    kit::ScratchDir dir;
+    write_one_member();
+    const std::string before = dir.read("DATA01.DAT");
+    c.make();
+    RealPrinterRig rig;
+    rig.con.program = "RPT01";
+    EXPECT_THROW(programs::rpt01(rig.con), platform::KeysExhausted) << c.what;
+    EXPECT_EQ(rig.screen.text_at(12, 31, 28), "PRINT ANOTHER REPORT (Y/N) _") << c.what;
+    EXPECT_EQ(rig.screen.row(24).find("ERROR"), std::string::npos) << c.what;
+    EXPECT_NE(file(dir).find("   1 - TOTAL"), std::string::npos) << c.what;
+    EXPECT_EQ(dir.read("DATA01.DAT"), before) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("elsewhere")) << c.what;
+  }
+}
+
+// A line of the log reads back as it was written: what a run was for, its
+// values without control bytes and blanks at their ends; a line without where
+// its run begins, or with a number that is none, is no line of a run, and a
+// field of a later version is passed over.
+TEST(RunLog, ALineReadsBackAsItWasWritten) {
+  const platform::RunNote noted{
+      "RPT20",
+      "03-15-85",
+      {.month = "03", .member_id = "107", .member_name = "M\x9aLLER,\tANN\r\n  "}};
+  char start[platform::RUN_LINE_START];
+  const std::size_t length =
+      platform::format_run_start(start, 18446744073709551615u, 32, 0xdeadbeef);
+  std::string line = std::string(start, length) + platform::run_line_fields(noted, 0);
+  ASSERT_EQ(line.back(), '\n');
+  line.pop_back();
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  platform::LoggedRun run;
+  ASSERT_TRUE(platform::parse_run_line(line, run)) << line;
+  EXPECT_EQ(run.at, 18446744073709551615u);
+  EXPECT_EQ(run.checked, 32u);
+  EXPECT_EQ(run.check, 0xdeadbeefu);
+  platform::RunNote cleaned = noted;
+  cleaned.what.member_name = "M\x9aLLER, ANN";
+  EXPECT_EQ(run.note, cleaned);
+
+  const struct {
+    const char* line;
+    bool read;
+  } lines[] = {
+      {"at=5\tcheck=3:00ff\tprogram=RPT01\tcolour=red", true},
+      {"check=3:00ff\tprogram=RPT01", false},
+      {"at=5\tprogram=RPT01", false},
+      {"at=5\tcheck=3:00ff", false},
+      {"at=-5\tcheck=3:00ff\tprogram=RPT01", false},
+      {"at=5x\tcheck=3:00ff\tprogram=RPT01", false},
+      {"at=5\tcheck=33:00ff\tprogram=RPT01", false},
+      {"at=5\tcheck=3\tprogram=RPT01", false},
+      {"at=5\tcheck=3:00ff\tprogram RPT01", false},
+      {"", false},
+  };
+  for (const auto& [text, read] : lines)
+    EXPECT_EQ(platform::parse_run_line(text, run), read) << text;
+}

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "platform/run_log.h"
 #include "tools/kit/kit.h"
 #include "tools/pdf/pdf.h"
 
@@ -305,4 +307,216 @@ TEST(PrintoutPasses, RunsAndTheirParts) {
             "0 5 MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES  03-15-85\n"
             "1 5 ADAMS, JOHN\n"
             "1 6 BAKER, ANN\n");
+}
+
+namespace {
+
+// A line of a log beside a printout: the run that begins at `at` in bytes, its
+// first bytes checked as the printer checks them.
+std::string log_line(const std::string& bytes, std::size_t at, const platform::RunNote& note) {
+  const std::size_t checked = std::min(platform::RUN_CHECKED, bytes.size() - at);
+  char start[platform::RUN_LINE_START];
+  const std::size_t length = platform::format_run_start(
+      start, at, checked, platform::run_check(std::string_view(bytes).substr(at, checked)));
+  return std::string(start, length) + platform::run_line_fields(note, 0);
+}
+
+// The runs a scan found, a line each: program (or "-"), first sheet, sheets and
+// name without the time printed.
+std::string shown(const std::vector<trainrec::PrintedRun>& runs) {
+  std::string s;
+  for (trainrec::PrintedRun run : runs) {
+    run.printed.clear();
+    s += (run.program.empty() ? "-" : run.program) + " " + std::to_string(run.first) + " " +
+         std::to_string(run.sheets) + " " + run.name() + "\n";
+  }
+  return s;
+}
+
+std::string runs_of(const std::string& printout) {
+  trainrec::PrintoutFile file;
+  EXPECT_EQ(file.open(printout), "");
+  std::vector<trainrec::PrintedRun> runs;
+  std::size_t sheets = 0;
+  EXPECT_EQ(trainrec::printout_runs(file, runs, sheets), "");
+  return shown(runs);
+}
+
+}  // namespace
+
+// With a log of runs at random points of every printout: the pass with its skips
+// and the plain one find the same; the outline of a choice of sheets is that of
+// the whole, cut to them; each run of the log begins on the sheet of the first
+// character printed from its point on (before the next run's), a run with no
+// sheet of its own is none; and the sheets are counted as without the log.
+TEST(PrintoutPasses, WithALogThePassesFindTheRunsItNotes) {
+  std::uint64_t state = 11;
+  for (const std::string& bytes : all_printouts()) {
+    SCOPED_TRACE(bytes);
+    kit::ScratchDir dir;
+    kit::write_bytes("PRINTER.TXT", bytes);
+    std::vector<std::size_t> points;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      if ((state >> 33) % 97 == 0) points.push_back(at);
+    }
+    std::string log;
+    for (std::size_t n = 0; n < points.size(); ++n)
+      log += log_line(bytes, points[n], {"RPT0" + std::to_string(n % 10), "03-15-85", {}});
+    kit::write_bytes("PRINTER.LOG", log);
+    trainrec::PrintoutFile file;
+    ASSERT_EQ(file.open("PRINTER.TXT"), "");
+    const std::size_t total = trainrec::text_sheets(bytes).size();
+
+    // Where each run begins, from the sheets of the bytes up to its first character.
+    std::vector<std::size_t> firsts;
+    for (std::size_t n = 0; n < points.size(); ++n) {
+      const std::size_t end = n + 1 < points.size() ? points[n + 1] : bytes.size();
+      std::size_t ink = points[n];
+      while (ink < end && (static_cast<unsigned char>(bytes[ink]) <= ' ' || bytes[ink] == 0x7f))
+        ++ink;
+      if (ink == end) continue;
+      const std::size_t sheet = trainrec::text_sheets(bytes.substr(0, ink + 1)).size() - 1;
+      if (!firsts.empty() && firsts.back() == sheet) firsts.pop_back();
+      firsts.push_back(sheet);
+    }
+
+    std::vector<trainrec::PrintedRun> runs, plain_runs;
+    auto found_in = [](std::vector<trainrec::PrintedRun>& list) {
+      return [&list](trainrec::PrintedRun&& run) {
+        list.push_back(std::move(run));
+        return true;
+      };
+    };
+    trainrec::SheetsWanted everything;
+    everything.run_found = found_in(runs);
+    trainrec::PrintoutScan whole, plain_whole;
+    ASSERT_EQ(trainrec::scan_printout(file, 0, everything, whole), "");
+    everything.run_found = found_in(plain_runs);
+    ASSERT_EQ(trainrec::scan_printout_plain(file, 0, everything, plain_whole), "");
+    EXPECT_EQ(whole.sheets, total);
+    EXPECT_EQ(shown(whole.outline), shown(plain_whole.outline));
+    EXPECT_EQ(shown(runs), shown(plain_runs));
+    std::vector<std::size_t> logged;
+    std::size_t next = runs.empty() ? 0 : runs[0].first;
+    for (const trainrec::PrintedRun& run : runs) {
+      EXPECT_EQ(run.first, next);  // the runs follow one another to the end
+      next = run.first + run.sheets;
+      if (!run.program.empty()) logged.push_back(run.first);
+    }
+    if (!runs.empty()) {
+      EXPECT_EQ(next, total);
+    }
+    EXPECT_EQ(logged, firsts);
+
+    for (std::size_t first = 0; first < total; first += 3) {
+      const std::size_t end = std::min(total, first + 3);
+      SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(end));
+      trainrec::PrintoutScan part, plain_part;
+      ASSERT_EQ(trainrec::scan_printout(file, 0, {std::nullopt, first, end}, part), "");
+      ASSERT_EQ(trainrec::scan_printout_plain(file, 0, {std::nullopt, first, end}, plain_part), "");
+      std::vector<pdf::Bookmark> kept;
+      const std::vector<pdf::Bookmark>& outline = whole.outline;
+      for (std::size_t e = 0; e < outline.size(); ++e) {
+        const pdf::Bookmark& b = outline[e];
+        bool open = b.sheet < first;
+        for (std::size_t later = e + 1; later < outline.size() && outline[later].sheet < first;
+             ++later)
+          if (outline[later].level <= b.level) open = false;
+        if ((b.sheet >= first && b.sheet < end) || open) kept.push_back(b);
+      }
+      EXPECT_EQ(shown(part.outline), shown(kept));
+      EXPECT_EQ(shown(plain_part.outline), shown(kept));
+    }
+  }
+}
+
+// Two runs of the same title, the second's pages numbered on from the first's,
+// which the headings alone take for one: the log tells them apart where it fits
+// the printout. A log of bytes the printout does not hold (the printout cut, or
+// replaced by other pages) is left, and the headings read the whole; a log that
+// begins anew (the printout begun anew) is read from there, and a log begun after
+// the first run leaves that run to its headings. A line of something else, a
+// line cut short at the end, and a line between others whose run's first bytes
+// are not where it says, are passed over.
+TEST(PrintoutPasses, TheLogIsTakenWhereItFitsThePrintout) {
+  const std::string title = "      NAME AND ADDRESS LIST          03-15-85  PAGE    ";
+  const std::string first = "\r\n" + title + "1\r\nADAMS\r\n\f\r\n";
+  const std::string second = "\r\n" + title + "2\r\nBAKER\r\n\f\r\n";
+  const std::string printout = first + second;
+  const platform::RunNote one{"RPT01", "03-15-85", {}};
+  const platform::RunNote two{"RPT02", "03-15-85", {}};
+  const std::string both = log_line(printout, 0, one) + log_line(printout, first.size(), two);
+  const std::string headings = "- 0 2 NAME AND ADDRESS LIST  03-15-85\n";
+  const std::string logged =
+      "RPT01 0 1 NAME AND ADDRESS LIST  03-15-85\n"
+      "RPT02 1 1 NAME AND ADDRESS LIST BY SHIFT  03-15-85\n";
+  std::string other = printout;
+  other[first.size() + 3] = '\x01';  // the second run's first bytes are another's
+  const struct Case {
+    const char* what;
+    std::string printout;
+    std::optional<std::string> log;
+    std::string runs;
+  } cases[] = {
+      {"no log", printout, std::nullopt, headings},
+      {"the log", printout, both, logged},
+      {"the printout cut", first, both, "- 0 1 NAME AND ADDRESS LIST  03-15-85\n"},
+      {"the printout replaced", other, both, headings},
+      {"begun anew", printout, log_line(printout, first.size(), two) + log_line(printout, 0, one),
+       "RPT01 0 2 NAME AND ADDRESS LIST  03-15-85\n"},
+      {"begun after the first run", printout, log_line(printout, first.size(), two),
+       "- 0 1 NAME AND ADDRESS LIST  03-15-85\n"
+       "RPT02 1 1 NAME AND ADDRESS LIST BY SHIFT  03-15-85\n"},
+      {"a line of something else, a line cut short", printout,
+       "not a line of a run\n" + both + "at=70\tcheck=32:0000", logged},
+      {"a line between of a run whose first bytes are not there", printout,
+       log_line(printout, 0, one) + "at=5\tcheck=32:00000000\tprogram=RPT03\n" +
+           log_line(printout, first.size(), two),
+       logged},
+      {"no run at all", printout, "\n\n", headings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ScratchDir dir;
+    kit::write_bytes("PRINTER.TXT", c.printout);
+    if (c.log) kit::write_bytes("PRINTER.LOG", *c.log);
+    EXPECT_EQ(runs_of("PRINTER.TXT"), c.runs);
+  }
+
+  // A printout of another name has its log of its name.
+  kit::ScratchDir dir;
+  kit::write_bytes("march.txt", printout);
+  kit::write_bytes("march.log", both);
+  kit::write_bytes("PRINTER.LOG", "");
+  EXPECT_EQ(runs_of("march.txt"), logged);
+  EXPECT_EQ(trainrec::run_log_path("dept/PRINTER.TXT"), "dept/PRINTER.LOG");
+  EXPECT_EQ(trainrec::run_log_path("OLD"), "OLD.LOG");
+}
+
+// What a run of the log is named by: its program's title, what it was for (the
+// month by its name, the range, the evaluation, all members or one), its date and
+// when it was printed.
+TEST(PrintoutPasses, ARunOfTheLogIsNamedByWhatItWasFor) {
+  const struct {
+    platform::RunNote note;
+    std::string name;
+  } cases[] = {
+      {{"RPT01", "03-15-85", {}}, "NAME AND ADDRESS LIST  03-15-85"},
+      {{"RPT12", "03-15-85", {.member_id = "107", .member_name = "M\x9aLLER, ANN"}},
+       "MASTER RECORD - 107 M\xc3\x9cLLER, ANN  03-15-85"},
+      {{"RPT12", "--", {.all_members = true}}, "MASTER RECORD - ALL MEMBERS  --"},
+      {{"RPT20", "03-15-85", {.month = "07", .all_members = true}},
+       "MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES - JULY - ALL MEMBERS  03-15-85"},
+      {{"RPT09", "03-15-85", {.from = "03-15-85", .to = "06-15-85"}},
+       "CHECK LIST - EXPIRATION DATES - 03-15-85 TO 06-15-85  03-15-85"},
+      {{"RPT08", "03-15-85", {.evaluation = "ENG"}}, "CHECK LIST - MCS EVALUATION - ENG  03-15-85"},
+      {{"RPT21", "03-15-85", {.month = "13"}},
+       "MONTHLY ACTIVITY BY LEVEL AND CATEGORY - MONTH 13  03-15-85"},
+      {{"RPT99", "", {}}, "RPT99"},
+  };
+  for (const auto& [note, name] : cases) {
+    const platform::LoggedRun line{.printed = "2026-12-25 08:14:03", .note = note};
+    EXPECT_EQ(trainrec::logged_run(line, 0).name(), name + "  (printed 2026-12-25 08:14)");
+  }
 }

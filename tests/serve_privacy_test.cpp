@@ -13,6 +13,7 @@
 #include "activity_fixture.h"
 #include "command.h"
 #include "harness.h"
+#include "platform/run_log.h"
 #include "reports/programs.h"
 #include "tools/kit/kit.h"
 #include "tools/web/department.h"
@@ -279,6 +280,49 @@ TEST(ServePrivacy, RunsWithheldByTheirReportAndTheirText) {
         EXPECT_EQ(get(site, "/printed/" + std::to_string(i + 1) + form).status, c.runs[i].status)
             << i + 1 << form;
     }
+  }
+}
+
+// The same with the log the printer keeps beside PRINTER.TXT, whose runs are named
+// by their programs ("MASTER RECORD - 107 ...", "SENIORITY LIST BY SHIFT ...").
+TEST(ServePrivacy, RunsOfTheLogWithheldByTheirReport) {
+  DemoDir demo;
+  struct Logged {
+    const char* report;
+    const char* program;
+    bool withheld;
+  };
+  const Logged runs[] = {{"5", "RPT05", false},
+                         {"4", "RPT04", true},
+                         {"3", "RPT03", true},
+                         {"12 for 107", "RPT12", true},
+                         {"7", "RPT07", false}};
+  std::string printout, log;
+  for (const Logged& run : runs) {
+    const std::string bytes = print({run.report});
+    char start[platform::RUN_LINE_START];
+    const std::size_t checked = std::min(bytes.size(), platform::RUN_CHECKED);
+    log.append(start, platform::format_run_start(start, printout.size(), checked,
+                                                 platform::run_check(bytes.substr(0, checked))));
+    platform::RunNote note{.program = run.program, .date = "03-15-85"};
+    if (std::string_view(run.program) == "RPT12")
+      note.what = {.member_id = "107", .member_name = "SMITH, JOHN"};
+    log += platform::run_line_fields(note, 0);
+    printout += bytes;
+  }
+  kit::write_bytes("PRINTER.TXT", printout);
+  kit::write_bytes(platform::RUN_LOG_FILE, log);
+  web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}});
+  const web::PrintedRuns found = web::printed_runs(demo.dir());
+  ASSERT_EQ(found.runs.size(), std::size(runs));
+  for (std::size_t i = 0; i < found.runs.size(); ++i) {
+    SCOPED_TRACE(found.runs[i].title);
+    EXPECT_TRUE(found.runs[i].title.starts_with(
+        runs[i].program == std::string("RPT12") ? "MASTER RECORD - 107 SMITH, JOHN" : ""));
+    EXPECT_EQ(found.runs[i].private_fields != 0, runs[i].withheld);
+    for (const char* form : {".txt", ".pdf"})
+      EXPECT_EQ(get(site, "/printed/" + std::to_string(i + 1) + form).status,
+                runs[i].withheld ? 403 : 200);
   }
 }
 

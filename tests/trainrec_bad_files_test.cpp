@@ -1,6 +1,7 @@
 // Every trainrec command that reads a department over every kind of bad file: each
 // file it reads in turn missing, a link or a hard link to DATA01.DAT, a named pipe,
-// a directory, or cut short. The command must end by itself (never wait on a pipe),
+// a directory, or cut short (PRINTER.LOG among them, which the commands that show
+// the printout read). The command must end by itself (never wait on a pipe),
 // with status 0 or a status of its own and a line saying why, and leave every
 // department file as it was.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "command.h"
+#include "platform/run_log.h"
 #include "tools/kit/kit.h"
 
 namespace fs = std::filesystem;
@@ -51,10 +53,12 @@ kill -TERM $p; wait $p
 
 const std::vector<CommandRow> COMMANDS = {
     {"check d", DEPARTMENT_FILES},
-    {"pdf d -o out.pdf", {"PRINTER.TXT"}},
-    {"pdf d -o -", {"PRINTER.TXT"}, true},
-    {"pages d", {"PRINTER.TXT"}},
-    {"print d -d ipp://127.0.0.1:9/ipp/print", {"PRINTER.TXT"}},  // no printer listens there
+    {"pdf d -o out.pdf", {"PRINTER.TXT", "PRINTER.LOG"}},
+    {"pdf d -o -", {"PRINTER.TXT", "PRINTER.LOG"}, true},
+    {"pages d", {"PRINTER.TXT", "PRINTER.LOG"}},
+    {"pages d --runs", {"PRINTER.LOG"}},
+    {"print d -d ipp://127.0.0.1:9/ipp/print",  // no printer listens there
+     {"PRINTER.TXT", "PRINTER.LOG"}},
     {"members d", DEPARTMENT_FILES},
     {"members d SMITH", DEPARTMENT_FILES},
     {"export d -o out.sqlite --force", DEPARTMENT_FILES},
@@ -67,6 +71,7 @@ const std::vector<CommandRow> COMMANDS = {
      [] {
        std::vector<std::string> all = DEPARTMENT_FILES;
        all.push_back("PRINTER.TXT");
+       all.push_back("PRINTER.LOG");
        return all;
      }(),
      false, true},
@@ -122,7 +127,15 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
   kit::ScratchDir scratch;
   ASSERT_EQ(command::trainrec("demo clean --members 12").status, 0);
   kit::write_bytes("served.sh", SERVED);
-  kit::write_bytes("clean/PRINTER.TXT", "\r\n  TITLE\r\n\f\r\n\r\n  NEXT PAGE\r\n\f\r\n");
+  const std::string printed = "\r\n  TITLE\r\n\f\r\n\r\n  NEXT PAGE\r\n\f\r\n";
+  kit::write_bytes("clean/PRINTER.TXT", printed);
+  // A run noted at the second page.
+  char start[platform::RUN_LINE_START];
+  const std::size_t length = platform::format_run_start(
+      start, 14, 18, platform::run_check(std::string_view(printed).substr(14)));
+  kit::write_bytes(
+      "clean/PRINTER.LOG",
+      std::string(start, length) + platform::run_line_fields({"RPT01", "03-15-85", {}}, 0));
 
   for (const CommandRow& row : COMMANDS) {
     for (const std::string& file : row.reads) {

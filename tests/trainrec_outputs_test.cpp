@@ -36,8 +36,8 @@ namespace {
 
 const char* const DEPARTMENT[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
                                   "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
-const char* const SUITE[] = {"PRINTER.TXT",  "HDRREC.DAT",   "SORTPARM.DAT", "REPORTS.LCK",
-                             "WORKDETL.DAT", "TEMPDETL.DAT", "DATA01.RDX"};
+const char* const SUITE[] = {"PRINTER.TXT",  "PRINTER.LOG",  "HDRREC.DAT", "SORTPARM.DAT",
+                             "REPORTS.LCK",  "WORKDETL.DAT", "TEMPDETL.DAT", "DATA01.RDX"};
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -114,6 +114,7 @@ TEST(TrainrecOutputs, EveryWriterRefusesWhatIsNotAPlainFileOfItsOwn) {
   cases.push_back({"odd/printer.txt..", ": the name of a file the suite writes"});
   for (const char* spelled : {"b/trainrec.toml", "odd/TRAINREC.TOML."})
     cases.push_back({spelled, ": the name of trainrec's settings file"});
+  cases.push_back({"odd/Printer.Log ", ": the name of a file the suite writes"});
   const Case odd[] = {
       {"odd/char", " is a character device"},
       {"odd/block", " is a block device"},

@@ -474,8 +474,11 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
   kit::ScratchDir dir;
   ASSERT_EQ(run("demo demo --members 3").status, 0);
   kit::write_bytes("demo/PRINTER.TXT", "ONE\r\n\f\r\nTWO\r\n\f\r\nTHREE\r\n\f\r\n");
-  const std::string pdf = "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n";
-  const std::string pages = "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N]\n";
+  const std::string pdf =
+      "usage: trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n";
+  const std::string pages =
+      "usage: trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+      "       trainrec pages [DIR|FILE] --runs\n";
   const std::string members = "usage: trainrec members [DIR] [TEXT]\n";
   const std::string exports =
       "usage: trainrec export [DIR] (-o FILE.sqlite|- | --csv OUTDIR [--bom]) [--force] "
@@ -499,7 +502,7 @@ TEST(Trainrec, TheCommandLineSaysWhatIsWrong) {
        "trainrec export: an output is needed: -o FILE.sqlite, -o -, --csv DIR or --ics FILE\n" +
            exports},
       {"export demo --ics a.ics --csv b", 2,
-       "trainrec export: -o or --csv or --ics, once\n" + exports},
+       "trainrec export: -o, --csv or --ics, once\n" + exports},
       {"export demo -o x.csv", 2,
        "trainrec export: -o x.csv would be an SQLite database, not CSV: --csv DIR writes one CSV "
        "file a table into DIR\n" +
@@ -667,7 +670,7 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
   kit::write_bytes("empty.TXT", "");
   kit::write_bytes("run.pdf", "%PDF-1.4\n1 0 obj << /Type /Page >> endobj\n%%EOF\n");
   const std::string usage =
-      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+      "usage: trainrec print [DIR|FILE] [--pages A-B | --last N | --run N] [-d PRINTER|URI]\n"
       "                      [--copies N] [--sides one|two] [--media NAME]\n"
       "                      [--timeout S] [--yes]\n";
   struct Case {
@@ -701,7 +704,8 @@ TEST(Trainrec, PrintTellsWhatIsWrongBeforeAnyPrinterIsAsked) {
       {"d --timeout 1 --timeout 1", 2, "trainrec print: --timeout once\n" + usage},
       {"d --colour", 2, "trainrec print: no option --colour\n" + usage},
       {"run.pdf --pages 1", 2,
-       "trainrec print: run.pdf is a PDF: --pages and --last choose pages of a printout\n"},
+       "trainrec print: run.pdf is a PDF: --pages, --last and --run choose pages of a "
+       "printout\n"},
       {"nowhere", 1, "trainrec print: nowhere: No such file or directory\n"},
       {"run.pdf", 1, "trainrec print: run.pdf: not a PDF that can be read\n"},
       {"empty.TXT", 1, "trainrec print: empty.TXT is empty: nothing has been printed\n"},

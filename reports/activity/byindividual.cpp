@@ -163,6 +163,20 @@ void run_report(ByIndividual& r) {
   if (r.with_rates() && !r.monthly()) r.out.end_line();
 }
 
+// What a run is for: the month of a monthly report, and all members or the one
+// chosen.
+frame::RunFor run_for(const ByIndividual& r) {
+  frame::RunFor what;
+  if (r.monthly()) what.month = framework::zero_pad(static_cast<float>(r.month), 2);
+  if (r.list_all == "Y") {
+    what.all_members = true;
+  } else {
+    what.member_id = framework::trim_number(r.person.id);
+    what.member_name = r.person.name;
+  }
+  return what;
+}
+
 }  // namespace
 
 void run_by_individual(framework::Console& con, const IndividualReport& report) {
@@ -170,7 +184,8 @@ void run_by_individual(framework::Console& con, const IndividualReport& report) 
   start_up(con, r.files, r.with_rates());
   for (;;) {
     choose_members(r);
-    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { run_report(r); });
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, r.files.date, run_for(r),
+                          [&] { run_report(r); });
     framework::clear_screen(con);
   }
 }

@@ -186,7 +186,10 @@ void run_by_level(framework::Console& con, const LevelReport& report) {
     if (r.monthly()) enter_month(r);
     frame::show_please_wait(con);
     accumulate(r);
-    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_report(r); });
+    frame::RunFor what;
+    if (r.monthly()) what.month = framework::zero_pad(static_cast<float>(r.month), 2);
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, r.files.date, what,
+                          [&] { print_report(r); });
     if (!r.monthly()) frame::leave_to_menu(con, r.out);
     r.hours = {};
     r.amounts = {};

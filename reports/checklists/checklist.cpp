@@ -227,7 +227,9 @@ void print_sorted(Console& con, const ExpirationList& list) {
     out.end_line().end_line();
     frame.lines = 7;  // a page holds 48 members
   });
-  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] {
+  const frame::RunFor what{.from = range[0] + "-" + range[1] + "-" + range[2],
+                           .to = range[3] + "-" + range[4] + "-" + range[5]};
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, date, what, [&] {
     frame::show_please_wait(con);
     printer.start();
     for (std::size_t r = 1; r <= work.count(); ++r) {

@@ -52,7 +52,7 @@ void rpt07(framework::Console& con) {
   r.date = records::read_report_date();
   // 2. The list, and a complete further copy for every "Y"; the question is
   // written over "PLEASE WAIT".
-  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { r.print_list(); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, r.date, {}, [&] { r.print_list(); });
   // 3. "N": the last page ejected, and back to the menu.
   frame::leave_to_menu(con, r.out);
 }

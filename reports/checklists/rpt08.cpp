@@ -77,6 +77,7 @@ struct Rpt08 : frame::ReportRun {
   // The wait, and the list over the whole index. A flag that is
   // blank or anything but "Y" counts as not done, and prints as it stands.
   void print_list() {
+    frame::begin_run(con, date, {.evaluation = std::string(chosen())});
     frame::show_please_wait(con);
     checklists::list_members(
         list, out, files,

@@ -76,8 +76,14 @@ std::string ask_print_another(framework::Console& con) {
   return framework::ask_yes_no(con, 12, 31, "PRINT ANOTHER REPORT (Y/N) _");
 }
 
-void print_until_no(framework::Console& con, Closing closing, const std::function<void()>& print) {
+void begin_run(framework::Console& con, const records::ReportDate& date, const RunFor& what) {
+  con.printer.begin_run({std::string(con.program), date.dashed(), what});
+}
+
+void print_until_no(framework::Console& con, Closing closing, const records::ReportDate& date,
+                    const RunFor& what, const std::function<void()>& print) {
   do {
+    begin_run(con, date, what);
     print();
     if (closing == Closing::CLEARED_SCREEN) framework::clear_screen(con);
   } while (ask_print_another(con) == "Y");

@@ -9,6 +9,8 @@
 
 #include "framework/console.h"
 #include "framework/printout.h"
+#include "platform/run_log.h"
+#include "records/handoff.h"
 #include "records/sortreq.h"
 
 namespace frame {
@@ -57,16 +59,29 @@ void show_please_wait(framework::Console& con);
 // noted (note_damage) stands on row 24 with the question. The run is over then.
 std::string ask_print_another(framework::Console& con);
 
+// What a run of a report is for, as its entry screen asked it: the month, a range
+// of dates, an evaluation, all members or one (its ID number and name); nothing
+// for a report that asks nothing.
+using RunFor = platform::RunFor;
+
+// A run of the report begins: the printer notes it, with the program's name, the
+// report date and what it is for, so that the pages it prints are found as one
+// run, whatever their headings. print_until_no does it before every printing; a
+// report without the closing question (report 8) before every list.
+void begin_run(framework::Console& con, const records::ReportDate& date, const RunFor& what);
+
 // Where the closing question stands after a run of the report.
 enum class Closing {
   OVER_WAIT,       // over what the run left on the screen: its "PLEASE WAIT"
   CLEARED_SCREEN,  // on a screen cleared after the run
 };
 
-// The closing loop of every report: print runs the report (showing "PLEASE WAIT"
-// where the report wants it), then "PRINT ANOTHER REPORT (Y/N) _" is asked where
-// closing says; "Y" runs it again. Returns on "N", and the caller leads on: to
-// the menu (leave_to_menu, leave_for_menu), or back to its entry screen or form.
-void print_until_no(framework::Console& con, Closing closing, const std::function<void()>& print);
+// The closing loop of every report: a run begins (begin_run, of the report date
+// and what it is for) and print runs the report (showing "PLEASE WAIT" where the
+// report wants it), then "PRINT ANOTHER REPORT (Y/N) _" is asked where closing
+// says; "Y" begins another run. Returns on "N", and the caller leads on: to the
+// menu (leave_to_menu, leave_for_menu), or back to its entry screen or form.
+void print_until_no(framework::Console& con, Closing closing, const records::ReportDate& date,
+                    const RunFor& what, const std::function<void()>& print);
 
 }  // namespace frame

@@ -248,7 +248,9 @@ void rpt14(framework::Console& con) {
   frame::show_please_wait(con);
   prepare(r);
   // 5. The report, again on "Y" on a cleared screen.
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_report(r); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, r.date,
+                        {.month = framework::zero_pad(static_cast<float>(r.month), 2)},
+                        [&] { print_report(r); });
   // 6. "N": the paper to the top of a new page, the work files go, back to the
   // menu.
   r.keys.close();

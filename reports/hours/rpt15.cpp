@@ -244,7 +244,8 @@ void rpt15(framework::Console& con) {
   extract(r);
   // 5. The four listings, again from the same records on "Y", the question written
   // over "PLEASE WAIT".
-  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_listings(r); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, r.date, {.month = r.month_text},
+                        [&] { print_listings(r); });
   // 6. "N": the work file goes, and back to the menu (the printing ended with a
   // form feed).
   r.workdetl.close();

@@ -268,7 +268,12 @@ void rpt12(framework::Console& con) {
     // Printing, again on "Y" after a form feed with the same members; "N" ends
     // the page and goes back to the entry screen.
     bool first_copy = true;
-    frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] {
+    frame::RunFor what{.all_members = r.list_all};
+    if (!r.list_all) {
+      what.member_id = framework::trim_number(r.person.id);
+      what.member_name = r.person.name;
+    }
+    frame::print_until_no(con, frame::Closing::OVER_WAIT, r.date, what, [&] {
       if (!first_copy) r.out.form_feed();
       first_copy = false;
       print_sheets(r);

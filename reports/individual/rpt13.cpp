@@ -239,7 +239,7 @@ void rpt13(framework::Console& con) {
   Rpt13 r(con);
   open_sorted_lines(r);
   // The report, again on "Y" from the same sorted lines after a form feed.
-  frame::print_until_no(con, frame::Closing::OVER_WAIT, [&] { print_report(r); });
+  frame::print_until_no(con, frame::Closing::OVER_WAIT, r.date, {}, [&] { print_report(r); });
   // "N": the paper to the top of a new page, and back to the menu.
   frame::leave_to_menu(con, r.out);
 }

@@ -30,7 +30,7 @@ void print_in_id_order(LineList& list,
   records::open_data_file(con, idx, "DATA01.IDX", records::INDEX_LENGTH);
   list.date = records::read_report_date();
   records::PersonRecord person;
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] {
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, list.date, {}, [&] {
     list.begin();
     records::IndexWalk walk(con, idx, data01);
     while (walk.next(person))

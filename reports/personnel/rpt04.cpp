@@ -134,7 +134,8 @@ struct Rpt04 {
   records::open_data_file(con, report.keys, std::string(records::work_file_name(KEY_FILE)),
                           KEY_LENGTH);
   records::open_data_file(con, report.data05, "DATA05.DAT", records::RATES_LENGTH);
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { report.run(); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, report.list.date, {},
+                        [&] { report.run(); });
   report.keys.close();
   records::delete_work_file(KEY_FILE);
   frame::leave_to_menu(con, report.list.out);

@@ -114,7 +114,7 @@ void rpt06(framework::Console& con) {
     personnel::sort_listed_members(con, LIST, work_record);
   // 3. Phase 2: the date, the sorted work file, and the list until "N".
   personnel::open_sorted(con, LIST, r.date, r.work);
-  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, [&] { print_list(r); });
+  frame::print_until_no(con, frame::Closing::CLEARED_SCREEN, r.date, {}, [&] { print_list(r); });
   // 4. "N": the work file goes, the paper to the top of a new page, back to the menu.
   frame::leave_for_menu(con, r.out, {.work_files = {&LIST.file, 1}});
 }

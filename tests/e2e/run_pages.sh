@@ -1,9 +1,10 @@
 #!/bin/bash
 # trainrec run on a printout that holds earlier pages: when the suite ends it
 # tells which pages this run printed and writes exactly those as a PDF beside
-# PRINTER.TXT, with a bookmark for each report run named by its title; a run
-# that prints nothing writes none; a PRINTER.TXT removed during a run counts
-# from its new start. trainrec pages goes through PAGER on a terminal.
+# PRINTER.TXT, with a bookmark for each report run named by its title, its date
+# and when it was printed; a run that prints nothing writes none; a PRINTER.TXT
+# removed during a run counts from its new start. trainrec pages goes through
+# PAGER on a terminal.
 source "$(dirname "$0")/lib/tmux.bash"
 e2e_init "$1" HRMENU RPT01 RPT07 MAINSEL trainrec
 
@@ -18,6 +19,14 @@ outline_titles() {
   LC_ALL=C awk 'BEGIN { RS = "endobj" } /\/Parent/ && /\/Title <FEFF/' "$1" |
     grep -ao '/Title <FEFF[0-9A-F]*>' | sed 's/^\/Title <FEFF//; s/>$//' |
     while read -r hex; do printf "$(echo "$hex" | sed 's/..\(..\)/\\x\1/g')\n"; done
+}
+# The titles without the time each run was printed, which every title must end in.
+untimed() {
+  while read -r title; do
+    [[ "$title" =~ ^(.*)"  (printed "20[0-9][0-9]-[01][0-9]-[0-3][0-9]" "[0-2][0-9]:[0-5][0-9]")"$ ]] ||
+      e2e_fail "no time printed in the bookmark: $title"
+    echo "${BASH_REMATCH[1]}"
+  done
 }
 pages_of() { "$PROGRAMS/trainrec" pages "$DATA" | grep -c '^---- page '; }
 run_pdfs() { ls "$DATA" | grep -c '^PRINTED-.*\.pdf$'; }
@@ -65,7 +74,7 @@ trainrec: to print them: trainrec print $data/$(basename "$pdf")"
 "$PROGRAMS/trainrec" pdf "$DATA" >/dev/null || e2e_fail "trainrec pdf failed"
 cmp -s <(pdftotext -layout "$pdf" -) <(pdftotext -layout -f 2 -l "$total" "$DATA/PRINTER.pdf" -) ||
   e2e_fail "the run's PDF does not hold pages 2-$total"
-[ "$(outline_titles "$pdf")" = "$(printf 'NAME AND ADDRESS LIST  03-15-85\nCHECK LIST - MANUAL  03-15-85')" ] ||
+[ "$(outline_titles "$pdf" | untimed)" = "$(printf 'NAME AND ADDRESS LIST  03-15-85\nCHECK LIST - MANUAL  03-15-85')" ] ||
   e2e_fail "the bookmarks are: $(outline_titles "$pdf")"
 pdfinfo "$pdf" | grep -qF "Title:           Printed pages 2-$total of $data" ||
   e2e_fail "the PDF's title: $(pdfinfo "$pdf" | grep Title)"
@@ -89,7 +98,7 @@ e2e_leave_suite
 grep -qF "trainrec: this run printed 1 page, page 1 of $data/PRINTER.TXT; they are in" "$RUN/stderr" ||
   e2e_fail "stderr holds: $(cat "$RUN/stderr")"
 pdf=$(ls -t "$DATA"/PRINTED-*.pdf | head -1)
-[ "$(outline_titles "$pdf")" = "CHECK LIST - MANUAL  03-15-85" ] ||
+[ "$(outline_titles "$pdf" | untimed)" = "CHECK LIST - MANUAL  03-15-85" ] ||
   e2e_fail "the bookmarks are: $(outline_titles "$pdf")"
 
 # trainrec pages on a terminal goes through the pager.

@@ -14,14 +14,16 @@ const Option* find_option(const Command& command, std::string_view name) {
   return nullptr;
 }
 
-// "--pages or --last, once", or "-d once" for an option of no group.
+// "--pages, --last or --run, once", or "-d once" for an option of no group.
 std::string once(const Command& command, const Option& option) {
   if (!option.group) return std::string(option.name) + " once";
-  std::string names;
+  std::vector<std::string_view> names;
   for (const Option& o : command.options)
-    if (o.group && std::string_view(o.group) == option.group)
-      names += (names.empty() ? "" : " or ") + std::string(o.name);
-  return names + ", once";
+    if (o.group && std::string_view(o.group) == option.group) names.push_back(o.name);
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += std::string(i == 0 ? "" : i + 1 < names.size() ? ", " : " or ") + std::string(names[i]);
+  return text + ", once";
 }
 
 bool same_group(const Option& a, const Option& b) {

@@ -11,19 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_log.h"
 #include "platform/suite_lock.h"
 #include "records/sortreq.h"
 
 namespace trainrec {
 
-// The files the suite itself writes in the data directory: the printout, the
-// hand-off file, the sort request, the work files of the reports that sort and
-// the lock of a session.
+// The files the suite itself writes in the data directory: the printout and the
+// log of its runs, the hand-off file, the sort request, the work files of the
+// reports that sort and the lock of a session.
 inline constexpr auto SUITE_FILES = [] {
-  std::array<const char*, 4 + records::WORK_FILE_NAMES.size()> names{
-      "PRINTER.TXT", "HDRREC.DAT", records::SORT_REQUEST_FILE.data(), platform::SUITE_LOCK_FILE};
+  std::array<const char*, 5 + records::WORK_FILE_NAMES.size()> names{
+      "PRINTER.TXT", platform::RUN_LOG_FILE, "HDRREC.DAT", records::SORT_REQUEST_FILE.data(),
+      platform::SUITE_LOCK_FILE};
   for (std::size_t i = 0; i < records::WORK_FILE_NAMES.size(); ++i)
-    names[4 + i] = records::WORK_FILE_NAMES[i];
+    names[5 + i] = records::WORK_FILE_NAMES[i];
   return names;
 }();
 

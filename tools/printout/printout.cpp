@@ -26,17 +26,64 @@ fs::path printout_path(const std::string& arg) {
   return arg;
 }
 
+fs::path run_log_path(const fs::path& printout) {
+  const std::string extension = printout.extension().string();
+  const bool small =
+      std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return fs::path(printout).replace_extension(small ? ".log" : ".LOG");
+}
+
+namespace {
+
+// A regular file opened for reading, and its size; -1 when it cannot be.
+int open_regular(const fs::path& file, std::uint64_t& size, struct stat& st, std::string& error) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not hold us
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else {
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+std::string read_at(int fd, std::uint64_t size, std::uint64_t offset, std::string& buffer,
+                    std::string_view& got) {
+  got = {};
+  if (offset >= size) return {};
+  const std::size_t want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return "cut short while it was read";
+    got = std::string_view(buffer.data(), static_cast<std::size_t>(n));
+    return {};
+  }
+}
+
+}  // namespace
+
 PrintoutFile::~PrintoutFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (log_fd_ >= 0) ::close(log_fd_);
 }
 
 std::string PrintoutFile::open(const fs::path& file) {
-  fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe does not hold us
-  if (fd_ < 0) return std::strerror(errno);
   struct stat st {};
-  if (fstat(fd_, &st) != 0) return std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  size_ = static_cast<std::uint64_t>(st.st_size);
+  std::string error;
+  log_fd_ = open_regular(run_log_path(file), log_size_, st, error);
+  if (log_fd_ < 0) log_size_ = 0;
+  fd_ = open_regular(file, size_, st, error);
+  if (fd_ < 0) return error;
   device_ = st.st_dev;
   inode_ = st.st_ino;
   return {};
@@ -44,18 +91,12 @@ std::string PrintoutFile::open(const fs::path& file) {
 
 std::string PrintoutFile::read(std::uint64_t offset, std::string& buffer,
                                std::string_view& got) const {
-  got = {};
-  if (offset >= size_) return {};
-  const std::size_t want =
-      static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
-  for (;;) {
-    ssize_t n = ::pread(fd_, buffer.data(), want, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return "cut short while it was read";
-    got = std::string_view(buffer.data(), static_cast<std::size_t>(n));
-    return {};
-  }
+  return read_at(fd_, size_, offset, buffer, got);
+}
+
+std::string PrintoutFile::read_log(std::uint64_t offset, std::string& buffer,
+                                   std::string_view& got) const {
+  return read_at(log_fd_, log_size_, offset, buffer, got);
 }
 
 void TextLine::put(std::string_view bytes) {
@@ -290,24 +331,105 @@ std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets) {
   return entries;
 }
 
+std::string PrintedRun::name() const {
+  if (program.empty()) return title;
+  std::string name = title;
+  if (!what_for.empty()) name += " - " + what_for;
+  if (!date.empty()) name += "  " + date;
+  if (!printed.empty()) name += "  (printed " + printed + ")";
+  return name;
+}
+
+std::string program_title(std::string_view program) {
+  static constexpr std::pair<std::string_view, std::string_view> TITLES[] = {
+      {"RPT01", "NAME AND ADDRESS LIST"},
+      {"RPT02", "NAME AND ADDRESS LIST BY SHIFT"},
+      {"RPT03", "SELECTED INFORMATION LIST"},
+      {"RPT04", "SENIORITY LIST"},
+      {"RPT05", "SENIORITY LIST BY SHIFT"},
+      {"RPT06", "HIRE BACK LIST"},
+      {"RPT07", "CHECK LIST - MANUAL"},
+      {"RPT08", "CHECK LIST - MCS EVALUATION"},
+      {"RPT09", "CHECK LIST - EXPIRATION DATES"},
+      {"RPT10", "CHECK LIST - EMS EXPIRATION DATES"},
+      {"RPT11", "E.M.S. CALL LIST"},
+      {"RPT12", "MASTER RECORD"},
+      {"RPT13", "SPECIAL TEAM ASSIGNMENTS"},
+      {"RPT14", "TRAINING HOUR SUMMARY BY SHIFT"},
+      {"RPT15", "TRAINING HOUR SUMMARY"},
+      {"RPT19", "MONTHLY ACTIVITY BY INDIVIDUAL"},
+      {"RPT20", "MONTHLY ACTIVITY BY INDIVIDUAL W/ RATES"},
+      {"RPT21", "MONTHLY ACTIVITY BY LEVEL AND CATEGORY"},
+      {"RPT22", "MONTHLY ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
+      {"RPT23", "ANNUAL ACTIVITY BY INDIVIDUAL"},
+      {"RPT24", "ANNUAL ACTIVITY BY INDIVIDUAL W/ RATES"},
+      {"RPT25", "ANNUAL ACTIVITY BY LEVEL AND CATEGORY"},
+      {"RPT26", "ANNUAL ACTIVITY BY LEVEL AND CATEGORY W/ RATES"},
+  };
+  for (const auto& [name, title] : TITLES)
+    if (name == program) return std::string(title);
+  return text::cp437_to_utf8(program);
+}
+
+PrintedRun logged_run(const platform::LoggedRun& line, std::size_t first) {
+  static constexpr std::string_view MONTHS[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+  const platform::RunNote& note = line.note;
+  const platform::RunFor& w = note.what;
+  std::string what;  // in code page 437, as the log holds it
+  auto part = [&](std::string_view text) {
+    if (!what.empty()) what += " - ";
+    what += text;
+  };
+  if (!w.month.empty()) {
+    int month = 0;
+    std::from_chars(w.month.data(), w.month.data() + w.month.size(), month);
+    if (month >= 1 && month <= 12)
+      part(MONTHS[month - 1]);
+    else
+      part("MONTH " + w.month);
+  }
+  if (!w.from.empty() || !w.to.empty()) part(w.from + " TO " + w.to);
+  if (!w.evaluation.empty()) part(w.evaluation);
+  if (w.all_members) part("ALL MEMBERS");
+  if (!w.member_id.empty() || !w.member_name.empty())
+    part(w.member_id + (w.member_id.empty() || w.member_name.empty() ? "" : " ") + w.member_name);
+  PrintedRun run;
+  run.first = first;
+  run.program = text::cp437_to_utf8(note.program);
+  run.title = program_title(note.program);
+  run.what_for = text::cp437_to_utf8(what);
+  run.date = text::cp437_to_utf8(note.date);
+  run.printed = text::cp437_to_utf8(std::string_view(line.printed).substr(0, 16));
+  return run;
+}
+
 namespace {
+
+// An entry of the outline as a pass keeps it. A run of the log is named only once
+// it is kept to the end of the pass: most are left behind on the way.
+struct Entry {
+  pdf::Bookmark mark;
+  std::optional<platform::LoggedRun> logged{};  // a run of the log, mark named by it
+};
 
 // The outline entries a scan keeps: those of the sheets wanted, and those begun
 // before the first of them that it belongs to.
 class KeptOutline {
  public:
-  void add(const pdf::Bookmark& entry, std::size_t first, std::size_t end) {
-    if (entry.sheet < end) after_.push_back(entry);
+  void add(Entry&& entry, std::size_t first, std::size_t end) {
+    if (entry.mark.sheet < end) after_.push_back(std::move(entry));
     fold(first);
   }
   // Entries before first are left behind, but for the run and the part it is in.
   void fold(std::size_t first) {
-    while (!after_.empty() && after_.front().sheet < first) {
-      if (after_.front().level == 0) {
-        run_ = after_.front();
+    while (!after_.empty() && after_.front().mark.sheet < first) {
+      if (after_.front().mark.level == 0) {
+        run_ = std::move(after_.front());
         part_.reset();
       } else {
-        part_ = after_.front();
+        part_ = std::move(after_.front());
       }
       after_.pop_front();
     }
@@ -315,16 +437,114 @@ class KeptOutline {
   std::vector<pdf::Bookmark> take(std::size_t first) {
     fold(first);
     std::vector<pdf::Bookmark> entries;
-    if (run_) entries.push_back(*run_);
-    if (part_) entries.push_back(*part_);
-    entries.insert(entries.end(), after_.begin(), after_.end());
+    auto named = [&](Entry& e) {
+      if (e.logged) e.mark.title = logged_run(*e.logged, e.mark.sheet).name();
+      entries.push_back(std::move(e.mark));
+    };
+    if (run_) named(*run_);
+    if (part_) named(*part_);
+    for (Entry& e : after_) named(e);
     return entries;
   }
 
  private:
-  std::optional<pdf::Bookmark> run_, part_;
-  std::deque<pdf::Bookmark> after_;
+  std::optional<Entry> run_, part_;
+  std::deque<Entry> after_;
 };
+
+// The lines of a printout's run log read one at a time from a byte of the log on,
+// as runs; a line that is not a run's (cut short, of something else) is passed
+// over, and so is a line that does not end (the log cut in the middle of one) and
+// one too long to be a run's.
+class LogLines {
+ public:
+  LogLines(const PrintoutFile& file, std::uint64_t from) : file_(file), read_(from), at_(from) {}
+
+  // The next run into run (where_only: only where it begins, as
+  // platform::parse_run_line reads it), and where its line begins in the log;
+  // false at the end of the log, or when it cannot be read (error says why).
+  bool next(platform::LoggedRun& run, std::uint64_t& line_at, std::string& error,
+            bool where_only = false) {
+    for (;;) {
+      const std::size_t end = text_.find('\n', used_);
+      if (end == std::string::npos) {
+        if (!fill(error)) return false;
+        continue;
+      }
+      const std::string_view line = std::string_view(text_).substr(used_, end - used_);
+      line_at = at_;
+      at_ += line.size() + 1;
+      used_ = end + 1;
+      if (!skipping_ && platform::parse_run_line(line, run, where_only)) return true;
+      skipping_ = false;
+    }
+  }
+
+ private:
+  static constexpr std::size_t LONGEST = 4096;
+
+  // More of the log after what is left of the text; false at its end.
+  bool fill(std::string& error) {
+    text_.erase(0, used_);
+    used_ = 0;
+    if (text_.size() > LONGEST) {  // no line of a run: passed over to its end
+      at_ += text_.size();
+      text_.clear();
+      skipping_ = true;
+    }
+    std::string_view got;
+    if (error = file_.read_log(read_, buffer_, got); !error.empty() || got.empty()) return false;
+    read_ += got.size();
+    text_ += got;
+    return true;
+  }
+
+  const PrintoutFile& file_;
+  std::uint64_t read_;  // of the log: the next byte to read
+  std::uint64_t at_;    // of the log: where the text left begins
+  std::string text_;
+  std::size_t used_ = 0;
+  bool skipping_ = false;  // the rest of a line too long
+  std::string buffer_ = std::string(PIECE, '\0');
+};
+
+// Whether the bytes of the printout at a run's point are the run's first bytes.
+bool first_bytes_fit(const PrintoutFile& file, const platform::LoggedRun& run) {
+  if (run.checked == 0 || run.at + run.checked > file.size()) return false;
+  std::string bytes(run.checked, '\0');
+  std::string_view got;
+  return file.read(run.at, bytes, got).empty() && got.size() == run.checked &&
+         platform::run_check(got) == run.check;
+}
+
+// Where in the run log the lines to take begin, when it fits the printout: from
+// the last line that notes a run no later in the printout than the line before
+// it, every line of bytes the printout holds, and the first and the last of them
+// of runs whose first bytes stand where they say (a printout cut, replaced or
+// begun anew has other bytes there, or fewer). Nothing when the log does not fit,
+// holds no run or cannot be read. A pass passes over a line between them whose
+// run's first bytes are not there.
+std::optional<std::uint64_t> log_start(const PrintoutFile& file) {
+  LogLines lines(file, 0);
+  platform::LoggedRun run, first, last;
+  std::uint64_t line_at = 0, start = 0;
+  bool any = false, within = true;
+  std::string error;
+  while (lines.next(run, line_at, error, true)) {
+    if (!any || run.at <= last.at) {
+      start = line_at;
+      within = true;
+      first = run;
+    }
+    any = true;
+    last = run;
+    within = within && run.at + run.checked <= file.size();
+  }
+  if (!error.empty() || !any || !within || !first_bytes_fit(file, first) ||
+      !first_bytes_fit(file, last))
+    return std::nullopt;
+  return start;
+}
 
 // What a byte is to the count of lines: one that shows, one that ends a line or a
 // page or sends the carriage back, or neither (a blank, another control byte).
@@ -380,9 +600,11 @@ struct PageStart {
 
 // A walk's page (pdf::walk_printout) that counts the sheets as SheetLayout lays
 // them out, without keeping their lines: it keeps only the head of each sheet for
-// the outline, and where the page of the first sheet wanted begins. With SKIPS it
-// passes over the rest of a line once the line shows something and is not read
-// for a head, where the plain walk takes each byte.
+// the outline and the runs, and where the page of the first sheet wanted begins.
+// A run the log notes (run_noted) begins at the first character printed after the
+// point of the walk where it is noted. With SKIPS it passes over the rest of a
+// line once the line shows something and is not read for a head, where the plain
+// walk takes each byte.
 template <bool SKIPS>
 class SheetCounter {
  public:
@@ -392,8 +614,13 @@ class SheetCounter {
   }
 
   void put(unsigned char byte) {
-    if (byte > ' ' && byte != 0x7f) ink_end_ = line_ + 1;
+    if (byte > ' ' && byte != 0x7f) inked();
     if (heading_) text_.put(byte);
+  }
+  // A run of the log begins with the next character printed.
+  void run_noted(platform::LoggedRun&& line) {
+    noted_ = std::move(line);
+    run_noted_ = true;
   }
   // Past the bytes before the next form feed or carriage return alone, taken as
   // the walk takes them: of a line only whether it shows something counts, and
@@ -452,10 +679,62 @@ class SheetCounter {
     scan.outline = outline_.take(first_);
     scan.page_at = start_.at;
     scan.page_sheet = start_.sheet;
+    if (!stopped_) run_begins({});  // the last run ends with the printout
     return scan;
   }
+  // run_found asked for no more runs.
+  bool stopped() const { return stopped_; }
 
  private:
+  // The line begun shows something; a run noted begins on its sheet.
+  void inked() {
+    ink_end_ = line_ + 1;
+    if (run_noted_) begin_logged_run();
+  }
+  void begin_logged_run() {
+    run_noted_ = false;
+    const std::size_t sheet = sheets_ + line_ / pdf::LINES_PER_SHEET;
+    const platform::RunFor& w = noted_.note.what;
+    in_log_ = true;
+    one_thing_ = !w.member_id.empty() || !w.member_name.empty() || !w.evaluation.empty();
+    heading_named_ = false;
+    runs_.restart();
+    if (wanted_.run_found) run_begins(logged_run(noted_, sheet));
+    if (wanted_.outline) outline_.add({{sheet, {}, 0}, std::move(noted_)}, first_, wanted_.end);
+  }
+  void add(const pdf::Bookmark& entry) {
+    if (wanted_.outline) outline_.add({entry}, first_, wanted_.end);
+  }
+  // A run begins (none: the printout has ended): the run before it ends, and is
+  // found unless it has no sheet of its own.
+  void run_begins(std::optional<PrintedRun> run) {
+    if (!wanted_.run_found || stopped_) return;
+    const std::size_t end = run ? run->first : sheets_;
+    if (open_run_ && end > open_run_->first) {
+      open_run_->sheets = end - open_run_->first;
+      stopped_ = !wanted_.run_found(std::move(*open_run_));
+    }
+    open_run_ = std::move(run);
+  }
+  // An entry the headings begin. Within a run of the log the run's own title is
+  // not one, and a further title is a part of the run.
+  void heading_entry(pdf::Bookmark& entry) {
+    if (!in_log_) {
+      if (entry.level == 0 && wanted_.run_found)
+        run_begins(PrintedRun{entry.sheet, 0, {}, entry.title, {}, {}, {}});
+      add(entry);
+      return;
+    }
+    if (entry.level == 0) {
+      const bool own = !heading_named_ || entry.title == heading_name_;
+      heading_named_ = true;
+      heading_name_ = entry.title;
+      if (own) return;
+      entry.level = 1;
+    }
+    if (!one_thing_) add(entry);
+  }
+
   // A line begins: on a sheet whose head is still short it is read as text.
   void begin_line() {
     const std::size_t sheet = line_ / pdf::LINES_PER_SHEET;
@@ -463,7 +742,8 @@ class SheetCounter {
       end_head();
       head_sheet_ = sheet;
     }
-    heading_ = wanted_.outline && (head_.empty() || head_.size() < head_size_);
+    heading_ =
+        (wanted_.outline || wanted_.run_found) && (head_.empty() || head_.size() < head_size_);
   }
   // Past the bytes of the line begun before the next line end, carriage return or
   // form feed.
@@ -471,17 +751,19 @@ class SheetCounter {
     const std::size_t n = bytes.size();
     if (heading_) {
       const std::size_t end = next_control(bytes, i);
-      for (std::size_t b = i; b < end && ink_end_ != line_ + 1; ++b)
-        if (BYTE_KIND[static_cast<unsigned char>(bytes[b])] == Kind::INK) ink_end_ = line_ + 1;
+      for (std::size_t b = i; b < end && (ink_end_ != line_ + 1 || run_noted_); ++b)
+        if (BYTE_KIND[static_cast<unsigned char>(bytes[b])] == Kind::INK) inked();
       text_.put(bytes.substr(i, end - i));
       return end;
     }
-    if (ink_end_ != line_ + 1) {
+    // A run noted waits for a character of its own, which may stand on a line
+    // that shows something already.
+    if (ink_end_ != line_ + 1 || run_noted_) {
       i = past_blanks(bytes, i);
       for (; i < n && BYTE_KIND[static_cast<unsigned char>(bytes[i])] != Kind::INK; ++i)
         if (BYTE_KIND[static_cast<unsigned char>(bytes[i])] == Kind::CONTROL) return i;
       if (i == n) return n;
-      ink_end_ = line_ + 1;
+      inked();
     }
     return next_control(bytes, i);
   }
@@ -506,7 +788,7 @@ class SheetCounter {
     if (!head_.empty()) {
       begun_.clear();
       runs_.sheet(sheets_ + head_sheet_, head_, begun_);
-      for (const pdf::Bookmark& entry : begun_) outline_.add(entry, first_, wanted_.end);
+      for (pdf::Bookmark& entry : begun_) heading_entry(entry);
     }
     for (std::string& line : head_) spare_.push_back(std::move(line));
     head_.clear();
@@ -529,22 +811,58 @@ class SheetCounter {
   RunOutline runs_;
   std::vector<pdf::Bookmark> begun_;
   KeptOutline outline_;
+
+  bool run_noted_ = false;  // noted_ waits for its first character
+  platform::LoggedRun noted_;
+  bool in_log_ = false;                 // the sheets are of a run of the log
+  bool one_thing_ = false;              // that run is for one member or one evaluation
+  bool heading_named_ = false;          // the run's own title has come
+  std::string heading_name_;            // the title its headings last named
+  std::optional<PrintedRun> open_run_;  // whose sheets are not known yet
+  bool stopped_ = false;
 };
 
+// A pass with the runs of the log from where it fits the printout on; by their
+// headings alone where it does not.
 template <bool SKIPS>
 std::string scan(const PrintoutFile& file, std::uint64_t from, const SheetsWanted& wanted,
                  PrintoutScan& scan) {
   SheetCounter<SKIPS> counter(from, wanted);
   pdf::PrintoutWalk<SheetCounter<SKIPS>> walk(counter, from);
+  std::optional<LogLines> log;
+  if ((wanted.outline || wanted.run_found) && file.log_size() > 0)
+    if (std::optional<std::uint64_t> log_from = log_start(file)) log.emplace(file, *log_from);
+  platform::LoggedRun next;
+  bool noted = false;  // next is the next run of the log
+  auto advance = [&] {
+    std::uint64_t line_at = 0;
+    std::string error;  // the rest of a log that cannot be read notes nothing
+    noted = false;
+    while (log && !noted && log->next(next, line_at, error)) noted = next.at >= from;
+  };
+  advance();
   std::string buffer(PIECE, '\0');
-  for (std::uint64_t at = from;;) {
+  for (std::uint64_t at = from; !counter.stopped();) {
     std::string_view got;
     if (std::string error = file.read(at, buffer, got); !error.empty()) return error;
     if (got.empty()) break;
-    walk.feed(got);
+    std::string_view rest = got;
+    std::uint64_t rest_at = at;
+    while (noted && next.at < at + got.size()) {
+      const auto before = static_cast<std::size_t>(next.at - rest_at);
+      walk.feed(rest.substr(0, before));
+      rest.remove_prefix(before);
+      rest_at = next.at;
+      const bool fits = rest.size() >= next.checked
+                            ? platform::run_check(rest.substr(0, next.checked)) == next.check
+                            : first_bytes_fit(file, next);
+      if (fits) counter.run_noted(std::move(next));
+      advance();
+    }
+    walk.feed(rest);
     at += got.size();
   }
-  walk.finish();
+  if (!counter.stopped()) walk.finish();
   scan = counter.result();
   return {};
 }
@@ -559,6 +877,21 @@ std::string scan_printout(const PrintoutFile& file, std::uint64_t from, const Sh
 std::string scan_printout_plain(const PrintoutFile& file, std::uint64_t from,
                                 const SheetsWanted& wanted, PrintoutScan& result) {
   return scan<false>(file, from, wanted, result);
+}
+
+std::string printout_runs(const PrintoutFile& file, std::vector<PrintedRun>& runs,
+                          std::size_t& sheets) {
+  runs.clear();
+  SheetsWanted wanted;
+  wanted.outline = false;
+  wanted.run_found = [&](PrintedRun&& run) {
+    runs.push_back(std::move(run));
+    return true;
+  };
+  PrintoutScan found;
+  if (std::string error = scan_printout(file, 0, wanted, found); !error.empty()) return error;
+  sheets = found.sheets;
+  return {};
 }
 
 std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const PrintoutScan& scan,
@@ -653,7 +986,14 @@ std::optional<long> whole_number(std::string_view text) {
 }
 
 std::string page_choice(const std::optional<std::string>& pages,
-                        const std::optional<std::string>& last, PageChoice& choice) {
+                        const std::optional<std::string>& last, PageChoice& choice,
+                        const std::optional<std::string>& run) {
+  if (run) {
+    choice.run = whole_number(*run);
+    return choice.run ? ""
+                      : "--run takes the number of a run from 1, as trainrec pages --runs "
+                        "numbers them";
+  }
   if (last) {
     choice.last = whole_number(*last);
     return choice.last ? "" : "--last takes a number of pages from 1";
@@ -682,16 +1022,42 @@ std::string choose_pages(const fs::path& printout, const PageChoice& choice, Cho
   const std::string name = printout.string();
   if (std::string error = chosen.file.open(printout); !error.empty()) return name + ": " + error;
   if (chosen.file.size() == 0) return name + " is empty: nothing has been printed";
-  if (std::string error = scan_printout(chosen.file, 0, sheets_wanted(choice), chosen.scan);
+  PageChoice pages = choice;
+  if (choice.run) {
+    // The runs up to the one chosen, and no further.
+    std::optional<PrintedRun> run;
+    long runs = 0;
+    SheetsWanted wanted;
+    wanted.outline = false;
+    wanted.run_found = [&](PrintedRun&& found) {
+      if (++runs == *choice.run) run = std::move(found);
+      return !run;
+    };
+    PrintoutScan scan;
+    if (std::string error = scan_printout(chosen.file, 0, wanted, scan); !error.empty())
+      return name + ": " + error;
+    if (!run && scan.sheets == 0) return name + " holds no printed page";
+    if (!run)
+      return name + " holds no run " + std::to_string(*choice.run) + ": it holds " +
+             (runs == 0   ? std::string("none")
+              : runs == 1 ? std::string("1 run")
+                          : std::to_string(runs) + " runs") +
+             " (trainrec pages --runs lists them)";
+    pages = {
+        static_cast<long>(run->first + 1), static_cast<long>(run->first + run->sheets), {}, {}};
+  }
+  if (std::string error = scan_printout(chosen.file, 0, sheets_wanted(pages), chosen.scan);
       !error.empty())
     return name + ": " + error;
   if (chosen.scan.sheets == 0) return name + " holds no printed page";
-  chosen.range = choose_sheets(choice, static_cast<long>(chosen.scan.sheets), name);
+  chosen.range = choose_sheets(pages, static_cast<long>(chosen.scan.sheets), name);
+  if (choice.run && chosen.range.error.empty() && !chosen.range.note.empty())
+    chosen.range.error = name + " changed while it was read";
   return chosen.range.error;
 }
 
 SheetRange choose_sheets(const PageChoice& choice, long total, const std::string& name) {
-  const auto& [from, to, last] = choice;
+  const auto& [from, to, last, run] = choice;
   SheetRange range{1, total, {}, {}};
   if (from) {
     if (*from > total) {

@@ -1,5 +1,6 @@
-// PRINTER.TXT as the commands that show it read it: where it is, its bytes, and
-// its pages numbered as the PDF numbers its sheets.
+// PRINTER.TXT as the commands that show it read it: where it is, its bytes, its
+// pages numbered as the PDF numbers its sheets, and its report runs as the log
+// beside it (PRINTER.LOG) notes them.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_log.h"
 #include "tools/pdf/pdf.h"
 
 namespace trainrec {
@@ -23,8 +25,15 @@ namespace trainrec {
 // current one when arg is empty), arg itself for anything else.
 std::filesystem::path printout_path(const std::string& arg);
 
+// The log of the report runs beside a printout: PRINTER.LOG beside PRINTER.TXT,
+// and beside a printout of another name its name with .LOG in place of its
+// extension (.log when the extension is in small letters: march.txt, march.log).
+std::filesystem::path run_log_path(const std::filesystem::path& printout);
+
 // A printout open for reading, as long as it was when opened: what is printed
-// after is not read, so that every pass over it reads the same bytes.
+// after is not read, so that every pass over it reads the same bytes. Its run log
+// is opened with it, first, so that every line of the log read is of bytes that
+// the printout as opened holds.
 class PrintoutFile {
  public:
   PrintoutFile() = default;
@@ -32,8 +41,9 @@ class PrintoutFile {
   PrintoutFile& operator=(const PrintoutFile&) = delete;
   ~PrintoutFile();
 
-  // Opens a regular file; the system's reason when it cannot ("not a regular
-  // file" for a pipe, which is never waited on).
+  // Opens a regular file, and its run log when there is one that is a regular
+  // file; the system's reason when the printout cannot be opened ("not a
+  // regular file" for a pipe, which is never waited on).
   std::string open(const std::filesystem::path& file);
   std::uint64_t size() const { return size_; }
   // Which file it is: the same device and inode are the same file.
@@ -42,12 +52,17 @@ class PrintoutFile {
   // Up to buffer.size() bytes from offset (none at the end); the system's reason
   // when they cannot be read.
   std::string read(std::uint64_t offset, std::string& buffer, std::string_view& got) const;
+  // The run log as read: its size (0 when there is none) and its bytes, as read.
+  std::uint64_t log_size() const { return log_size_; }
+  std::string read_log(std::uint64_t offset, std::string& buffer, std::string_view& got) const;
 
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  int log_fd_ = -1;
+  std::uint64_t log_size_ = 0;
 };
 
 // The pieces a printout is read in: large enough that a pass goes at the speed of
@@ -131,6 +146,12 @@ class RunOutline {
   // A sheet in order, by its number and its head; the entries it begins.
   void sheet(std::size_t number, const std::vector<std::string>& head,
              std::vector<pdf::Bookmark>& begun);
+  // A run begins with the next sheet, whatever its heading says: the next sheet
+  // with a title line begins an entry (level 0).
+  void restart() {
+    in_run_ = false;
+    last_page_ = 0;
+  }
 
  private:
   // The title line as last read and the line after it, and what they gave: the
@@ -149,6 +170,32 @@ class RunOutline {
 // The outline of the sheets of a printout (RunOutline).
 std::vector<pdf::Bookmark> report_runs(const std::vector<TextSheet>& sheets);
 
+// A report run of a printout: its sheets and what is known of it. A run the log
+// beside the printout notes has its program, what it was for and when it was
+// printed; a run printed before the log began (or in a printout whose log does
+// not fit it) is found by its headings, as RunOutline finds it, and has its title
+// only. Texts in UTF-8.
+struct PrintedRun {
+  std::size_t first = 0, sheets = 0;  // its sheets, the first counted from 0
+  std::string program;                // "RPT12"; empty for a run found by its headings
+  std::string title;                  // "MASTER RECORD"; of a run found by its headings, its name
+  std::string what_for;  // "107 SMITH, JOHN", "MARCH", "ALL MEMBERS"; empty when nothing
+  std::string date;      // the report date it printed, "03-15-85"
+  std::string printed;   // when it was printed, local time: "2026-12-25 08:14"
+  // Its entry in the outline: "MASTER RECORD - 107 SMITH, JOHN  03-15-85  (printed
+  // 2026-12-25 08:14)"; a run found by its headings, its title.
+  std::string name() const;
+  bool operator==(const PrintedRun&) const = default;
+};
+
+// The title of a program's runs, as its pages print it ("MASTER RECORD" for
+// RPT12), named as the menu names them where two print the same ("NAME AND
+// ADDRESS LIST BY SHIFT", "... W/ RATES"); an unknown program's name itself.
+std::string program_title(std::string_view program);
+
+// A run as the log notes it, its sheets from first.
+PrintedRun logged_run(const platform::LoggedRun& line, std::size_t first);
+
 // Which sheets of a printout (counted from 0) a scan is for: the last `last` of
 // them, or those from first to before end.
 struct SheetsWanted {
@@ -156,11 +203,27 @@ struct SheetsWanted {
   std::size_t first = 0;
   std::size_t end = static_cast<std::size_t>(-1);
   bool outline = true;  // false: the sheets are only counted
+  // The report runs of the whole printout too, in order: each is handed to
+  // run_found as soon as its sheets are known (the run after it has begun, or the
+  // printout has ended); false from it ends the pass there, its count of sheets
+  // short.
+  std::function<bool(PrintedRun&&)> run_found{};
 };
 
 // What one pass over a printout, or over its bytes from a point on taken as a
 // printout of their own, finds. Only the sheets wanted are kept track of, so that
 // the pass holds no more than they need.
+//
+// The outline has an entry (level 0) for each report run and under it (level 1)
+// the parts of the run that name themselves in their headings. The runs the log
+// beside the printout notes are taken from it: a run begins on the sheet of the
+// first character it printed, whatever its headings, and a further title among
+// its headings (report 15's listings) is a part of it; a run for one member or one
+// evaluation has no parts, its name says what it was for. Before the log began,
+// and in the whole printout when the log does not fit it (a line of bytes the
+// printout does not hold: a printout cut, replaced or begun anew), the runs are
+// found by their headings (RunOutline). The log begins anew where a line notes a
+// run no later in the printout than the line before it; what is before is left.
 struct PrintoutScan {
   std::size_t sheets = 0;  // that the bytes fill, all of them
   // The outline entries of the sheets wanted, and those the first of them belongs
@@ -176,6 +239,12 @@ std::string scan_printout(const PrintoutFile& file, std::uint64_t from, const Sh
 // scan_printout taking every byte, the plain twin of its pass over the lines.
 std::string scan_printout_plain(const PrintoutFile& file, std::uint64_t from,
                                 const SheetsWanted& wanted, PrintoutScan& scan);
+
+// The report runs of a printout, in order, and its count of sheets: one pass
+// over it (scan_printout), holding no sheet. The system's reason when it cannot
+// be read.
+std::string printout_runs(const PrintoutFile& file, std::vector<PrintedRun>& runs,
+                          std::size_t& sheets);
 
 // The sheets from first, count of them, of a printout scanned from a byte from on,
 // laid out by Layout (pdf::SheetLayout or TextLayout) a few at a time: the pass
@@ -260,9 +329,11 @@ bool is_part_name(const std::filesystem::path& target, std::string_view name);
 // first to last counted from 1.
 std::string printout_title(const std::filesystem::path& printout, long first, long last);
 
-// The pages chosen on the command line: --pages A-B (from and to) or --last N.
+// The pages chosen on the command line: --pages A-B (from and to), --last N or
+// --run N (the pages of the report run numbered N, from 1, as printout_runs and
+// trainrec pages --runs number them).
 struct PageChoice {
-  std::optional<long> from, to, last;
+  std::optional<long> from, to, last, run;
 };
 
 // The sheets that --pages A-B (from and to) or --last N choose of total sheets:
@@ -280,23 +351,26 @@ SheetRange choose_sheets(const PageChoice& choice, long total, const std::string
 SheetsWanted sheets_wanted(const PageChoice& choice);
 
 // The pages chosen of a printout, found as trainrec pdf and pages find them: the
-// printout open, one pass over it, and the sheets chosen (range.first from 1).
+// printout open, one pass over it (two for --run: its runs, then its pages), and
+// the sheets chosen (range.first from 1).
 struct ChosenPages {
   PrintoutFile file;
   PrintoutScan scan;
   SheetRange range;
 };
 // Opens the printout and finds the pages chosen; what is wrong when it cannot
-// ("PRINTER.TXT is empty: nothing has been printed"), or an empty string.
+// ("PRINTER.TXT is empty: nothing has been printed", "PRINTER.TXT holds no run
+// 9: ..."), or an empty string.
 std::string choose_pages(const std::filesystem::path& printout, const PageChoice& choice,
                          ChosenPages& chosen);
 
 // A page number or count of the command line: digits only, 1 or more; none else.
 std::optional<long> whole_number(std::string_view text);
 
-// The pages that --pages A-B or --last N choose (at most one of them given):
-// what is wrong with the value, or an empty string.
+// The pages that --pages A-B, --last N or --run N choose (at most one of them
+// given): what is wrong with the value, or an empty string.
 std::string page_choice(const std::optional<std::string>& pages,
-                        const std::optional<std::string>& last, PageChoice& choice);
+                        const std::optional<std::string>& last, PageChoice& choice,
+                        const std::optional<std::string>& run = std::nullopt);
 
 }  // namespace trainrec

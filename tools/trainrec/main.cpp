@@ -38,6 +38,7 @@ using cli::Option;
 // The page choice of the commands that take printed pages.
 const Option PAGES{.name = "--pages", .needs = "A-B", .group = "pages"};
 const Option LAST{.name = "--last", .needs = "N", .group = "pages"};
+const Option RUN{.name = "--run", .needs = "N (--runs lists them)", .group = "pages"};
 
 const Command COMMANDS[] = {
     {.name = "demo",
@@ -78,26 +79,31 @@ const Command COMMANDS[] = {
     {.name = "pdf",
      .run = pdf,
      .summary = "make a PDF of the printed pages",
-     .usage = "trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N]\n",
+     .usage = "trainrec pdf [DIR|FILE] [-o FILE|-] [--pages A-B | --last N | --run N]\n",
      .help = "Makes a PDF of the pages printed to DIR/PRINTER.TXT (DIR is the current\n"
              "directory unless told), or to the printout FILE, one PDF page for each printed\n"
              "page, and writes it to -o FILE (DIR/PRINTER.pdf, or FILE with .pdf, unless told),\n"
              "replacing a plain file there; -o - writes it to standard output. A printed page\n"
              "longer than a sheet goes on over further sheets; pages with nothing on them are\n"
              "left out. Its outline has an entry for each report run, named by the report's\n"
-             "title and date; its title names the directory and the pages. trainrec pages\n"
-             "shows the page numbers. Past 32767 pages the PDF is cut into several beside FILE\n"
-             "(march-1.pdf, march-2.pdf ... for march.pdf). FILE is never named as a\n"
-             "department file or a file the suite writes, never the printout or another name\n"
-             "of one of them, and never a device, a pipe, a socket or a directory.\n"
+             "title, what it was for, its date and when it was printed, as PRINTER.LOG beside\n"
+             "the printout notes them (a run printed before that log began by its title and\n"
+             "date); its title names the directory and the pages. trainrec pages shows the\n"
+             "page numbers, and trainrec pages --runs the runs. Past 32767 pages the PDF is\n"
+             "cut into several beside FILE (march-1.pdf, march-2.pdf ... for march.pdf).\n"
+             "FILE is never named as a department file or a file the suite writes, never the\n"
+             "printout or another name of one of them, and never a device, a pipe, a socket\n"
+             "or a directory.\n"
              "  --pages A-B  only pages A to B, numbered as in the whole PDF (--pages A: one);\n"
              "               a range past the last page ends there\n"
-             "  --last N     only the last N pages\n",
-     .options = {{.name = "-o", .needs = "a FILE, or - for standard output"}, PAGES, LAST}},
+             "  --last N     only the last N pages\n"
+             "  --run N      only the pages of report run N (trainrec pages --runs lists them)\n",
+     .options = {{.name = "-o", .needs = "a FILE, or - for standard output"}, PAGES, LAST, RUN}},
     {.name = "pages",
      .run = pages,
      .summary = "show the printed pages as text",
-     .usage = "trainrec pages [DIR|FILE] [--pages A-B | --last N]\n",
+     .usage = "trainrec pages [DIR|FILE] [--pages A-B | --last N | --run N]\n"
+              "trainrec pages [DIR|FILE] --runs\n",
      .help = "Writes the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
              "told), or to the printout FILE, as plain text: each page under a line\n"
              "\"---- page N ----\", numbered as trainrec pdf numbers the pages of its PDF, so\n"
@@ -106,12 +112,17 @@ const Command COMMANDS[] = {
              "blanks. To a terminal the text goes through the pager (PAGER, else less).\n"
              "  --pages A-B  only pages A to B (--pages A: one); a range past the last page\n"
              "               ends there\n"
-             "  --last N     only the last N pages\n",
-     .options = {PAGES, LAST}},
+             "  --last N     only the last N pages\n"
+             "  --run N      only the pages of report run N, numbered as --runs numbers them\n"
+             "  --runs       list the report runs instead: their number, pages, when they were\n"
+             "               printed, program, and title with what they were for and their\n"
+             "               date, as PRINTER.LOG beside the printout notes them (a run\n"
+             "               printed before that log began by its title and date alone)\n",
+     .options = {PAGES, LAST, RUN, {.name = "--runs"}}},
     {.name = "print",
      .run = print,
      .summary = "send the printed pages to a printer",
-     .usage = "trainrec print [DIR|FILE] [--pages A-B | --last N] [-d PRINTER|URI]\n"
+     .usage = "trainrec print [DIR|FILE] [--pages A-B | --last N | --run N] [-d PRINTER|URI]\n"
               "               [--copies N] [--sides one|two] [--media NAME]\n"
               "               [--timeout S] [--yes]\n",
      .help = "Sends the pages printed to DIR/PRINTER.TXT (DIR is the current directory unless\n"
@@ -129,6 +140,7 @@ const Command COMMANDS[] = {
              "job on Ctrl+C or SIGTERM.\n"
              "  --pages A-B  only pages A to B, numbered as in trainrec pdf (--pages A: one)\n"
              "  --last N     only the last N pages\n"
+             "  --run N      only the pages of report run N (trainrec pages --runs lists them)\n"
              "  -d PRINTER   a printer of CUPS by its name (lpstat -p lists them), or URI\n"
              "  --copies N   N copies, where the printer makes copies\n"
              "  --sides two  on both sides of the sheet, where the printer can (one: one side)\n"
@@ -137,6 +149,7 @@ const Command COMMANDS[] = {
              "  --yes        print more than 20 pages without asking\n",
      .options = {PAGES,
                  LAST,
+                 RUN,
                  {.name = "-d", .needs = "a PRINTER or a printer's URI"},
                  {.name = "--copies", .needs = "a number of copies, 1 or more"},
                  {.name = "--sides", .needs = "one or two"},

@@ -29,7 +29,7 @@ fs::path pdf_beside(const fs::path& printout) {
 
 int pdf(const cli::Parsed& p) {
   PageChoice chosen;
-  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen);
+  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen, p.value("--run"));
       !wrong.empty())
     return p.usage_error(wrong);
   const fs::path input = printout_path(p.word(0).value_or(""));

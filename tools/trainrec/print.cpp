@@ -726,7 +726,7 @@ std::string job_text(long pages, int copies) {
 
 int print(const cli::Parsed& p) {
   PageChoice chosen;
-  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen);
+  if (std::string wrong = page_choice(p.value("--pages"), p.value("--last"), chosen, p.value("--run"));
       !wrong.empty())
     return p.usage_error(wrong);
   const std::optional<std::string> printer_wanted = p.value("-d");
@@ -761,9 +761,9 @@ int print(const cli::Parsed& p) {
   }
   Document document;
   if (begins_as_pdf(input)) {
-    if (chosen.from || chosen.last) {
+    if (chosen.from || chosen.last || chosen.run) {
       std::cerr << "trainrec print: " << input.string()
-                << " is a PDF: --pages and --last choose pages of a printout\n";
+                << " is a PDF: --pages, --last and --run choose pages of a printout\n";
       return 2;
     }
     if (std::string error = pdf_document(input, document); !error.empty()) return p.fail(error);

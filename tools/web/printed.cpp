@@ -85,11 +85,14 @@ std::string withheld_because(unsigned fields) {
 }
 
 unsigned run_private_fields(std::string_view name, bool begins_with_shift) {
+  // A run the printer's log noted is named by its program's title ("MASTER
+  // RECORD - 107 ...", "SENIORITY LIST BY SHIFT ..."), one found by its headings
+  // by the heading itself ("M A S T E R  R E C O R D").
   if (name.starts_with("SELECTED INFORMATION LIST")) return SOCIAL_SECURITY | BIRTH_DATE | LICENCE;
-  if (name.starts_with("M A S T E R  R E C O R D"))
+  if (name.starts_with("M A S T E R  R E C O R D") || name.starts_with("MASTER RECORD"))
     return SOCIAL_SECURITY | BIRTH_DATE | LICENCE | PERSON;
   if (name.starts_with("SENIORITY LIST") && !name.starts_with("SENIORITY LIST - SHIFT") &&
-      !begins_with_shift)
+      !name.starts_with("SENIORITY LIST BY SHIFT") && !begins_with_shift)
     return BIRTH_DATE;
   return 0;
 }
