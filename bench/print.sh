@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/bin}
 runs=${RUNS:-5}
-for tool in trainrec rpt19_printout raster_bench private_peak; do
+for tool in trainrec rpt19_printout raster_bench peak_run; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make build)" >&2
     exit 1
@@ -51,7 +51,7 @@ for pages in 20 200; do
   best_s= best_mb=
   for ((i = 0; i < runs; i++)); do
     rm -f "$dir/printers/spool-PWG"/*
-    read -r s mb < <("$bin/private_peak" "$dir/said" "$bin/trainrec" print "$dir/dept" \
+    read -r s mb < <("$bin/peak_run" --private "$dir/said" "$bin/trainrec" print "$dir/dept" \
       --last "$pages" --yes -d "${URI[PWG]}")
     grep -q "^trainrec: $pages pages sent to .* (PWG raster, 300 dpi, Letter)$" "$dir/said" ||
       fail "trainrec print said: $(cat "$dir/said")"
