@@ -58,7 +58,7 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
     web::RequestHead h;
     h.method = std::move(method);
     h.target = std::move(target);
-    h.host = std::move(host);
+    if (host) h.hosts = {std::move(*host)};
     return h;
   };
   web::RequestHead with_body = head("GET", "/", "127.0.0.1:8085");
@@ -67,6 +67,15 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
   chunked.has_transfer_encoding = true;
   web::RequestHead long_headers = head("GET", "/", "127.0.0.1:8085");
   long_headers.header_bytes = web::MOST_HEADER_BYTES + 1;
+  web::RequestHead two_hosts = head("GET", "/", "127.0.0.1:8085");
+  two_hosts.hosts.push_back("evil.example");
+  web::RequestHead same_host_twice = head("GET", "/", "127.0.0.1:8085");
+  same_host_twice.hosts.push_back("127.0.0.1:8085");
+  web::RequestHead blank_in_name = head("GET", "/", "127.0.0.1:8085");
+  blank_in_name.odd_header_name = true;
+  web::RequestHead behind_nul = head("GET", "/members/100", "127.0.0.1:8085");
+  behind_nul.unread_bytes = 2;
+  web::RequestHead absolute_foreign_host = head("GET", "http://127.0.0.1:8085/", "evil.example");
   const std::vector<Case> cases = {
       {head("GET", "/", "127.0.0.1:8085"), 0},
       {head("HEAD", "/members", "localhost:8085"), 0},
@@ -84,14 +93,48 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
       {head("GET", "/", "127.0.0.1:8086"), 421},
       {head("GET", "/", "127.0.0.1"), 421},
       {head("GET", "/", std::nullopt), 421},
+      {two_hosts, 400},
+      {same_host_twice, 400},
+      {blank_in_name, 400},
+      {behind_nul, 400},
+      // The absolute form names the host itself; a Host beside it is not looked at.
+      {head("GET", "http://127.0.0.1:8085/", std::nullopt), 0},
+      {head("GET", "HTTP://LOCALHOST:8085/members?q=smi", std::nullopt), 0},
+      {head("GET", "http://[::1]:8085", std::nullopt), 0},
+      {absolute_foreign_host, 0},
+      {head("GET", "http://evil.example:8085/", "127.0.0.1:8085"), 421},
+      {head("GET", "http://127.0.0.1:8086/", "127.0.0.1:8085"), 421},
+      {head("GET", "http://me@127.0.0.1:8085/", std::nullopt), 400},
+      // Every spelling of an address served, and no other address.
+      {head("GET", "/", "[0:0:0:0:0:0:0:1]:8085"), 0},
+      {head("GET", "/", "[0::1]:8085"), 0},
+      {head("GET", "/", "[::0001]:8085"), 0},
+      {head("GET", "/", "[::ffff:127.0.0.1]:8085"), 0},
+      {head("GET", "/", "127.0.0.1:08085"), 0},
+      {head("GET", "/", "[::2]:8085"), 421},
+      {head("GET", "/", "[::1]"), 421},
+      {head("GET", "/", "[::1%lo]:8085"), 421},
+      {head("GET", "/", "[::1]:8085x"), 421},
+      {head("GET", "/", "[::1:8085"), 421},
+      {head("GET", "/", "127.0.0.1:"), 421},
+      {head("GET", "/", "127.0.0.1:99999999"), 421},
   };
   for (const Case& c : cases) {
     const std::optional<web::Refusal> r = web::refusal(c.head, hosts);
-    EXPECT_EQ(r ? r->status : 0, c.status) << c.head.method << " " << c.head.target.substr(0, 20)
-                                           << " Host " << c.head.host.value_or("(none)");
+    EXPECT_EQ(r ? r->status : 0, c.status)
+        << c.head.method << " " << c.head.target.substr(0, 20) << " Host "
+        << (c.head.hosts.empty() ? "(none)" : c.head.hosts[0]);
   }
   EXPECT_EQ(web::host_names("192.168.7.1", 80), std::vector<std::string>{"192.168.7.1:80"});
   EXPECT_EQ(web::host_names("fe80::1", 80), std::vector<std::string>{"[fe80::1]:80"});
+  EXPECT_EQ(web::host_names("0:0::1", 80),
+            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
+  // Port 80 is the one a browser leaves out.
+  EXPECT_FALSE(web::refusal(head("GET", "/", "192.168.7.1"), web::host_names("192.168.7.1", 80)));
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085/members?q=x"), "/members?q=x");
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085?q=x"), "/?q=x");
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085"), "/");
+  EXPECT_EQ(web::origin_target("/members"), "/members");
 }
 
 TEST(ServeRequest, PathsThatNeverReachAFile) {
