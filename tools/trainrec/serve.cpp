@@ -2,12 +2,15 @@
 // loopback unless told otherwise, until Ctrl+C or SIGTERM.
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "records/sortreq.h"
 #include "tools/check/check.h"
 #include "tools/cli/commands.h"
 #include "tools/outputs/misnamed.h"
@@ -55,7 +58,9 @@ web::PrintedRuns printed_runs(const fs::path& dir) {
   return out;
 }
 
-bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std::string& bytes,
+// Written to fd a few pages at a time (a run of a printout of a gigabyte may be
+// most of it).
+bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, int fd,
                    std::string& error) {
   const fs::path input = printout_path(dir.string());
   PrintoutFile file;
@@ -77,12 +82,19 @@ bool printed_pages(const fs::path& dir, long first, long last, bool as_pdf, std:
     error = "PRINTER.TXT changed: those pages are no longer there";
     return false;
   }
+  auto write = [fd](std::string_view bytes) {
+    return records::write_all(fd, bytes)
+               ? std::string()
+               : std::string("cannot write the pages: ") + std::strerror(errno);
+  };
   if (as_pdf) {
-    error = one_pdf(file, scan, from, count, input, first, bytes);
+    std::string document;
+    if (error = one_pdf(file, scan, from, count, input, first, document); error.empty())
+      error = write(document);
     return error.empty();
   }
   bool short_read = false;
-  if (error = text_pages(file, scan, from, count, first, bytes, short_read); !error.empty())
+  if (error = text_pages(file, scan, from, count, first, write, short_read); !error.empty())
     return false;
   if (short_read) {
     error = "PRINTER.TXT changed: those pages are no longer there";

@@ -36,6 +36,8 @@ struct Asked {
   Date as_of;
   std::string notice;  // a field of the query that was not understood
   std::string path;
+  std::string method;              // GET or HEAD
+  Downloads* downloads = nullptr;  // where the large answers are made
 };
 
 Response plain(int status, std::string text) {
@@ -133,11 +135,28 @@ std::vector<Expiry> expiries(const Snapshot& s, bool ems) {
   return out;
 }
 
+// A page kept while the files it was made of stay as they are.
+class FilesKeep : public Keep {
+ public:
+  FilesKeep(fs::path dir, std::vector<FileState> state)
+      : dir_(std::move(dir)), state_(std::move(state)) {}
+  bool current() const override { return department_state(dir_) == state_; }
+
+ private:
+  fs::path dir_;
+  std::vector<FileState> state_;
+};
+
 class Pages {
  public:
   Pages(const SiteOptions& o, const Helpers& h, std::shared_ptr<const Snapshot> s, FilesCache& f,
         const Asked& a, std::shared_ptr<const DepartmentFiles> d = nullptr)
-      : options(o), helpers(h), snapshot(std::move(s)), files(f), asked(a), department(std::move(d)) {}
+      : options(o),
+        helpers(h),
+        snapshot(std::move(s)),
+        files(f),
+        asked(a),
+        department(std::move(d)) {}
 
   Response route();
 
@@ -193,6 +212,13 @@ class Pages {
     std::string words;
     for (const std::string& n : s.notes) words += (words.empty() ? "" : "; ") + n;
     return problem_html("Figures passed over damaged records: " + words);
+  }
+  // The status, type and headers of a download sent from a file.
+  static Response download_kind(std::string type, std::string name) {
+    return Response{.status = 200,
+                    .content_type = std::move(type),
+                    .body = {},
+                    .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
   }
   Response download(std::string bytes, std::string type, std::string name) const {
     return Response{.status = 200,
@@ -914,20 +940,28 @@ Response Pages::printed_run(const std::string& which) {
   if (!pdf && !which.ends_with(".txt")) return plain(404, "no such page");
   const std::optional<int> n = id_number(which.substr(0, which.size() - 4));
   if (!n || !helpers.printed_runs || !helpers.printed_pages) return plain(404, "no such page");
-  const PrintedRuns runs = helpers.printed_runs(options.dir);
-  if (!runs.error.empty()) return plain(503, runs.error);
-  if (static_cast<std::size_t>(*n) > runs.runs.size()) return plain(404, "no such report run");
-  const PrintedRun& r = runs.runs[static_cast<std::size_t>(*n - 1)];
-  std::string bytes, error;
-  if (!helpers.printed_pages(options.dir, r.first_page, r.last_page, pdf, bytes, error))
-    return plain(503, error);
-  if (pdf)
-    return download(std::move(bytes), "application/pdf",
-                    "report-run-" + std::to_string(*n) + ".pdf");
-  return Response{.status = 200,
-                  .content_type = "text/plain; charset=utf-8",
-                  .body = std::move(bytes),
-                  .headers = {}};
+  // Made from the runs the printout holds when it is made: which pages run n
+  // has, or that it has none.
+  Make make = [h = helpers, dir = options.dir, run = static_cast<std::size_t>(*n),
+               pdf](const Making& into) -> std::optional<Response> {
+    const PrintedRuns runs = h.printed_runs(dir);
+    if (!runs.error.empty()) return plain(503, runs.error);
+    if (run > runs.runs.size()) return plain(404, "no such report run");
+    const PrintedRun& r = runs.runs[run - 1];
+    std::string error;
+    if (!h.printed_pages(dir, r.first_page, r.last_page, pdf, into.fd, error))
+      return plain(503, error);
+    return std::nullopt;
+  };
+  const Response kind =
+      pdf ? download_kind("application/pdf", "report-run-" + std::to_string(*n) + ".pdf")
+          : Response{.status = 200,
+                     .content_type = "text/plain; charset=utf-8",
+                     .body = {},
+                     .headers = {}};
+  return asked.downloads->answer(Request{asked.method, asked.path}, "printed/" + which,
+                                 file_states({options.dir / "PRINTER.TXT"}), kind, false,
+                                 std::move(make));
 }
 
 Response Pages::printed_file(const std::string& which) {
@@ -935,30 +969,17 @@ Response Pages::printed_file(const std::string& which) {
   const std::vector<std::string> pdfs = run_pdfs(options.dir);
   if (!n || static_cast<std::size_t>(*n) > pdfs.size()) return plain(404, "no such file");
   const std::string& name = pdfs[static_cast<std::size_t>(*n - 1)];
-  records::RandomFile file;
-  {
-    std::lock_guard<std::mutex> lock(file_open_mutex());
-    if (!file.open((options.dir / name).string(), 1)) return plain(503, name + " cannot be read");
-  }
-  std::string bytes(file.record(1).data(), file.size_bytes());
-  return download(std::move(bytes), "application/pdf", name);
+  const fs::path file = options.dir / name;
+  return asked.downloads->answer(Request{asked.method, asked.path}, "printed/files/" + name,
+                                 file_states({file}), download_kind("application/pdf", name), false,
+                                 copy_of(file));
 }
 
 Response Pages::database() {
-  exporter::Database db;
-  std::vector<std::string> skipped;
-  std::string error;
-  {
-    std::lock_guard<std::mutex> lock(file_open_mutex());
-    if (!exporter::fill(db.handle(), options.dir, skipped, error, options.include_private))
-      return plain(503, error);
-  }
-  sqlite3_int64 size = 0;
-  unsigned char* data = sqlite3_serialize(db.handle(), "main", &size, 0);
-  if (!data) return plain(503, "the database cannot be made");
-  std::string bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
-  sqlite3_free(data);
-  return download(std::move(bytes), "application/vnd.sqlite3", "department.sqlite");
+  return asked.downloads->answer(Request{asked.method, asked.path}, "department.sqlite",
+                                 department_state(options.dir),
+                                 download_kind("application/vnd.sqlite3", "department.sqlite"),
+                                 true, department_database(options.dir, options.include_private));
 }
 
 }  // namespace
@@ -977,7 +998,8 @@ Site::Site(SiteOptions options, Helpers helpers)
     : options_(std::move(options)),
       helpers_(std::move(helpers)),
       cache_(options_.dir),
-      files_(options_.dir) {}
+      files_(options_.dir),
+      downloads_(options_.dir) {}
 
 Response Site::respond(const Request& request) {
   Asked asked;
@@ -989,6 +1011,8 @@ Response Site::respond(const Request& request) {
   asked.query = std::move(*query);
   asked.path = request.target.substr(0, request.target.find('?'));
   asked.as_of = options_.as_of;
+  asked.method = request.method;
+  asked.downloads = &downloads_;
   if (const std::string a = query_value(asked.query, "as_of"); !a.empty()) {
     if (std::optional<Date> d = parse_date(a))
       asked.as_of = *d;
@@ -1012,9 +1036,18 @@ Response Site::respond(const Request& request) {
   std::shared_ptr<const DepartmentFiles> department = member ? files_.get() : nullptr;
   std::shared_ptr<const void> of =
       member ? std::shared_ptr<const void>(department) : std::shared_ptr<const void>(snap);
-  if (std::optional<Response> page = kept.find(of, request.target)) return *page;
+  // And the server gives them again while the files stay as they were.
+  const std::shared_ptr<const Keep> keep =
+      std::make_shared<FilesKeep>(options_.dir, member ? department->state : snap->state);
+  if (std::optional<Response> page = kept.find(of, request.target)) {
+    page->keep = keep;
+    return *page;
+  }
   Response made = Pages(options_, helpers_, snap, files_, asked, department).route();
-  if (made.status == 200) kept.keep(of, request.target, made);
+  if (made.status == 200) {
+    kept.keep(of, request.target, made);
+    made.keep = keep;
+  }
   return made;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/web/department.h"
+#include "tools/web/downloads.h"
 #include "tools/web/http.h"
 
 namespace web {
@@ -35,9 +36,10 @@ struct Helpers {
   // The report runs of DIR/PRINTER.TXT.
   std::function<PrintedRuns(const std::filesystem::path&)> printed_runs;
   // Pages first to last of DIR/PRINTER.TXT as text (as trainrec pages shows
-  // them) or as a PDF; false, with the reason in error, when they cannot be made.
-  std::function<bool(const std::filesystem::path&, long first, long last, bool pdf,
-                     std::string& bytes, std::string& error)>
+  // them) or as a PDF, written to the descriptor; false, with the reason in
+  // error, when they cannot be made.
+  std::function<bool(const std::filesystem::path&, long first, long last, bool pdf, int fd,
+                     std::string& error)>
       printed_pages;
 };
 
@@ -60,6 +62,7 @@ class Site {
   Helpers helpers_;
   SnapshotCache cache_;
   FilesCache files_;
+  Downloads downloads_;
   // Pages made from one state of the files, by address: dropped when the state
   // they were made of goes.
   class KeptPages {
