@@ -18,12 +18,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -281,12 +283,12 @@ Answer http_exchange(unsigned port, const std::string& request, const char* addr
 
 struct Served {
   explicit Served(const fs::path& dir, bool include_private = false,
-                  web::Date as_of = web::Date{1985, 3, 15})
+                  web::Date as_of = web::Date{1985, 3, 15},
+                  web::ServerOptions options = web::ServerOptions{})
       : site(
             web::SiteOptions{
                 .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private},
             web::Helpers{}) {
-    web::ServerOptions options;
     options.port = 0;
     std::string error;
     EXPECT_TRUE(server.start(
@@ -984,35 +986,288 @@ void raise_file_limit(rlim_t wanted) {
   }
 }
 
-TEST(ServeLoad, SlowClientsDoNotHoldUpANormalRequest) {
+// What a connection reads within the time: until the server closes it, or what
+// came by then.
+struct Read {
+  std::string bytes;
+  bool closed = false;
+};
+Read read_for(int fd, std::chrono::milliseconds most) {
+  Read r;
+  const auto until = std::chrono::steady_clock::now() + most;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return r;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return r;
+    char buffer[16384];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      r.closed = true;
+      return r;
+    }
+    r.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+long private_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("RssAnon:")) return std::stol(line.substr(8));
+  return 0;
+}
+
+TEST(ServeLoad, ThousandsOfConnectionsAtOnceAndPastTheLimitA503AtOnce) {
+  raise_file_limit(12000);
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 9000) GTEST_SKIP() << "open files limited to " << files.rlim_cur;
   Demo demo;
-  Served served(demo.dir());
+  web::ServerOptions options;
+  options.head_seconds = 30;  // the idle ones stay for the test's time
+  Served served(demo.dir(), false, web::Date{1985, 3, 15}, options);
+  const unsigned limit = served.server.connection_limit();
+  EXPECT_GE(limit, 4000u);
+  // Every place but one taken by a connection that sends nothing: a normal
+  // request still has its answer.
+  std::vector<int> idle;
+  for (unsigned i = 0; i + 1 < limit; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0) << i;
+    idle.push_back(fd);
+  }
+  EXPECT_EQ(served.get("/members/107").status, 200);
+  // The place taken, and the connections past it told at once, never left
+  // waiting unaccepted.
+  idle.push_back(connect_to(served.server.port()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) + "\r\n\r\n";
+  for (int i = 0; i < 10; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0);
+    (void)!write(fd, request.data(), request.size());
+    const Read r = read_for(fd, std::chrono::seconds(5));
+    EXPECT_TRUE(r.bytes.starts_with("HTTP/1.1 503 ")) << r.bytes.substr(0, 40);
+    EXPECT_TRUE(r.closed);
+    close(fd);
+  }
+  for (int fd : idle) close(fd);
+  // The places come free again.
+  int status = 0;
+  for (int i = 0; i < 50 && status != 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = served.get("/").status;
+  }
+  EXPECT_EQ(status, 200);
+}
+
+TEST(ServeLoad, SlowClientsGetNoMoreThanTheirDeadlineAndHoldUpNoOne) {
   raise_file_limit(4096);
+  Demo demo;
+  web::ServerOptions options;
+  options.head_seconds = 2;
+  Served served(demo.dir(), false, web::Date{1985, 3, 15}, options);
   const std::string request =
       "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
-      "\r\nConnection: close\r\n\r\n";
+      "\r\nX-Slow: " + std::string(40, 'x') + "\r\n\r\n";
   std::vector<int> slow;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 300; ++i) {
     const int fd = connect_to(served.server.port());
     ASSERT_GE(fd, 0);
     slow.push_back(fd);
   }
-  // Three seconds of a byte a second from each, and a normal request meanwhile.
+  // Five bytes a second from each, for longer than their deadline; a normal
+  // request meanwhile.
+  std::atomic<bool> dribbling{true};
   std::thread trickle([&] {
-    for (std::size_t b = 0; b < 3; ++b) {
-      for (int fd : slow) (void)!write(fd, request.data() + b, 1);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (std::size_t b = 0; b < 20 && dribbling; ++b) {
+      for (int fd : slow) (void)!send(fd, request.data() + b, 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto start = std::chrono::steady_clock::now();
   const Answer a = served.get("/members/107");
   const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(a.status, 200);
+  EXPECT_LT(took, std::chrono::seconds(2)) << "while they dribble";  // make bench has the figure
+  // Each is closed at its deadline, whatever it keeps sending, with nothing
+  // answered to a head never whole.
+  int closed = 0;
+  for (int fd : slow) {
+    const Read r = read_for(fd, std::chrono::seconds(4));
+    closed += r.closed && r.bytes.empty();
+  }
+  dribbling = false;
   trickle.join();
   for (int fd : slow) close(fd);
+  EXPECT_EQ(closed, 300);
+}
+
+TEST(ServeLoad, TimeWaitingForAnAnswerIsNotCountedAgainstTheClient) {
+  // An answer made in two and a half seconds behind a timeout of one second.
+  struct Later : web::Pending {
+    void when_ready(std::function<void()> again) override {
+      std::thread([again = std::move(again)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        again();
+      }).detach();
+    }
+  };
+  std::atomic<int> asked{0};
+  web::Server server;
+  web::ServerOptions options;
+  options.port = 0;
+  options.idle_seconds = 1;
+  options.head_seconds = 1;
+  std::string error;
+  ASSERT_TRUE(server.start(
+      options,
+      [&](const web::Request&) {
+        web::Response r;
+        if (asked++ == 0)
+          r.pending = std::make_shared<Later>();
+        else
+          r.body = std::string(100000, 'a');
+        return r;
+      },
+      error))
+      << error;
+  const Answer a = http_exchange(
+      server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                         "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(a.status, 200);
-  // Generous for a shared machine; make bench gives the figure.
-  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(a.body.size(), 100000u);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
+  kit::ScratchDir scratch;
+  const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
+  ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 5000").status, 0);
+  fs::create_directories(tmp);
+  const char* was = getenv("TMPDIR");
+  const std::string tmpdir_before = was ? was : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::set<fs::path> department_before = [&] {
+    std::set<fs::path> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+    return names;
+  }();
+  {
+    raise_file_limit(4096);
+    Served served(dir);
+    const unsigned port = served.server.port();
+    const std::string get =
+        "GET /department.sqlite HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nConnection: close\r\n\r\n";
+    // HEAD makes nothing: no length to tell yet.
+    const Answer head = http_exchange(port, "HEAD" + get.substr(3));
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("content-length"), "");
+    EXPECT_EQ(served.site.downloads_made(), 0);
+
+    // Twelve that never read, and twenty that read whole, at once; each reader
+    // keeps only a count and the first bytes, so memory is the server's.
+    const long before = private_kib();
+    std::vector<int> stalled;
+    for (int i = 0; i < 12; ++i) {
+      const int fd = connect_to(port);
+      int small = 4096;
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      (void)!write(fd, get.data(), get.size());
+      stalled.push_back(fd);
+    }
+    std::atomic<long> peak{before};
+    std::atomic<bool> reading{true};
+    std::thread watch([&] {
+      while (reading) {
+        peak = std::max(peak.load(), private_kib());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    struct Got {
+      std::string head, first;
+      bool in_body = false;
+      std::uint64_t body = 0;
+    };
+    std::vector<Got> got(20);
+    std::vector<std::thread> readers;
+    for (Got& g : got)
+      readers.emplace_back([&, &g = g] {
+        const int fd = connect_to(port);
+        timeval limit{30, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        (void)!write(fd, get.data(), get.size());
+        std::string buffer(1 << 16, '\0');
+        ssize_t n;
+        while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+          std::string_view part(buffer.data(), static_cast<std::size_t>(n));
+          if (!g.in_body) {
+            g.head += part;
+            const std::size_t end = g.head.find("\r\n\r\n");
+            if (end == std::string::npos) continue;
+            g.in_body = true;
+            g.first = g.head.substr(end + 4, 16);
+            g.body = g.head.size() - end - 4;
+            g.head.resize(end);
+            continue;
+          }
+          if (g.first.size() < 16) g.first += part.substr(0, 16 - g.first.size());
+          g.body += part.size();
+        }
+        close(fd);
+      });
+    for (std::thread& t : readers) t.join();
+    reading = false;
+    watch.join();
+    for (const Got& g : got) {
+      EXPECT_TRUE(g.head.starts_with("HTTP/1.1 200 ")) << g.head.substr(0, 40);
+      const std::size_t at = g.head.find("Content-Length: ");
+      ASSERT_NE(at, std::string::npos) << g.head;
+      EXPECT_EQ(std::stoull(g.head.substr(at + 16)), g.body) << "cut short";
+      EXPECT_EQ(g.first, std::string("SQLite format 3\0", 16));
+    }
+    EXPECT_GT(got[0].body, 8u << 20);
+    EXPECT_LT(peak - before, 64 * 1024) << "KiB more private memory at the peak";
+    EXPECT_EQ(served.site.downloads_made(), 1) << "made once for all";
+
+    // Whole as a database, and HEAD now tells its length.
+    const Answer one = served.get("/department.sqlite");
+    kit::write_bytes(scratch.path() / "got.sqlite", one.body);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((scratch.path() / "got.sqlite").c_str(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    EXPECT_EQ(http_exchange(port, "HEAD" + get.substr(3)).header("content-length"),
+              std::to_string(got[0].body));
+    for (int fd : stalled) close(fd);
+
+    // A department file changed: made again.
+    fs::last_write_time(dir / "DATA00.DAT",
+                        fs::last_write_time(dir / "DATA00.DAT") + std::chrono::seconds(1));
+    EXPECT_EQ(served.get("/department.sqlite").body.size(), got[0].body);
+    EXPECT_EQ(served.site.downloads_made(), 2);
+    // The server's files are its own, unnamed, outside the department.
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+  EXPECT_TRUE(fs::is_empty(tmp));
+  std::set<fs::path> department_after;
+  for (const auto& e : fs::directory_iterator(dir)) department_after.insert(e.path().filename());
+  EXPECT_EQ(department_after, department_before);
+  if (tmpdir_before.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
 TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {

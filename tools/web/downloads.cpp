@@ -244,11 +244,7 @@ Make department_database(fs::path dir, bool include_private) {
     }
     std::vector<std::string> skipped;
     std::string error;
-    bool filled;
-    {
-      std::lock_guard<std::mutex> lock(file_open_mutex());
-      filled = exporter::fill(db, dir, skipped, error, include_private);
-    }
+    bool filled = exporter::fill(db, dir, skipped, error, include_private, &file_open_mutex());
     if (sqlite3_close(db) != SQLITE_OK && filled) {
       filled = false;
       error = "the database cannot be written";

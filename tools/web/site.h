@@ -56,6 +56,8 @@ class Site {
   Response respond(const Request& request);
   // How many times the whole-department figures were taken.
   int snapshots_taken() const { return cache_.taken(); }
+  // How many downloads were made.
+  int downloads_made() const { return downloads_.made(); }
 
  private:
   SiteOptions options_;
