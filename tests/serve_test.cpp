@@ -1232,7 +1232,9 @@ TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
       EXPECT_EQ(g.first, std::string("SQLite format 3\0", 16));
     }
     EXPECT_GT(got[0].body, 8u << 20);
+#ifndef __SANITIZE_ADDRESS__  // whose quarantine keeps what is freed
     EXPECT_LT(peak - before, 64 * 1024) << "KiB more private memory at the peak";
+#endif
     EXPECT_EQ(served.site.downloads_made(), 1) << "made once for all";
 
     // Whole as a database, and HEAD now tells its length.
