@@ -379,6 +379,7 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
 }
 
 TEST(ServeServer, RefusalsOverTheWire) {
+  using namespace std::string_literals;
   Demo demo;
   Served served(demo.dir());
   const std::string host = "Host: 127.0.0.1:" + std::to_string(served.server.port()) + "\r\n";
@@ -412,6 +413,33 @@ TEST(ServeServer, RefusalsOverTheWire) {
        421},
       {"no Host", "GET / HTTP/1.0\r\n\r\n", 421},
       {"HEAD", "HEAD / HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 200},
+      {"two Host headers",
+       "GET / HTTP/1.1\r\n" + host + "Host: attacker.example\r\nConnection: close\r\n\r\n", 400},
+      {"a blank before a colon",
+       "GET / HTTP/1.1\r\n" + host +
+           "Transfer-Encoding : chunked\r\nConnection: close\r\n\r\n0\r\n\r\n",
+       400},
+      {"a NUL in the request line",
+       "GET /members/100\0x HTTP/1.1\r\n"s + host + "Connection: close\r\n\r\n", 400},
+      {"a NUL in a header", "GET / HTTP/1.1\r\n" + host + "X-A: b\0c\r\nConnection: close\r\n\r\n"s,
+       400},
+      {"two blanks after a colon",
+       "GET / HTTP/1.1\r\n" + host + "X-A:  b\r\nConnection: close\r\n\r\n", 400},
+      {"no blank after a colon",
+       "GET / HTTP/1.1\r\nHost:127.0.0.1:" + std::to_string(served.server.port()) +
+           "\r\nConnection:close\r\n\r\n",
+       200},
+      {"the absolute form",
+       "GET http://127.0.0.1:" + std::to_string(served.server.port()) +
+           "/members/107 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+           "\r\nConnection: close\r\n\r\n",
+       200},
+      {"the absolute form of another host",
+       "GET http://attacker.example/ HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 421},
+      {"IPv6 loopback spelled out",
+       "GET / HTTP/1.1\r\nHost: [0:0:0:0:0:0:0:1]:" + std::to_string(served.server.port()) +
+           "\r\nConnection: close\r\n\r\n",
+       200},
   };
   for (const Case& c : cases) {
     const Answer a = http_exchange(served.server.port(), c.request);
