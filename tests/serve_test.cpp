@@ -830,6 +830,11 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
   Served fresh(dir.path());
   EXPECT_EQ(fresh.get("/members").body, kept_list.body);
   EXPECT_EQ(fresh.get("/members/8").body, kept_member.body);
+  web::ServerOptions anew;
+  anew.keep_answers = false;
+  Served made_anew(dir.path(), false, web::Date{1985, 3, 15}, anew);
+  EXPECT_EQ(made_anew.get("/members").body, kept_list.body);
+  EXPECT_EQ(made_anew.get("/members/8").body, kept_member.body);
   kit::Department other = hostile_department();
   other.members[1].name = "NEWCOMER, NORA";
   kit::write_department(dir.path(), other);
