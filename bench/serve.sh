@@ -49,15 +49,31 @@ stop_serve() { kill -TERM "$serve_pid"; wait "$serve_pid" || true; serve_pid=; }
 # Answers the bench only times go to a file of its own.
 seconds_of() { curl --noproxy '*' -s -o "$tmp/discarded" -w '%{time_total}' "http://127.0.0.1:$serve_port$1"; }
 
-# wrk_row NAME URL: requests a second and the 99th percentile in ms.
+# The processor time (user and system, in clock ticks) of the processes given and
+# their children.
+cpu_ticks() {
+  local total=0 p
+  for p in "$@" $(for q in "$@"; do pgrep -P "$q"; done); do
+    total=$((total + $(awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
+# wrk_row URL PID: requests a second, the 99th percentile in ms, and the
+# microseconds of processor time the server PID (and its children) took a
+# request, which the other loads of the machine change less than the rate.
 wrk_row() {
-  local out rps p99
-  out=$(wrk -t4 -c32 -d"${seconds}s" --latency "$2")
+  local out rps p99 before after requests
+  before=$(cpu_ticks "$2")
+  out=$(wrk -t4 -c32 -d"${seconds}s" --latency "$1")
+  after=$(cpu_ticks "$2")
   rps=$(awk '/^Requests\/sec:/ { print $2 }' <<<"$out")
+  requests=$(awk '/requests in/ { print $1 }' <<<"$out")
   p99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 }
                            else if (v ~ /ms$/) sub(/ms$/, "", v);
                            else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 } printf "%.2f", v }' <<<"$out")
-  echo "$rps $p99"
+  echo "$rps $p99 $(awk -v t=$((after - before)) -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+                      'BEGIN { printf "%.1f", t * 1e6 / hz / n }')"
 }
 
 dept="$tmp/dept"
@@ -98,13 +114,16 @@ for _ in $(seq 100); do curl --noproxy '*' -s -o "$tmp/discarded" "http://127.0.
 echo
 echo "trainrec serve on 10,000 members against nginx serving the same bytes as static files"
 echo "(wrk ${seconds} s, 4 threads, 32 connections; target: 0.9 of nginx's requests/s, p99 under 2 ms)"
-printf '%-16s %8s %12s %8s %12s %8s %7s\n' page bytes "serve req/s" "p99 ms" "nginx req/s" "p99 ms" ratio
+printf '%-16s %8s %12s %7s %7s %12s %7s %7s %6s\n' page bytes "serve req/s" "p99 ms" "cpu us" \
+  "nginx req/s" "p99 ms" "cpu us" ratio
 for name in member search glance; do
-  read -r s_rps s_p99 < <(wrk_row "$name" "http://127.0.0.1:$serve_port${pages[$name]}")
-  read -r n_rps n_p99 < <(wrk_row "$name" "http://127.0.0.1:$nginx_port/$name.html")
-  printf '%-16s %8s %12s %8s %12s %8s %7s\n' "${pages[$name]}" "$(wc -c <"$root/$name.html")" \
-    "$s_rps" "$s_p99" "$n_rps" "$n_p99" "$(awk -v a="$s_rps" -v b="$n_rps" 'BEGIN { printf "%.2f", a / b }')"
+  read -r s_rps s_p99 s_cpu < <(wrk_row "http://127.0.0.1:$serve_port${pages[$name]}" "$serve_pid")
+  read -r n_rps n_p99 n_cpu < <(wrk_row "http://127.0.0.1:$nginx_port/$name.html" "$nginx_pid")
+  printf '%-16s %8s %12s %7s %7s %12s %7s %7s %6s\n' "${pages[$name]}" "$(wc -c <"$root/$name.html")" \
+    "$s_rps" "$s_p99" "$s_cpu" "$n_rps" "$n_p99" "$n_cpu" \
+    "$(awk -v a="$s_rps" -v b="$n_rps" 'BEGIN { printf "%.2f", a / b }')"
 done
+echo "(cpu us: the server's processor time a request, its threads or nginx's workers)"
 # A normal request while 300 clients send their headers a byte a second, and
 # while 1,000 connections send nothing.
 timed_beside() {

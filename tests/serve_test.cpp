@@ -284,11 +284,13 @@ Answer http_exchange(unsigned port, const std::string& request, const char* addr
 struct Served {
   explicit Served(const fs::path& dir, bool include_private = false,
                   web::Date as_of = web::Date{1985, 3, 15},
-                  web::ServerOptions options = web::ServerOptions{})
-      : site(
-            web::SiteOptions{
-                .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private},
-            web::Helpers{}) {
+                  web::ServerOptions options = web::ServerOptions{}, bool watch = true)
+      : site(web::SiteOptions{.dir = dir,
+                              .name = "dept",
+                              .as_of = as_of,
+                              .include_private = include_private,
+                              .watch = watch},
+             web::Helpers{}) {
     options.port = 0;
     std::string error;
     EXPECT_TRUE(server.start(
@@ -769,10 +771,12 @@ TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
   }
 }
 
-TEST(ServeContent, DamagedMissingAndReplacedFiles) {
+// Asked of a server whose kept answers are known current by the kernel's word of
+// changes (watched) and by a look at each file.
+void damaged_missing_and_replaced_files(bool watched) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
-  Served served(dir.path());
+  Served served(dir.path(), false, web::Date{1985, 3, 15}, web::ServerOptions{}, watched);
   EXPECT_EQ(served.get("/").status, 200);
   const int taken = served.site.snapshots_taken();
   EXPECT_EQ(served.get("/teams").status, 200);
@@ -840,6 +844,17 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
   kit::write_department(dir.path(), other);
   EXPECT_NE(served.get("/members").body.find("NEWCOMER, NORA"), std::string::npos);
   EXPECT_NE(served.get("/members/8").body.find("NEWCOMER, NORA"), std::string::npos);
+  // Written again, every file the same size as before.
+  other.members[1].name = "NEWCOMER, NOLA";
+  kit::write_department(dir.path(), other);
+  EXPECT_NE(served.get("/members/8").body.find("NEWCOMER, NOLA"), std::string::npos);
+}
+
+TEST(ServeContent, DamagedMissingAndReplacedFiles) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "looked at");
+    damaged_missing_and_replaced_files(watched);
+  }
 }
 
 // ---------------------------------------------------------------------------

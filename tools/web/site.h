@@ -16,6 +16,7 @@
 #include "tools/web/department.h"
 #include "tools/web/downloads.h"
 #include "tools/web/http.h"
+#include "tools/web/watch.h"
 
 namespace web {
 
@@ -48,6 +49,9 @@ struct SiteOptions {
   std::string name;  // the department as the pages name it (the directory given)
   Date as_of;        // when the query names none
   bool include_private = false;
+  // Kept answers known current through the kernel's word of changes to the
+  // directory; false: by a look at each file at every request, the plain twin.
+  bool watch = true;
 };
 
 class Site {
@@ -65,6 +69,7 @@ class Site {
   SnapshotCache cache_;
   FilesCache files_;
   Downloads downloads_;
+  ChangeWatch watch_;
   // Pages made from one state of the files, by address: dropped when the state
   // they were made of goes.
   class KeptPages {
