@@ -47,7 +47,7 @@ start_serve() {
 stop_serve() { kill -TERM "$serve_pid"; wait "$serve_pid" || true; serve_pid=; }
 
 # Answers the bench only times go to a file of its own.
-seconds_of() { curl --noproxy '*' -s -o "$tmp/discarded" -w '%{time_total}' "http://127.0.0.1:$serve_port$1"; }
+seconds_of() { curl --noproxy '*' -s -m 60 -o "$tmp/discarded" -w '%{time_total}' "http://127.0.0.1:$serve_port$1" || true; }
 
 # The processor time (user and system, in clock ticks) of the processes given and
 # their children.
@@ -186,26 +186,28 @@ mkdir -p "$tmp/downloads"
 started=$(date +%s.%N)
 download_pids=()
 for i in $(seq 20); do
-  curl --noproxy '*' -s -D "$tmp/downloads/$i.head" -o "$tmp/downloads/$i.sqlite" \
+  curl --noproxy '*' -s -m 120 -D "$tmp/downloads/$i.head" -o "$tmp/downloads/$i.sqlite" \
     "http://127.0.0.1:$serve_port/department.sqlite" &
   download_pids+=($!)
 done
 sleep 0.3
 member_meanwhile=$(seconds_of /members/100)
-wait "${download_pids[@]}"
+wait "${download_pids[@]}" || true
 finished=$(date +%s.%N)
-whole=0
+whole=0 sizes=
 for i in $(seq 20); do
-  length=$(awk 'tolower($1) == "content-length:" { print $2 + 0 }' "$tmp/downloads/$i.head")
-  size=$(wc -c <"$tmp/downloads/$i.sqlite")
-  if [ "$length" = "$size" ] && [ "$(sqlite3 "$tmp/downloads/$i.sqlite" 'PRAGMA integrity_check')" = ok ]; then
+  length=$(awk 'tolower($1) == "content-length:" { print $2 + 0 }' "$tmp/downloads/$i.head" 2>/dev/null || true)
+  size=$(wc -c <"$tmp/downloads/$i.sqlite" 2>/dev/null || echo 0)
+  sizes="$sizes $size"
+  if [ -n "$length" ] && [ "$length" = "$size" ] &&
+     [ "$(sqlite3 "$tmp/downloads/$i.sqlite" 'PRAGMA integrity_check' 2>/dev/null)" = ok ]; then
     whole=$((whole + 1))
   fi
 done
 kill "$stalled_pid" 2>/dev/null; wait "$stalled_pid" 2>/dev/null || true
 echo
 echo "20 downloads of /department.sqlite at once at 32,767 members, 12 clients that never read beside them"
-echo "  whole (size = Content-Length, integrity_check ok): $whole of 20, $(wc -c <"$tmp/downloads/1.sqlite") bytes each, all in $(awk -v a="$started" -v b="$finished" 'BEGIN { printf "%.2f", b - a }') s (target: all whole)"
+echo "  whole (size = Content-Length, integrity_check ok): $whole of 20, sizes$(tr ' ' '\n' <<<"$sizes" | sort | uniq -c | awk 'NF { printf " %s x %s", $1, $2 }'), all in $(awk -v a="$started" -v b="$finished" 'BEGIN { printf "%.2f", b - a }') s (target: all whole)"
 echo "  /members/100 meanwhile: $member_meanwhile s (target under 0.5 s)"
 stop_serve
 wait "$watch_pid" 2>/dev/null || true

@@ -4,6 +4,7 @@
 // pass), a query field holds no control byte, a foreign Host is refused, and the
 // answer is a page, a refusal or a download, never a crash, with no text of the
 // files unescaped.
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A Host is served in any of its spellings, and only then.
   const std::optional<std::string> spelled = web::canonical_host(host);
   const bool named = spelled && std::find(hosts.begin(), hosts.end(), *spelled) != hosts.end();
-  if (!named && !target.starts_with("http://"))
+  if (!named && strncasecmp(target.c_str(), "http://", 7) != 0)
     fuzz::require(refused.has_value(), "a Host that is not the address served is refused");
 
   static web::Site site(web::SiteOptions{.dir = department,

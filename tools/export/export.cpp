@@ -297,8 +297,7 @@ bool export_rates(Export& x) {
     x.have_rates[p] = true;
     const float id = records::number_text(std::string_view(r.text).substr(0, 5));
     for (int s = 1; s <= 12; ++s) {
-      const float further =
-          records::number_text(std::string_view(r.text).substr(89 + 7 * (s - 1), 7));
+      const float further = records::number_text(std::string_view(r.text).substr(89 + 7 * (s - 1), 7));
       rate.integer(static_cast<sqlite3_int64>(p)).number(id).integer(s).integer(month_of_slot(s));
       rate.real(single_decimal(r.rates[s - 1])).real(single_decimal(further));
       if (!rate.run()) return x.failed("rates");
@@ -461,7 +460,7 @@ bool export_achievements(Export& x) {
       const std::string_view six = std::string_view(a.text).substr(5 + 6 * (k - 1), 6);
       row.integer(static_cast<sqlite3_int64>(p)).number(a.id).integer(k);
       row.text(k < records::FIRST_TEAM_LEVEL ? std::string(records::LEVEL_CAPTIONS[k - 1])
-                                             : team_names[k - records::FIRST_TEAM_LEVEL]);
+                                            : team_names[k - records::FIRST_TEAM_LEVEL]);
       row.number_date(six).number(value);
       if (!row.run()) return x.failed("achievements");
     }
@@ -485,10 +484,10 @@ Database::Database() {
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
   // In memory, where the whole file can be taken as it stands (sqlite3_serialize).
-  if (sqlite3_open_v2(
-          "file:export?vfs=memdb", &db_,
-          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
-          nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2("file:export?vfs=memdb", &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                          SQLITE_OPEN_URI,
+                      nullptr) != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -496,8 +495,8 @@ Database::Database() {
 
 Database::~Database() { sqlite3_close(db_); }
 
-bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped, std::string& error,
-          bool include_private, std::mutex* opening) {
+bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped,
+          std::string& error, bool include_private, std::mutex* opening) {
   if (!db) {
     error = "cannot make a database in memory";
     return false;
@@ -521,8 +520,8 @@ bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped, s
   if (!export_params(x) || !export_control(x) || !export_index(x) || !export_rates(x) ||
       !export_members(x) || !export_activity(x) || !export_achievements(x))
     return false;
-  for (Source* s :
-       {&x.data00, &x.data01, &x.idx, &x.data02, &x.data03, &x.data04, &x.data05, &x.eodctl}) {
+  for (Source* s : {&x.data00, &x.data01, &x.idx, &x.data02, &x.data03, &x.data04, &x.data05,
+                    &x.eodctl}) {
     if (s->present && s->file.changed()) {
       error = s->file.name() + " changed while it was read";
       return false;
