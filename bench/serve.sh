@@ -44,7 +44,7 @@ start_serve() {
   serve_port=$(sed -n 's/^serving .*:\([0-9]*\)\/ - Ctrl+C stops$/\1/p' "$tmp/serve.out")
   [ -n "$serve_port" ] || { echo "bench: trainrec serve said: $(cat "$tmp/serve.out")" >&2; exit 1; }
 }
-stop_serve() { kill -TERM "$serve_pid"; wait "$serve_pid" || true; serve_pid=; }
+stop_serve() { kill -TERM "$serve_pid" 2>/dev/null || echo "bench: trainrec serve had ended" >&2; wait "$serve_pid" || true; serve_pid=; }
 
 # Answers the bench only times go to a file of its own.
 seconds_of() { curl --noproxy '*' -s -m 60 -o "$tmp/discarded" -w '%{time_total}' "http://127.0.0.1:$serve_port$1" || true; }
@@ -178,7 +178,7 @@ for _ in range(12):
     s.connect(("127.0.0.1", port))
     s.sendall(request)
     stalled.append(s)
-time.sleep(15)
+time.sleep(120)
 PY
 stalled_pid=$!
 sleep 0.3
@@ -197,17 +197,17 @@ finished=$(date +%s.%N)
 whole=0 sizes=
 for i in $(seq 20); do
   length=$(awk 'tolower($1) == "content-length:" { print $2 + 0 }' "$tmp/downloads/$i.head" 2>/dev/null || true)
-  size=$(wc -c <"$tmp/downloads/$i.sqlite" 2>/dev/null || echo 0)
+  size=$({ wc -c <"$tmp/downloads/$i.sqlite"; } 2>/dev/null || echo 0)
   sizes="$sizes $size"
   if [ -n "$length" ] && [ "$length" = "$size" ] &&
      [ "$(sqlite3 "$tmp/downloads/$i.sqlite" 'PRAGMA integrity_check' 2>/dev/null)" = ok ]; then
     whole=$((whole + 1))
   fi
 done
-kill "$stalled_pid" 2>/dev/null; wait "$stalled_pid" 2>/dev/null || true
+kill "$stalled_pid" 2>/dev/null || true; wait "$stalled_pid" 2>/dev/null || true
 echo
 echo "20 downloads of /department.sqlite at once at 32,767 members, 12 clients that never read beside them"
-echo "  whole (size = Content-Length, integrity_check ok): $whole of 20, sizes$(tr ' ' '\n' <<<"$sizes" | sort | uniq -c | awk 'NF { printf " %s x %s", $1, $2 }'), all in $(awk -v a="$started" -v b="$finished" 'BEGIN { printf "%.2f", b - a }') s (target: all whole)"
+echo "  whole (size = Content-Length, integrity_check ok): $whole of 20, sizes$(tr ' ' '\n' <<<"$sizes" | sort | uniq -c | awk 'NF == 2 { printf " %s x %s", $1, $2 }'), all in $(awk -v a="$started" -v b="$finished" 'BEGIN { printf "%.2f", b - a }') s (target: all whole)"
 echo "  /members/100 meanwhile: $member_meanwhile s (target under 0.5 s)"
 stop_serve
 wait "$watch_pid" 2>/dev/null || true
