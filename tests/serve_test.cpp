@@ -36,6 +36,7 @@
 #include "harness.h"
 #include "members.h"
 #include "outside/sort.h"
+#include "platform/write.h"
 #include "reports/programs.h"
 #include "settled.h"
 #include "tools/kit/kit.h"
@@ -1561,6 +1562,38 @@ TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
     unsetenv("TMPDIR");
   else
     setenv("TMPDIR", tmpdir_before.c_str(), 1);
+}
+
+// Downloads of many keys (every run of a printout of a run a page): a few dozen
+// kept, the one asked for longest ago let go first and made again when asked.
+TEST(ServeLoad, DownloadsOfManyKeysHoldFewFiles) {
+  kit::ScratchDir scratch;
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const long before = descriptors();
+  web::Downloads downloads(scratch.path());
+  const auto ask = [&](int n) {
+    return served::settled([&] {
+      return downloads.answer(web::Request{.method = "GET", .target = "/printed/1.txt"},
+                              "run " + std::to_string(n), {}, web::Response{}, false,
+                              [n](const web::Making& into) -> std::optional<web::Response> {
+                                EXPECT_EQ(platform::write_all(into.fd, std::to_string(n)), 0);
+                                return std::nullopt;
+                              });
+    });
+  };
+  for (int n = 0; n < 200; ++n) ASSERT_EQ(ask(n).body, std::to_string(n));
+  EXPECT_EQ(downloads.made(), 200);
+  EXPECT_LT(descriptors() - before, 40) << "descriptors held by 200 downloads";
+  EXPECT_EQ(ask(170).body, "170");
+  EXPECT_EQ(downloads.made(), 200) << "170 kept";
+  for (int n = 200; n < 231; ++n) ask(n);
+  EXPECT_EQ(downloads.made(), 231);
+  ask(170);
+  EXPECT_EQ(downloads.made(), 231) << "170, asked since, kept before those asked before it";
+  ask(199);
+  EXPECT_EQ(downloads.made(), 232) << "199 let go";
 }
 
 TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {

@@ -47,6 +47,11 @@ using Clock = std::chrono::steady_clock;
 // long; one the maker gave stands while the files do.
 constexpr auto TRY_AGAIN = std::chrono::seconds(5);
 
+// At most so many downloads are kept, the one asked for longest ago let go first
+// (made again when asked again): a client that asks for every run of a printout
+// of a run a page holds no descriptor or room of the temporary directory for each.
+constexpr std::size_t MOST_KEPT = 32;
+
 // A download being made, and the requests waiting for it.
 class Build : public Pending {
  public:
@@ -90,6 +95,7 @@ struct Made {
   std::shared_ptr<const FileBody> file;
   std::optional<Response> instead;
   std::optional<Clock::time_point> try_again;  // a failure of the server's own
+  std::uint64_t asked = 0;                     // when last asked for, in asks
 };
 
 Response plain(int status, std::string text) {
@@ -121,6 +127,18 @@ struct Downloads::State {
   std::thread maker;
   bool stopping = false;
   int count = 0;
+  std::uint64_t asks = 0;
+
+  // Kept for its key, the download asked for longest ago let go past MOST_KEPT.
+  void keep(const std::string& key, Made done) {
+    done.asked = ++asks;
+    made[key] = std::move(done);
+    if (made.size() <= MOST_KEPT) return;
+    auto oldest = made.begin();
+    for (auto it = made.begin(); it != made.end(); ++it)
+      if (it->second.asked < oldest->second.asked) oldest = it;
+    made.erase(oldest);
+  }
 
   void run() {
     for (;;) {
@@ -144,7 +162,7 @@ struct Downloads::State {
         if (const auto it = building.find(build->key);
             it != building.end() && it->second == build) {
           building.erase(it);
-          made[build->key] = std::move(done);
+          keep(build->key, std::move(done));
         }
         ++count;
       }
@@ -201,7 +219,8 @@ Response Downloads::answer(const Request& request, const std::string& key, const
   State& s = *state_;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (const auto it = s.made.find(key); it != s.made.end()) {
-    const Made& m = it->second;
+    Made& m = it->second;
+    m.asked = ++s.asks;
     const bool stale = m.sources != sources || (m.try_again && Clock::now() >= *m.try_again);
     if (!stale && m.instead) return *m.instead;
     if (!stale) {

@@ -5,8 +5,9 @@
 // client that asks while the files stay as they are. One is made at a time, by a
 // thread of its own; a request for a download being made waits for it without
 // holding a worker. A file no longer current is let go at once (it has no name:
-// its room is freed when its last answer is sent), and so is every file when the
-// server stops. HEAD never makes one.
+// its room is freed when its last answer is sent), and so is the one asked for
+// longest ago past a few dozen kept, and every file when the server stops. HEAD
+// never makes one.
 #pragma once
 
 #include <filesystem>
