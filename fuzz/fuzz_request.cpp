@@ -4,8 +4,10 @@
 // pass), a query field holds no control byte, a foreign Host is refused, and the
 // answer is a page, a refusal or a download, never a crash, with no text of the
 // files unescaped.
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,19 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> hosts = web::host_names("127.0.0.1", 8085);
   web::RequestHead head{.method = "GET",
                         .target = target,
-                        .host = host,
+                        .hosts = {host},
                         .header_bytes = host.size(),
                         .has_body = false,
-                        .has_transfer_encoding = false};
+                        .has_transfer_encoding = false,
+                        .odd_header_name = false,
+                        .unread_bytes = 0};
   const auto refused = web::refusal(head, hosts);
-  // Host names are the same in any case of letters.
-  auto lower = [](std::string t) {
-    for (char& c : t) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    return t;
-  };
-  bool named = false;
-  for (const std::string& h : hosts) named = named || lower(h) == lower(host);
-  if (!named)
+  // A Host is served in any of its spellings, and only then.
+  const std::optional<std::string> spelled = web::canonical_host(host);
+  const bool named = spelled && std::find(hosts.begin(), hosts.end(), *spelled) != hosts.end();
+  if (!named && strncasecmp(target.c_str(), "http://", 7) != 0)
     fuzz::require(refused.has_value(), "a Host that is not the address served is refused");
 
   static web::Site site(web::SiteOptions{.dir = department,

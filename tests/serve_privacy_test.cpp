@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "platform/run_log.h"
 #include "reports/programs.h"
+#include "settled.h"
 #include "tools/kit/kit.h"
 #include "tools/web/department.h"
 #include "tools/web/printed.h"
@@ -83,8 +84,8 @@ std::string print(const std::vector<std::string>& reports) {
 // The demo department, copied into a directory of the test's own, which is the
 // current one while the reports print.
 struct DemoDir {
-  DemoDir() {
-    const command::Result r = command::trainrec("demo " + dir().string());
+  explicit DemoDir(const std::string& options = "") {
+    const command::Result r = command::trainrec("demo " + dir().string() + options);
     EXPECT_EQ(r.status, 0) << r.output;
     fs::current_path(dir());
   }
@@ -98,7 +99,8 @@ bool holds(std::string_view text, std::string_view part) {
 }
 
 web::Response get(web::Site& site, const std::string& target) {
-  return site.respond(web::Request{.method = "GET", .target = target});
+  return served::settled(
+      [&] { return site.respond(web::Request{.method = "GET", .target = target}); });
 }
 
 // A download as text: a PDF as pdftotext gives it, a database as sqlite3 dumps
@@ -281,6 +283,42 @@ TEST(ServePrivacy, RunsWithheldByTheirReportAndTheirText) {
             << i + 1 << form;
     }
   }
+}
+
+// A run longer than the pages its text is made of at once: every page is read
+// before any is sent, and the refusal names what all of them show.
+TEST(ServePrivacy, EveryPageOfALongRunIsChecked) {
+  DemoDir demo(" --members 4000");
+  std::string printed = print({"1"});
+  // In a member's name on the first page and on the last: "WALKER, DAVID" as
+  // "WA SSN  DAVID".
+  const std::size_t first = printed.find(", ") - 4, last = printed.rfind(", ") - 4;
+  printed.replace(last, 5, " SSN ");
+  kit::write_bytes("PRINTER.TXT", printed);
+  const web::PrintedRuns runs = web::printed_runs(demo.dir());
+  ASSERT_EQ(runs.runs.size(), 1u);
+  ASSERT_GT(runs.runs[0].last_page, 64);
+  ASSERT_EQ(runs.runs[0].private_fields, 0u) << "known by its text alone";
+  web::Site site(web::SiteOptions{.dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}});
+  const std::string ssn =
+      "Report run 1 is withheld: its pages show social security numbers; trainrec serve "
+      "--private shows them.\n";
+  for (const char* form : {".txt", ".pdf"}) {
+    const web::Response r = get(site, std::string("/printed/1") + form);
+    EXPECT_EQ(r.status, 403) << form;
+    EXPECT_EQ(r.body, ssn) << form;
+  }
+  printed.replace(first, 5, " DOB ");
+  kit::write_bytes("PRINTER.TXT", printed);
+  EXPECT_EQ(get(site, "/printed/1.txt").body,
+            "Report run 1 is withheld: its pages show social security numbers and birth dates; "
+            "trainrec serve --private shows them.\n");
+  web::Site open(web::SiteOptions{
+      .dir = demo.dir(), .name = "demo", .as_of = {1985, 3, 15}, .include_private = true});
+  const web::Response text = get(open, "/printed/1.txt");
+  EXPECT_EQ(text.status, 200);
+  EXPECT_TRUE(holds(text.body, "---- page " + std::to_string(runs.runs[0].last_page) + " ----"));
+  EXPECT_TRUE(holds(text.body, " DOB ") && holds(text.body, " SSN "));
 }
 
 // The same with the log the printer keeps beside PRINTER.TXT, whose runs are named

@@ -18,12 +18,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,7 +36,9 @@
 #include "harness.h"
 #include "members.h"
 #include "outside/sort.h"
+#include "platform/write.h"
 #include "reports/programs.h"
+#include "settled.h"
 #include "tools/kit/kit.h"
 #include "tools/web/department.h"
 #include "tools/web/http.h"
@@ -59,7 +63,7 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
     web::RequestHead h;
     h.method = std::move(method);
     h.target = std::move(target);
-    h.host = std::move(host);
+    if (host) h.hosts = {std::move(*host)};
     return h;
   };
   web::RequestHead with_body = head("GET", "/", "127.0.0.1:8085");
@@ -68,6 +72,15 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
   chunked.has_transfer_encoding = true;
   web::RequestHead long_headers = head("GET", "/", "127.0.0.1:8085");
   long_headers.header_bytes = web::MOST_HEADER_BYTES + 1;
+  web::RequestHead two_hosts = head("GET", "/", "127.0.0.1:8085");
+  two_hosts.hosts.push_back("evil.example");
+  web::RequestHead same_host_twice = head("GET", "/", "127.0.0.1:8085");
+  same_host_twice.hosts.push_back("127.0.0.1:8085");
+  web::RequestHead blank_in_name = head("GET", "/", "127.0.0.1:8085");
+  blank_in_name.odd_header_name = true;
+  web::RequestHead behind_nul = head("GET", "/members/100", "127.0.0.1:8085");
+  behind_nul.unread_bytes = 2;
+  web::RequestHead absolute_foreign_host = head("GET", "http://127.0.0.1:8085/", "evil.example");
   const std::vector<Case> cases = {
       {head("GET", "/", "127.0.0.1:8085"), 0},
       {head("HEAD", "/members", "localhost:8085"), 0},
@@ -85,14 +98,48 @@ TEST(ServeRequest, RefusalsByMethodBodyLengthAndHost) {
       {head("GET", "/", "127.0.0.1:8086"), 421},
       {head("GET", "/", "127.0.0.1"), 421},
       {head("GET", "/", std::nullopt), 421},
+      {two_hosts, 400},
+      {same_host_twice, 400},
+      {blank_in_name, 400},
+      {behind_nul, 400},
+      // The absolute form names the host itself; a Host beside it is not looked at.
+      {head("GET", "http://127.0.0.1:8085/", std::nullopt), 0},
+      {head("GET", "HTTP://LOCALHOST:8085/members?q=smi", std::nullopt), 0},
+      {head("GET", "http://[::1]:8085", std::nullopt), 0},
+      {absolute_foreign_host, 0},
+      {head("GET", "http://evil.example:8085/", "127.0.0.1:8085"), 421},
+      {head("GET", "http://127.0.0.1:8086/", "127.0.0.1:8085"), 421},
+      {head("GET", "http://me@127.0.0.1:8085/", std::nullopt), 400},
+      // Every spelling of an address served, and no other address.
+      {head("GET", "/", "[0:0:0:0:0:0:0:1]:8085"), 0},
+      {head("GET", "/", "[0::1]:8085"), 0},
+      {head("GET", "/", "[::0001]:8085"), 0},
+      {head("GET", "/", "[::ffff:127.0.0.1]:8085"), 0},
+      {head("GET", "/", "127.0.0.1:08085"), 0},
+      {head("GET", "/", "[::2]:8085"), 421},
+      {head("GET", "/", "[::1]"), 421},
+      {head("GET", "/", "[::1%lo]:8085"), 421},
+      {head("GET", "/", "[::1]:8085x"), 421},
+      {head("GET", "/", "[::1:8085"), 421},
+      {head("GET", "/", "127.0.0.1:"), 421},
+      {head("GET", "/", "127.0.0.1:99999999"), 421},
   };
   for (const Case& c : cases) {
     const std::optional<web::Refusal> r = web::refusal(c.head, hosts);
-    EXPECT_EQ(r ? r->status : 0, c.status) << c.head.method << " " << c.head.target.substr(0, 20)
-                                           << " Host " << c.head.host.value_or("(none)");
+    EXPECT_EQ(r ? r->status : 0, c.status)
+        << c.head.method << " " << c.head.target.substr(0, 20) << " Host "
+        << (c.head.hosts.empty() ? "(none)" : c.head.hosts[0]);
   }
   EXPECT_EQ(web::host_names("192.168.7.1", 80), std::vector<std::string>{"192.168.7.1:80"});
   EXPECT_EQ(web::host_names("fe80::1", 80), std::vector<std::string>{"[fe80::1]:80"});
+  EXPECT_EQ(web::host_names("0:0::1", 80),
+            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
+  // Port 80 is the one a browser leaves out.
+  EXPECT_FALSE(web::refusal(head("GET", "/", "192.168.7.1"), web::host_names("192.168.7.1", 80)));
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085/members?q=x"), "/members?q=x");
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085?q=x"), "/?q=x");
+  EXPECT_EQ(web::origin_target("http://127.0.0.1:8085"), "/");
+  EXPECT_EQ(web::origin_target("/members"), "/members");
 }
 
 TEST(ServeRequest, PathsThatNeverReachAFile) {
@@ -239,10 +286,13 @@ Answer http_exchange(unsigned port, const std::string& request, const char* addr
 
 struct Served {
   explicit Served(const fs::path& dir, bool include_private = false,
-                  web::Date as_of = web::Date{1985, 3, 15})
-      : site(web::SiteOptions{
-            .dir = dir, .name = "dept", .as_of = as_of, .include_private = include_private}) {
-    web::ServerOptions options;
+                  web::Date as_of = web::Date{1985, 3, 15},
+                  web::ServerOptions options = web::ServerOptions{}, bool watch = true)
+      : site(web::SiteOptions{.dir = dir,
+                              .name = "dept",
+                              .as_of = as_of,
+                              .include_private = include_private,
+                              .watch = watch}) {
     options.port = 0;
     std::string error;
     EXPECT_TRUE(server.start(
@@ -333,6 +383,7 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
 }
 
 TEST(ServeServer, RefusalsOverTheWire) {
+  using namespace std::string_literals;
   Demo demo;
   Served served(demo.dir());
   const std::string host = "Host: 127.0.0.1:" + std::to_string(served.server.port()) + "\r\n";
@@ -366,6 +417,33 @@ TEST(ServeServer, RefusalsOverTheWire) {
        421},
       {"no Host", "GET / HTTP/1.0\r\n\r\n", 421},
       {"HEAD", "HEAD / HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 200},
+      {"two Host headers",
+       "GET / HTTP/1.1\r\n" + host + "Host: attacker.example\r\nConnection: close\r\n\r\n", 400},
+      {"a blank before a colon",
+       "GET / HTTP/1.1\r\n" + host +
+           "Transfer-Encoding : chunked\r\nConnection: close\r\n\r\n0\r\n\r\n",
+       400},
+      {"a NUL in the request line",
+       "GET /members/100\0x HTTP/1.1\r\n"s + host + "Connection: close\r\n\r\n", 400},
+      {"a NUL in a header", "GET / HTTP/1.1\r\n" + host + "X-A: b\0c\r\nConnection: close\r\n\r\n"s,
+       400},
+      {"two blanks after a colon",
+       "GET / HTTP/1.1\r\n" + host + "X-A:  b\r\nConnection: close\r\n\r\n", 400},
+      {"no blank after a colon",
+       "GET / HTTP/1.1\r\nHost:127.0.0.1:" + std::to_string(served.server.port()) +
+           "\r\nConnection:close\r\n\r\n",
+       200},
+      {"the absolute form",
+       "GET http://127.0.0.1:" + std::to_string(served.server.port()) +
+           "/members/107 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
+           "\r\nConnection: close\r\n\r\n",
+       200},
+      {"the absolute form of another host",
+       "GET http://attacker.example/ HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", 421},
+      {"IPv6 loopback spelled out",
+       "GET / HTTP/1.1\r\nHost: [0:0:0:0:0:0:0:1]:" + std::to_string(served.server.port()) +
+           "\r\nConnection: close\r\n\r\n",
+       200},
   };
   for (const Case& c : cases) {
     const Answer a = http_exchange(served.server.port(), c.request);
@@ -400,26 +478,18 @@ struct PageMaker {
                              .segment = {},
                              .snapshot = nullptr,
                              .files = nullptr,
-                             .pdf_checks = &pdf_checks};
+                             .pdf_checks = &pdf_checks,
+                             .downloads = &downloads};
     const web::Route* route = web::find_route(asked.segments, request.number, request.segment);
     if (!route) return web::plain(404, "no such page");
     EXPECT_TRUE(!page || route->page == page) << target << ": another page function";
     if (route->needs == web::Needs::SNAPSHOT) request.snapshot = web::take_snapshot(options.dir);
     if (route->needs == web::Needs::FILES) request.files = web::open_department(options.dir);
-    return (page ? page : route->page)(request);
+    return served::settled([&] { return (page ? page : route->page)(request); });
   }
   web::SiteOptions options;
   web::PdfChecks pdf_checks;
-};
-
-// The site over a directory, asked without a socket.
-struct Sited {
-  explicit Sited(const fs::path& dir)
-      : site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}}) {}
-  web::Response get(const std::string& target) {
-    return site.respond(web::Request{.method = "GET", .target = target});
-  }
-  web::Site site;
+  web::Downloads downloads{options.dir};
 };
 
 TEST(ServeRoutes, EveryPathFindsItsPageAndItsNumber) {
@@ -939,10 +1009,12 @@ TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
   }
 }
 
-TEST(ServeContent, DamagedMissingAndReplacedFiles) {
+// Asked of a server whose kept answers are known current by the kernel's word of
+// changes (watched) and by a look at each file.
+void damaged_missing_and_replaced_files(bool watched) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
-  Sited served(dir.path());
+  Served served(dir.path(), false, web::Date{1985, 3, 15}, web::ServerOptions{}, watched);
   EXPECT_EQ(served.get("/").status, 200);
   const int taken = served.site.snapshots_taken();
   EXPECT_EQ(served.get("/teams").status, 200);
@@ -977,7 +1049,7 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
     fs::copy(dir.path(), keep.path(), fs::copy_options::recursive);
     c.damage();
     for (const char* t : {"/", "/members/7", "/teams"}) {
-      const web::Response a = served.get(t);
+      const Answer a = served.get(t);
       if (c.what.starts_with("DATA02") && std::string(t) == "/teams") {
         EXPECT_EQ(a.status, 200) << t;  // the teams need no hours
         continue;
@@ -994,17 +1066,33 @@ TEST(ServeContent, DamagedMissingAndReplacedFiles) {
 
   // Replaced by another department: the next request sees the new member, though
   // the pages asked before were kept (and a kept page is the page made anew).
-  const web::Response kept_list = served.get("/members"), kept_member = served.get("/members/8");
+  const Answer kept_list = served.get("/members"), kept_member = served.get("/members/8");
   EXPECT_EQ(served.get("/members").body, kept_list.body);
   EXPECT_EQ(served.get("/members/8").body, kept_member.body);
   PageMaker fresh(dir.path());
   EXPECT_EQ(fresh.get("/members").body, kept_list.body);
   EXPECT_EQ(fresh.get("/members/8").body, kept_member.body);
+  web::ServerOptions anew;
+  anew.keep_answers = false;
+  Served made_anew(dir.path(), false, web::Date{1985, 3, 15}, anew);
+  EXPECT_EQ(made_anew.get("/members").body, kept_list.body);
+  EXPECT_EQ(made_anew.get("/members/8").body, kept_member.body);
   kit::Department other = hostile_department();
   other.members[1].name = "NEWCOMER, NORA";
   kit::write_department(dir.path(), other);
   EXPECT_NE(served.get("/members").body.find("NEWCOMER, NORA"), std::string::npos);
   EXPECT_NE(served.get("/members/8").body.find("NEWCOMER, NORA"), std::string::npos);
+  // Written again, every file the same size as before.
+  other.members[1].name = "NEWCOMER, NOLA";
+  kit::write_department(dir.path(), other);
+  EXPECT_NE(served.get("/members/8").body.find("NEWCOMER, NOLA"), std::string::npos);
+}
+
+TEST(ServeContent, DamagedMissingAndReplacedFiles) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "looked at");
+    damaged_missing_and_replaced_files(watched);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1121,8 +1209,10 @@ TEST(ServeCommand, UsageAndAnotherHost) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {"--port x", 2, "--port takes a number"},      {"--port 70000", 2, "--port takes a number"},
-      {"--as-of 022985", 2, "--as-of takes a date"}, {"--bogus", 2, "usage: trainrec serve"},
+      {"--port x", 2, "--port takes a number"},
+      {"--port 70000", 2, "--port takes a number"},
+      {"--as-of 022985", 2, "--as-of takes a date"},
+      {"--bogus", 2, "usage: trainrec serve"},
       {"/no/such/dir", 1, "no such directory"},
       {"--host evil.com", 2,
        "--host takes localhost or a numeric IPv4 or IPv6 address, not "
@@ -1188,35 +1278,322 @@ void raise_file_limit(rlim_t wanted) {
   }
 }
 
-TEST(ServeLoad, SlowClientsDoNotHoldUpANormalRequest) {
+// What a connection reads within the time: until the server closes it, or what
+// came by then.
+struct Read {
+  std::string bytes;
+  bool closed = false;
+};
+Read read_for(int fd, std::chrono::milliseconds most) {
+  Read r;
+  const auto until = std::chrono::steady_clock::now() + most;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return r;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return r;
+    char buffer[16384];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      r.closed = true;
+      return r;
+    }
+    r.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+long private_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("RssAnon:")) return std::stol(line.substr(8));
+  return 0;
+}
+
+TEST(ServeLoad, ThousandsOfConnectionsAtOnceAndPastTheLimitA503AtOnce) {
+  raise_file_limit(12000);
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 9000) GTEST_SKIP() << "open files limited to " << files.rlim_cur;
   Demo demo;
-  Served served(demo.dir());
+  web::ServerOptions options;
+  options.head_seconds = 30;  // the idle ones stay for the test's time
+  Served served(demo.dir(), false, web::Date{1985, 3, 15}, options);
+  const unsigned limit = served.server.connection_limit();
+  EXPECT_GE(limit, 4000u);
+  // Every place but one taken by a connection that sends nothing: a normal
+  // request still has its answer.
+  std::vector<int> idle;
+  for (unsigned i = 0; i + 1 < limit; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0) << i;
+    idle.push_back(fd);
+  }
+  EXPECT_EQ(served.get("/members/107").status, 200);
+  // The place taken, and the connections past it told at once, never left
+  // waiting unaccepted.
+  idle.push_back(connect_to(served.server.port()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) + "\r\n\r\n";
+  for (int i = 0; i < 10; ++i) {
+    const int fd = connect_to(served.server.port());
+    ASSERT_GE(fd, 0);
+    (void)!write(fd, request.data(), request.size());
+    const Read r = read_for(fd, std::chrono::seconds(5));
+    EXPECT_TRUE(r.bytes.starts_with("HTTP/1.1 503 ")) << r.bytes.substr(0, 40);
+    EXPECT_TRUE(r.closed);
+    close(fd);
+  }
+  for (int fd : idle) close(fd);
+  // The places come free again.
+  int status = 0;
+  for (int i = 0; i < 50 && status != 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = served.get("/").status;
+  }
+  EXPECT_EQ(status, 200);
+}
+
+TEST(ServeLoad, SlowClientsGetNoMoreThanTheirDeadlineAndHoldUpNoOne) {
   raise_file_limit(4096);
+  Demo demo;
+  web::ServerOptions options;
+  options.head_seconds = 2;
+  Served served(demo.dir(), false, web::Date{1985, 3, 15}, options);
   const std::string request =
       "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.server.port()) +
-      "\r\nConnection: close\r\n\r\n";
+      "\r\nX-Slow: " + std::string(40, 'x') + "\r\n\r\n";
   std::vector<int> slow;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 300; ++i) {
     const int fd = connect_to(served.server.port());
     ASSERT_GE(fd, 0);
     slow.push_back(fd);
   }
-  // Three seconds of a byte a second from each, and a normal request meanwhile.
+  // Five bytes a second from each, for longer than their deadline; a normal
+  // request meanwhile.
+  std::atomic<bool> dribbling{true};
   std::thread trickle([&] {
-    for (std::size_t b = 0; b < 3; ++b) {
-      for (int fd : slow) (void)!write(fd, request.data() + b, 1);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (std::size_t b = 0; b < 20 && dribbling; ++b) {
+      for (int fd : slow) (void)!send(fd, request.data() + b, 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto start = std::chrono::steady_clock::now();
   const Answer a = served.get("/members/107");
   const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(a.status, 200);
+  EXPECT_LT(took, std::chrono::seconds(2)) << "while they dribble";  // make bench has the figure
+  // Each is closed at its deadline, whatever it keeps sending, with nothing
+  // answered to a head never whole.
+  int closed = 0;
+  for (int fd : slow) {
+    const Read r = read_for(fd, std::chrono::seconds(4));
+    closed += r.closed && r.bytes.empty();
+  }
+  dribbling = false;
   trickle.join();
   for (int fd : slow) close(fd);
+  EXPECT_EQ(closed, 300);
+}
+
+TEST(ServeLoad, TimeWaitingForAnAnswerIsNotCountedAgainstTheClient) {
+  // An answer made in two and a half seconds behind a timeout of one second.
+  struct Later : web::Pending {
+    void when_ready(std::function<void()> again) override {
+      std::thread([again = std::move(again)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        again();
+      }).detach();
+    }
+  };
+  std::atomic<int> asked{0};
+  web::Server server;
+  web::ServerOptions options;
+  options.port = 0;
+  options.idle_seconds = 1;
+  options.head_seconds = 1;
+  std::string error;
+  ASSERT_TRUE(server.start(
+      options,
+      [&](const web::Request&) {
+        web::Response r;
+        if (asked++ == 0)
+          r.pending = std::make_shared<Later>();
+        else
+          r.body = std::string(100000, 'a');
+        return r;
+      },
+      error))
+      << error;
+  const Answer a = http_exchange(
+      server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                         "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(a.status, 200);
-  // Generous for a shared machine; make bench gives the figure.
-  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(a.body.size(), 100000u);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
+  kit::ScratchDir scratch;
+  const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
+  ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 5000").status, 0);
+  fs::create_directories(tmp);
+  const char* was = getenv("TMPDIR");
+  const std::string tmpdir_before = was ? was : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::set<fs::path> department_before = [&] {
+    std::set<fs::path> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+    return names;
+  }();
+  {
+    raise_file_limit(4096);
+    Served served(dir);
+    const unsigned port = served.server.port();
+    const std::string get =
+        "GET /department.sqlite HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nConnection: close\r\n\r\n";
+    // HEAD makes nothing: no length to tell yet.
+    const Answer head = http_exchange(port, "HEAD" + get.substr(3));
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("content-length"), "");
+    EXPECT_EQ(served.site.downloads_made(), 0);
+
+    // Twelve that never read, and twenty that read whole, at once; each reader
+    // keeps only a count and the first bytes, so memory is the server's.
+    const long before = private_kib();
+    std::vector<int> stalled;
+    for (int i = 0; i < 12; ++i) {
+      const int fd = connect_to(port);
+      int small = 4096;
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      (void)!write(fd, get.data(), get.size());
+      stalled.push_back(fd);
+    }
+    std::atomic<long> peak{before};
+    std::atomic<bool> reading{true};
+    std::thread watch([&] {
+      while (reading) {
+        peak = std::max(peak.load(), private_kib());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    struct Got {
+      std::string head, first;
+      bool in_body = false;
+      std::uint64_t body = 0;
+    };
+    std::vector<Got> got(20);
+    std::vector<std::thread> readers;
+    for (Got& g : got)
+      readers.emplace_back([&, &g = g] {
+        const int fd = connect_to(port);
+        timeval limit{30, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        (void)!write(fd, get.data(), get.size());
+        std::string buffer(1 << 16, '\0');
+        ssize_t n;
+        while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+          std::string_view part(buffer.data(), static_cast<std::size_t>(n));
+          if (!g.in_body) {
+            g.head += part;
+            const std::size_t end = g.head.find("\r\n\r\n");
+            if (end == std::string::npos) continue;
+            g.in_body = true;
+            g.first = g.head.substr(end + 4, 16);
+            g.body = g.head.size() - end - 4;
+            g.head.resize(end);
+            continue;
+          }
+          if (g.first.size() < 16) g.first += part.substr(0, 16 - g.first.size());
+          g.body += part.size();
+        }
+        close(fd);
+      });
+    for (std::thread& t : readers) t.join();
+    reading = false;
+    watch.join();
+    for (const Got& g : got) {
+      EXPECT_TRUE(g.head.starts_with("HTTP/1.1 200 ")) << g.head.substr(0, 40);
+      const std::size_t at = g.head.find("Content-Length: ");
+      ASSERT_NE(at, std::string::npos) << g.head;
+      EXPECT_EQ(std::stoull(g.head.substr(at + 16)), g.body) << "cut short";
+      EXPECT_EQ(g.first, std::string("SQLite format 3\0", 16));
+    }
+    EXPECT_GT(got[0].body, 8u << 20);
+#ifndef __SANITIZE_ADDRESS__  // whose quarantine keeps what is freed
+    EXPECT_LT(peak - before, 64 * 1024) << "KiB more private memory at the peak";
+#endif
+    EXPECT_EQ(served.site.downloads_made(), 1) << "made once for all";
+
+    // Whole as a database, and HEAD now tells its length.
+    const Answer one = served.get("/department.sqlite");
+    kit::write_bytes(scratch.path() / "got.sqlite", one.body);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((scratch.path() / "got.sqlite").c_str(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    EXPECT_EQ(http_exchange(port, "HEAD" + get.substr(3)).header("content-length"),
+              std::to_string(got[0].body));
+    for (int fd : stalled) close(fd);
+
+    // A department file changed: made again.
+    fs::last_write_time(dir / "DATA00.DAT",
+                        fs::last_write_time(dir / "DATA00.DAT") + std::chrono::seconds(1));
+    EXPECT_EQ(served.get("/department.sqlite").body.size(), got[0].body);
+    EXPECT_EQ(served.site.downloads_made(), 2);
+    // The server's files are its own, unnamed, outside the department.
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+  EXPECT_TRUE(fs::is_empty(tmp));
+  std::set<fs::path> department_after;
+  for (const auto& e : fs::directory_iterator(dir)) department_after.insert(e.path().filename());
+  EXPECT_EQ(department_after, department_before);
+  if (tmpdir_before.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", tmpdir_before.c_str(), 1);
+}
+
+// Downloads of many keys (every run of a printout of a run a page): a few dozen
+// kept, the one asked for longest ago let go first and made again when asked.
+TEST(ServeLoad, DownloadsOfManyKeysHoldFewFiles) {
+  kit::ScratchDir scratch;
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const long before = descriptors();
+  web::Downloads downloads(scratch.path());
+  const auto ask = [&](int n) {
+    return served::settled([&] {
+      return downloads.answer(web::Request{.method = "GET", .target = "/printed/1.txt"},
+                              "run " + std::to_string(n), {}, web::Response{}, false,
+                              [n](const web::Making& into) -> std::optional<web::Response> {
+                                EXPECT_EQ(platform::write_all(into.fd, std::to_string(n)), 0);
+                                return std::nullopt;
+                              });
+    });
+  };
+  for (int n = 0; n < 200; ++n) ASSERT_EQ(ask(n).body, std::to_string(n));
+  EXPECT_EQ(downloads.made(), 200);
+  EXPECT_LT(descriptors() - before, 40) << "descriptors held by 200 downloads";
+  EXPECT_EQ(ask(170).body, "170");
+  EXPECT_EQ(downloads.made(), 200) << "170 kept";
+  for (int n = 200; n < 231; ++n) ask(n);
+  EXPECT_EQ(downloads.made(), 231);
+  ask(170);
+  EXPECT_EQ(downloads.made(), 231) << "170, asked since, kept before those asked before it";
+  ask(199);
+  EXPECT_EQ(downloads.made(), 232) << "199 let go";
 }
 
 TEST(ServeLoad, AThousandConnectionsAreServedOrRefusedInBoundedMemory) {

@@ -531,14 +531,18 @@ Database::Database() {
 Database::~Database() { sqlite3_close(db_); }
 
 bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped, std::string& error,
-          bool include_private) {
+          bool include_private, std::mutex* opening) {
   if (!db) {
     error = "cannot make a database in memory";
     return false;
   }
   Export x(db, dir, skipped, error);
   x.include_private = include_private;
-  x.open();
+  {
+    std::unique_lock<std::mutex> opened;
+    if (opening) opened = std::unique_lock<std::mutex>(*opening);
+    x.open();
+  }
 
   if (!exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)) return false;
   if (!exec(db, schema(include_private).c_str(), error)) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,9 +88,9 @@ class Database {
 // member that DATA01.DAT does not hold, a file that cannot be read) is told in
 // skipped, one line each. The private columns of members are made and filled
 // only when include_private. False, with the reason in error, when the database
-// cannot be written.
+// cannot be written. opening, when given, is held while the files are opened.
 bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string>& skipped,
-          std::string& error, bool include_private);
+          std::string& error, bool include_private, std::mutex* opening = nullptr);
 
 // Every table and view as NAME.csv in the empty directory open as dirfd (the
 // command makes it and puts it in place). With bom every file begins with the UTF-8

@@ -920,16 +920,39 @@ std::string pdf_parts(const PrintoutFile& file, std::uint64_t from, const Printo
 std::string pages_text(long n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
 
 std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
-                       std::size_t count, long shown_first, std::string& text, bool& short_read) {
+                       std::size_t count, long shown_first,
+                       const std::function<std::string(std::string_view)>& out, bool& short_read) {
+  // A few sheets at a time, so that a long run holds no more than they need.
+  constexpr std::size_t SHEETS_AT_ONCE = 64;
   SheetReader<TextLayout> reader(file, 0, scan, first, count);
   std::vector<TextSheet> sheets;
-  if (std::string error = reader.next(count, sheets); !error.empty()) return error;
-  short_read = sheets.size() != count;
-  for (std::size_t s = 0; s < sheets.size(); ++s) {
-    text += "---- page " + std::to_string(shown_first + static_cast<long>(s)) + " ----\n";
-    for (const std::string& line : sheets[s]) text += text::cp437_to_utf8(line) + "\n";
+  std::string text;
+  std::size_t done = 0;
+  while (done < count) {
+    if (std::string error = reader.next(std::min(SHEETS_AT_ONCE, count - done), sheets);
+        !error.empty())
+      return error;
+    if (sheets.empty()) break;
+    text.clear();
+    for (const TextSheet& sheet : sheets) {
+      text += "---- page " + std::to_string(shown_first + static_cast<long>(done++)) + " ----\n";
+      for (const std::string& line : sheet) text += text::cp437_to_utf8(line) + "\n";
+    }
+    if (std::string error = out(text); !error.empty()) return error;
   }
+  short_read = done != count;
   return {};
+}
+
+std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                       std::size_t count, long shown_first, std::string& text, bool& short_read) {
+  return text_pages(
+      file, scan, first, count, shown_first,
+      [&](std::string_view part) {
+        text += part;
+        return std::string();
+      },
+      short_read);
 }
 
 std::string one_pdf(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,

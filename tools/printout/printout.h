@@ -310,6 +310,10 @@ std::string pages_text(long n);
 // the scan found (it changed).
 std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
                        std::size_t count, long shown_first, std::string& text, bool& short_read);
+// The same text handed to out a few pages at a time; out's error stops it.
+std::string text_pages(const PrintoutFile& file, const PrintoutScan& scan, std::size_t first,
+                       std::size_t count, long shown_first,
+                       const std::function<std::string(std::string_view)>& out, bool& short_read);
 
 // pdf_parts of a printout scanned from its start, for pages that one PDF holds
 // (at most pdf::MOST_PAGES; more are an error), into document.

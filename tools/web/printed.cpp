@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 
+#include "platform/write.h"
 #include "tools/printout/printout.h"
 
 namespace fs = std::filesystem;
@@ -144,7 +146,7 @@ PrintedRuns printed_runs(const fs::path& dir) {
 }
 
 PagesMade printed_pages(const fs::path& dir, long first, long last, bool as_pdf, bool only_public,
-                        std::string& bytes, std::string& error, unsigned& shown) {
+                        int fd, std::string& error, unsigned& shown) {
   const fs::path input = trainrec::printout_path(dir.string());
   trainrec::PrintoutFile file;
   trainrec::PrintoutScan scan;
@@ -167,23 +169,36 @@ PagesMade printed_pages(const fs::path& dir, long first, long last, bool as_pdf,
     error = changed;
     return PagesMade::FAILED;
   }
-  // The text is made first, also for a PDF: what it shows is what is checked.
-  std::string text;
+  // The text is made first, also for a PDF: what it shows is what is checked. It
+  // comes a few whole pages at a time, each part begun by its "---- page N ----"
+  // line, which no caption or number spans: the fields the parts show are those
+  // the whole text shows. Nothing more is written once a part shows one.
+  shown = 0;
+  const auto part = [&](std::string_view text) -> std::string {
+    if (only_public) shown |= private_fields_in(text);
+    if (as_pdf || shown != 0) return {};
+    if (const int e = platform::write_all(fd, text))
+      return std::string("cannot write the pages: ") + std::strerror(e);
+    return {};
+  };
   bool short_read = false;
-  if (error = trainrec::text_pages(file, scan, from, count, first, text, short_read);
+  if (error = trainrec::text_pages(file, scan, from, count, first, part, short_read);
       !error.empty())
     return PagesMade::FAILED;
   if (short_read) {
     error = changed;
     return PagesMade::FAILED;
   }
-  if (only_public && (shown = private_fields_in(text)) != 0) return PagesMade::WITHHELD;
-  if (!as_pdf) {
-    bytes = std::move(text);
-    return PagesMade::MADE;
+  if (shown != 0) return PagesMade::WITHHELD;
+  if (!as_pdf) return PagesMade::MADE;
+  std::string document;
+  if (error = trainrec::one_pdf(file, scan, from, count, input, first, document); !error.empty())
+    return PagesMade::FAILED;
+  if (const int e = platform::write_all(fd, document)) {
+    error = std::string("cannot write the pages: ") + std::strerror(e);
+    return PagesMade::FAILED;
   }
-  error = trainrec::one_pdf(file, scan, from, count, input, first, bytes);
-  return error.empty() ? PagesMade::MADE : PagesMade::FAILED;
+  return PagesMade::MADE;
 }
 
 std::vector<std::string> run_pdfs(const fs::path& dir) {

@@ -58,12 +58,14 @@ std::vector<PrintedRun> runs_of_outline(const std::vector<pdf::Bookmark>& outlin
 PrintedRuns printed_runs(const std::filesystem::path& dir);
 
 // Pages first to last of DIR/PRINTER.TXT as text (as trainrec pages shows them)
-// or as a PDF. With only_public, pages whose text shows a private field are
-// WITHHELD, the fields in shown. FAILED, with the reason in error, when they
-// cannot be made.
+// or as a PDF, written to fd (a run of a printout of a gigabyte may be most of
+// it: the text goes a few pages at a time). With only_public, pages whose text
+// shows a private field are WITHHELD, the fields in shown, and what was written
+// is not theirs to send. FAILED, with the reason in error, when they cannot be
+// made.
 enum class PagesMade { MADE, WITHHELD, FAILED };
 PagesMade printed_pages(const std::filesystem::path& dir, long first, long last, bool as_pdf,
-                        bool only_public, std::string& bytes, std::string& error, unsigned& shown);
+                        bool only_public, int fd, std::string& error, unsigned& shown);
 
 // The PDFs of trainrec run in dir (PRINTED-*.pdf, plain files), newest first: the
 // list that the links number.

@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "tools/web/department.h"
+#include "tools/web/downloads.h"
 #include "tools/web/http.h"
 #include "tools/web/pages/page.h"
 #include "tools/web/printed.h"
+#include "tools/web/watch.h"
 
 namespace web {
 
@@ -23,12 +25,16 @@ class Site {
   Response respond(const Request& request);
   // How many times the whole-department figures were taken.
   int snapshots_taken() const { return cache_.taken(); }
+  // How many downloads were made.
+  int downloads_made() const { return downloads_.made(); }
 
  private:
   SiteOptions options_;
   SnapshotCache cache_;
   FilesCache files_;
   PdfChecks pdf_checks_;
+  Downloads downloads_;
+  ChangeWatch watch_;
   // Pages made from one state of the files, by address: dropped when the state
   // they were made of goes.
   class KeptPages {

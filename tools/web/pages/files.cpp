@@ -1,9 +1,5 @@
-// The files the site serves whole: its style sheet and the department as SQLite.
-#include <sqlite3.h>
-
-#include <mutex>
-
-#include "tools/export/export.h"
+// The files the site serves whole: its style sheet and the department as SQLite
+// (made once for each state of the department's files, in a file of its own).
 #include "tools/web/html.h"
 #include "tools/web/pages/page.h"
 
@@ -17,20 +13,9 @@ Response style_sheet_file(const PageRequest&) {
 }
 
 Response database_file(const PageRequest& r) {
-  exporter::Database db;
-  std::vector<std::string> skipped;
-  std::string error;
-  {
-    std::lock_guard<std::mutex> lock(file_open_mutex());
-    if (!exporter::fill(db.handle(), r.options.dir, skipped, error, r.options.include_private))
-      return plain(503, error);
-  }
-  sqlite3_int64 size = 0;
-  unsigned char* data = sqlite3_serialize(db.handle(), "main", &size, 0);
-  if (!data) return plain(503, "the database cannot be made");
-  std::string bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
-  sqlite3_free(data);
-  return download(std::move(bytes), "application/vnd.sqlite3", "department.sqlite");
+  return download_answer(r, "department.sqlite", department_state(r.options.dir),
+                         download_kind("application/vnd.sqlite3", "department.sqlite"), true,
+                         department_database(r.options.dir, r.options.include_private));
 }
 
 }  // namespace web

@@ -57,6 +57,16 @@ Response download(std::string bytes, std::string type, std::string name) {
                   .headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
 }
 
+Response download_kind(std::string type, std::string name) {
+  return download({}, std::move(type), std::move(name));
+}
+
+Response download_answer(const PageRequest& r, const std::string& key, const Sources& sources,
+                         const Response& kind, bool named, Make make) {
+  return r.downloads->answer(Request{.method = std::string(r.method), .target = r.asked.path}, key,
+                             sources, kind, named, std::move(make));
+}
+
 std::string problem_html(const PageRequest& r, const std::string& problem) {
   std::string out = "<div class=\"notice\" role=\"alert\"><p>" + escaped(problem) + "</p>";
   const std::vector<std::string> findings = trainrec::check_department(r.options.dir);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/web/department.h"
+#include "tools/web/downloads.h"
 #include "tools/web/http.h"
 #include "tools/web/printed.h"
 #include "tools/web/request.h"
@@ -23,6 +24,9 @@ struct SiteOptions {
   std::string name;  // the department as the pages name it (the directory given)
   Date as_of;        // when the query names none
   bool include_private = false;
+  // Kept answers known current through the kernel's word of changes to the
+  // directory; false: by a look at each file at every request, the plain twin.
+  bool watch = true;
 };
 
 // What one request asks, taken apart.
@@ -49,6 +53,8 @@ struct PageRequest {
   std::shared_ptr<const Snapshot> snapshot;      // the whole department
   std::shared_ptr<const DepartmentFiles> files;  // the department's files, open
   PdfChecks* pdf_checks = nullptr;               // what the PDFs of the printout show
+  Downloads* downloads = nullptr;                // where the large answers are made
+  std::string_view method = "GET";               // or HEAD
 };
 using PageFunction = Response (*)(const PageRequest&);
 
@@ -59,6 +65,12 @@ Response html_page(const PageRequest& r, std::string title, const std::string& b
                    int status = 200);
 // An attachment of the server's name.
 Response download(std::string bytes, std::string type, std::string name);
+// The status, type and headers of an attachment sent from a file of downloads.
+Response download_kind(std::string type, std::string name);
+// The answer of downloads to the request for the download key made of sources
+// (Downloads::answer).
+Response download_answer(const PageRequest& r, const std::string& key, const Sources& sources,
+                         const Response& kind, bool named, Make make);
 // What is wrong with a department that cannot be read, with what trainrec check
 // says of it, in words; the server goes on.
 std::string problem_html(const PageRequest& r, const std::string& problem);

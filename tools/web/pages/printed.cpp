@@ -1,10 +1,14 @@
 // The printout: the report runs of PRINTER.TXT, each as text or a PDF, and the
 // PDFs of trainrec run; without --private, those that show private fields are
 // listed but withheld.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 #include "records/files.h"
+#include "tools/printout/printout.h"
 #include "tools/web/html.h"
 #include "tools/web/pages/page.h"
 #include "tools/web/pages/pieces.h"
@@ -57,6 +61,19 @@ bool read_pdf(const PageRequest& r, const std::string& name, std::string& bytes)
   return true;
 }
 
+// The bytes of a file of the server's own, read whole from its start.
+bool read_back(int fd, std::string& bytes) {
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
 // The private fields a PDF of the list shows; none with --private.
 unsigned pdf_fields(const PageRequest& r, const std::string& bytes) {
   return r.options.include_private ? 0 : r.pdf_checks->private_fields(bytes);
@@ -79,21 +96,21 @@ std::string pdfs_section(const PageRequest& r) {
   return out + "</ul>\n";
 }
 
-// A run's pages as text or as a PDF.
-Response printed_run(const PageRequest& r, bool as_pdf) {
-  const PrintedRuns runs = printed_runs(r.options.dir);
+// Run number's pages written to fd; nothing when they are, or the answer in
+// their place.
+std::optional<Response> run_pages(const std::filesystem::path& dir, std::size_t number, bool as_pdf,
+                                  bool only_public, int fd) {
+  const PrintedRuns runs = printed_runs(dir);
   if (!runs.error.empty()) return plain(503, runs.error);
-  if (static_cast<std::size_t>(r.number) > runs.runs.size())
-    return plain(404, "no such report run");
-  const PrintedRun& run = runs.runs[static_cast<std::size_t>(r.number - 1)];
-  const bool only_public = !r.options.include_private;
-  const std::string withheld = "Report run " + std::to_string(r.number) + " is ";
+  if (number > runs.runs.size()) return plain(404, "no such report run");
+  const PrintedRun& run = runs.runs[number - 1];
+  const std::string withheld = "Report run " + std::to_string(number) + " is ";
   if (only_public && run.private_fields)
     return plain(403, withheld + withheld_words(run.private_fields) + ".");
-  std::string bytes, error;
+  std::string error;
   unsigned shown = 0;
-  switch (printed_pages(r.options.dir, run.first_page, run.last_page, as_pdf, only_public, bytes,
-                        error, shown)) {
+  switch (
+      printed_pages(dir, run.first_page, run.last_page, as_pdf, only_public, fd, error, shown)) {
     case PagesMade::FAILED:
       return plain(503, error);
     case PagesMade::WITHHELD:
@@ -101,13 +118,30 @@ Response printed_run(const PageRequest& r, bool as_pdf) {
     case PagesMade::MADE:
       break;
   }
-  if (as_pdf)
-    return download(std::move(bytes), "application/pdf",
-                    "report-run-" + std::to_string(r.number) + ".pdf");
-  return Response{.status = 200,
-                  .content_type = "text/plain; charset=utf-8",
-                  .body = std::move(bytes),
-                  .headers = {}};
+  return std::nullopt;
+}
+
+// The files a run's pages are made of: the printout and its log.
+Sources printout_sources(const PageRequest& r) {
+  const std::filesystem::path printout = trainrec::printout_path(r.options.dir.string());
+  return file_states({printout, trainrec::run_log_path(printout)});
+}
+
+// A run's pages as text or as a PDF, made once for the printout as it stands
+// (which pages run n has, or that it has none, is read as they are made).
+Response printed_run(const PageRequest& r, bool as_pdf) {
+  const std::string n = std::to_string(r.number);
+  Make make = [dir = r.options.dir, number = static_cast<std::size_t>(r.number), as_pdf,
+               only_public = !r.options.include_private](const Making& into) {
+    return run_pages(dir, number, as_pdf, only_public, into.fd);
+  };
+  const Response kind = as_pdf ? download_kind("application/pdf", "report-run-" + n + ".pdf")
+                               : Response{.status = 200,
+                                          .content_type = "text/plain; charset=utf-8",
+                                          .body = {},
+                                          .headers = {}};
+  return download_answer(r, "printed/" + n + (as_pdf ? ".pdf" : ".txt"), printout_sources(r), kind,
+                         false, std::move(make));
 }
 
 }  // namespace
@@ -124,12 +158,21 @@ Response printed_file(const PageRequest& r) {
   const std::vector<std::string> pdfs = run_pdfs(r.options.dir);
   if (!n || static_cast<std::size_t>(*n) > pdfs.size()) return plain(404, "no such file");
   const std::string& name = pdfs[static_cast<std::size_t>(*n - 1)];
-  std::string bytes;
-  if (!read_pdf(r, name, bytes)) return plain(503, name + " cannot be read");
-  // What is checked is the bytes sent.
-  if (const unsigned fields = pdf_fields(r, bytes))
-    return plain(403, name + " is " + withheld_words(fields) + ".");
-  return download(std::move(bytes), "application/pdf", name);
+  const std::filesystem::path file = r.options.dir / name;
+  // What is checked is the bytes sent: those of the copy.
+  Make make = [copy = copy_of(file), name,
+               checks = r.options.include_private ? nullptr : r.pdf_checks](
+                  const Making& into) -> std::optional<Response> {
+    if (std::optional<Response> instead = copy(into)) return instead;
+    if (!checks) return std::nullopt;
+    std::string bytes;
+    if (!read_back(into.fd, bytes)) return plain(503, name + " cannot be read");
+    if (const unsigned fields = checks->private_fields(bytes))
+      return plain(403, name + " is " + withheld_words(fields) + ".");
+    return std::nullopt;
+  };
+  return download_answer(r, "printed/files/" + name, file_states({file}),
+                         download_kind("application/pdf", name), false, std::move(make));
 }
 
 }  // namespace web
