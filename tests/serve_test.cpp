@@ -34,6 +34,7 @@
 #include "activity_fixture.h"
 #include "command.h"
 #include "harness.h"
+#include "leftovers.h"
 #include "members.h"
 #include "outside/sort.h"
 #include "platform/write.h"
@@ -1558,6 +1559,28 @@ TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
   std::set<fs::path> department_after;
   for (const auto& e : fs::directory_iterator(dir)) department_after.insert(e.path().filename());
   EXPECT_EQ(department_after, department_before);
+  if (tmpdir_before.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", tmpdir_before.c_str(), 1);
+}
+
+// The database a server killed outright left in the temporary directory while it
+// made it goes with the start of a later server once it is a day old; nothing of
+// anyone else's there goes, whatever it is called.
+TEST(ServeLoad, AGoneServersTemporaryGoesAndNothingElse) {
+  kit::ScratchDir scratch;
+  const fs::path tmp = scratch.path() / "tmp";
+  fs::create_directories(tmp);
+  const char* was = getenv("TMPDIR");
+  const std::string tmpdir_before = was ? was : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::vector<leftovers::Planted> table = leftovers::beside("trainrec-serve");
+  {
+    auto live = leftovers::plant(tmp, table);
+    web::Downloads downloads(scratch.path() / "dept");
+    leftovers::expect_swept(tmp, table);
+  }
   if (tmpdir_before.empty())
     unsetenv("TMPDIR");
   else

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/temporaries.h"
 #include "platform/write.h"
 #include "tools/export/export.h"
 
@@ -46,6 +47,9 @@ using Clock = std::chrono::steady_clock;
 // A failure of the server's own (no room for the file) is tried again after so
 // long; one the maker gave stands while the files do.
 constexpr auto TRY_AGAIN = std::chrono::seconds(5);
+
+// What the server's temporaries are named by: trainrec-serve.trainrec-Xy12Ab.
+constexpr std::string_view TEMPORARY_STEM = "trainrec-serve";
 
 // At most so many downloads are kept, the one asked for longest ago let go first
 // (made again when asked again): a client that asks for every run of a printout
@@ -172,8 +176,10 @@ struct Downloads::State {
 
   Made make(const Build& build) const {
     Made out{.sources = build.sources, .file = nullptr, .instead = std::nullopt, .try_again = {}};
-    std::string name = (directory / "trainrec-serve-XXXXXX").string();
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    // The suite's temporary, locked while this server lives: one a server killed
+    // outright left while it built a database goes with a later server's start.
+    std::string name = (directory / platform::temporary_pattern(TEMPORARY_STEM)).string();
+    const int fd = platform::make_temporary_file(name.data());
     if (fd < 0) {
       out.instead = plain(503, "no temporary file can be made in " + directory.string() + ": " +
                                    std::strerror(errno));
@@ -200,6 +206,8 @@ struct Downloads::State {
 
 Downloads::Downloads(const fs::path& dir) : state_(std::make_shared<State>()) {
   state_->directory = temporary_directory(dir);
+  platform::remove_leftovers(state_->directory.string(),
+                             [](std::string_view stem) { return stem == TEMPORARY_STEM; });
 }
 
 Downloads::~Downloads() {
