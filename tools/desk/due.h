@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "records/files.h"
+#include "records/params.h"
+#include "records/person.h"
 #include "tools/desk/dates.h"
 #include "tools/desk/settings.h"
 
@@ -55,6 +57,12 @@ Department read_department(const std::filesystem::path& dir);
 // The same over files the caller holds open.
 Department read_department(const records::RandomFile& data00, const records::RandomFile& data01,
                            const records::RandomFile& idx);
+
+// The department as the list reads it for one member alone (a member's own
+// page): the captions and the evaluations of DATA00.DAT, and the member of
+// DATA01.DAT record `record`, deleted or not.
+Department member_department(const records::ParamsRecord& params,
+                             const records::PersonRecord& person, std::size_t record);
 
 // An as-of date more than this many days after the department's newest date is
 // far past it: a page says so and offers that date instead.
