@@ -33,7 +33,8 @@ std::string runs_section(const PageRequest& r) {
         "driver's licences or other private fields are withheld: started with --private, "
         "trainrec serve shows them.</p>\n";
   const Listed l = listed(printed_table(runs, r.options.include_private, member), r.asked);
-  out += "<p>" + std::to_string(l.table.rows.size()) + " report runs" +
+  const std::size_t n = l.table.rows.size();
+  out += "<p>" + std::to_string(n) + (n == 1 ? " report run" : " report runs") +
          (member ? " for the member with ID number " + std::to_string(*member) + " (" +
                        link("/printed", "all runs") + ")"
                  : std::string()) +

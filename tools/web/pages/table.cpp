@@ -252,6 +252,7 @@ std::string json_value(const Column& c, const Cell& cell) {
 }  // namespace
 
 std::string table_json(const Table& t) {
+  if (t.rows.empty()) return "[]\n";
   std::string out = "[";
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
     out += r == 0 ? "\n{" : ",\n{";
