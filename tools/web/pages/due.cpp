@@ -88,10 +88,14 @@ Response due_page(const PageRequest& r) {
                   a.as_of);
   if (!l.view.notice.empty())
     body += "<p class=\"notice\" role=\"alert\">" + escaped(l.view.notice) + "</p>\n";
-  const Query q = {{"state", search.state}, {"kind", search.kind}, {"shift", search.shift}};
+  Query q;
+  for (const auto& [name, value] :
+       {std::pair{"state", search.state}, std::pair{"kind", search.kind},
+        std::pair{"shift", search.shift}})
+    if (!value.empty()) q.emplace_back(name, value);
   body += "<p>" + std::to_string(l.table.rows.size()) + " of the " +
-          std::to_string(d.list.items.size()) + " items of the list, overdue first. " +
-          twin_links(a, "/due") + " " +
+          std::to_string(d.list.items.size()) + " items of the list" +
+          (l.view.sort.empty() ? ", overdue first. " : ". ") + twin_links(a, "/due") + " " +
           link("/due.ics" + query_text(q), "The due dates as a calendar") +
           " (iCalendar, to import or subscribe to).</p>\n";
   body += l.table.rows.empty() ? "<p>None.</p>\n"

@@ -75,18 +75,11 @@ std::string due_items(const PageRequest& r, const MemberPage& m) {
   const desk::Department d = desk::member_department(m.params, m.person, m.record);
   const desk::Settings settings = desk::read_settings(r.options.dir, d.captions);
   const desk::DueList list = desk::due_list(d, desk_date(r.asked.as_of), settings);
-  Table t{.columns = {{"item", "Item"},
-                      {"date", "Date on record", ColumnKind::DATE},
-                      {"due", "Due", ColumnKind::DATE},
-                      {"when", "When"},
-                      {"state", "State"}},
-          .rows = {},
-          .label = "What the member has to do"};
-  for (const desk::DueItem& i : list.items) {
-    Row row = due_table({&i}, r.asked).rows[0];
-    t.rows.push_back(
-        {.cells = {row.cells[4], row.cells[7], row.cells[8], row.cells[10], row.cells[11]}});
-  }
+  std::vector<const desk::DueItem*> items;
+  for (const desk::DueItem& i : list.items) items.push_back(&i);
+  Table t = due_table(items, r.asked);
+  keep_columns(t, {"item", "date", "due", "when", "state"});
+  t.label = "What the member has to do";
   const Listed l = listed(std::move(t), r.asked);
   std::string out = "<h2 id=\"due\">What needs doing</h2>\n";
   if (!m.person.holds_ems()) out += "<p>No EMS certification.</p>\n";

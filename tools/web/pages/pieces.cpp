@@ -8,7 +8,6 @@
 #include "tools/desk/settings.h"
 #include "tools/export/export.h"
 #include "tools/web/html.h"
-#include "tools/web/pages/lists.h"
 
 namespace web {
 

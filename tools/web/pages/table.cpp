@@ -56,6 +56,19 @@ bool empty_value(const Column& c, const Cell& cell) {
 
 }  // namespace
 
+void keep_columns(Table& t, std::initializer_list<std::string_view> keys) {
+  std::vector<bool> kept;
+  for (const Column& c : t.columns)
+    kept.push_back(std::find(keys.begin(), keys.end(), c.key) != keys.end());
+  auto keep = [&](auto& cells) {
+    std::size_t i = 0;
+    std::erase_if(cells, [&](const auto&) { return i < kept.size() && !kept[i++]; });
+  };
+  keep(t.columns);
+  for (Row& row : t.rows) keep(row.cells);
+  for (Row& row : t.totals) keep(row.cells);
+}
+
 TableView table_view(const Table& table, const Asked& a) {
   TableView view;
   const std::string sort = query_value(a.query, "sort"), order = query_value(a.query, "order");

@@ -58,6 +58,9 @@ struct Table {
   std::string label{};        // what the table lists, for its scroll region
 };
 
+// The table with only the columns of the keys given, in its order.
+void keep_columns(Table& table, std::initializer_list<std::string_view> keys);
+
 // What a request asks of a table: the column it is sorted by and the order
 // (none: the list's own order), the page, and the fields of the query not
 // understood, in words.
