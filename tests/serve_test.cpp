@@ -545,7 +545,7 @@ TEST(ServePages, EachPageOverTheDemo) {
         ">Manual not issued (",
         "<a href=\"/members?hours=none&amp;as_of=1985-03-15\">0 members with no hours from July to "
         "March</a>",
-        "<h2>Members by shift</h2>"}},
+        "<h2 id=\"shifts\">Members by shift</h2>"}},
       {"/?as_of=bogus",
        web::overview_page,
        200,

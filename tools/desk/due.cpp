@@ -70,22 +70,19 @@ bool open_file(const fs::path& dir, const char* name, std::size_t length, record
 
 std::string file_name(const records::RandomFile& f) { return fs::path(f.name()).filename(); }
 
-// The captions of the further dates and the names of the evaluations.
-void take_texts(Department& d, const records::ParamsRecord& params) {
+}  // namespace
+
+Department department_of(const records::ParamsRecord& params) {
+  Department d;
   for (std::size_t i = 0; i < d.captions.size(); ++i) d.captions[i] = trimmed(params.captions[i]);
   d.mcs1 = trimmed(params.mcs1);
   d.mcs2 = trimmed(params.mcs2);
+  return d;
 }
 
-}  // namespace
-
-Department member_department(const records::ParamsRecord& params,
-                             const records::PersonRecord& person, std::size_t record) {
-  Department d;
-  take_texts(d, params);
+void add_member(Department& d, const records::PersonRecord& person, std::size_t record) {
   d.members.push_back(member_of(person, record));
   take_newest(d.newest, person);
-  return d;
 }
 
 Department read_department(const fs::path& dir) {
@@ -115,7 +112,7 @@ Department read_department(const records::RandomFile& data00, const records::Ran
     d.problem = "RECORD 1 OF DATA00.DAT IS MISSING";
     return d;
   }
-  take_texts(d, params);
+  d = department_of(params);
 
   // The members in index order, as the lists in ID order walk them; an entry past
   // the end of DATA01.DAT ends the walk, as it ends the lists.
@@ -129,9 +126,7 @@ Department read_department(const records::RandomFile& data00, const records::Ran
       break;
     }
     records::unpack_person(person);
-    if (person.deleted()) continue;
-    d.members.push_back(member_of(person, entry.record));
-    take_newest(d.newest, person);
+    if (!person.deleted()) add_member(d, person, entry.record);
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     d.notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");

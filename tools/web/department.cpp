@@ -264,7 +264,9 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
     return s;
   }
 
-  // The members in index order, as the lists in ID order walk them.
+  // The members in index order, as the lists in ID order walk them; the listed
+  // ones also as the list of what needs doing reads them.
+  s->desk = desk::department_of(s->params);
   records::PersonRecord person;
   for (std::size_t e = 1; e <= idx.count(); ++e) {
     records::IndexEntry entry;
@@ -278,10 +280,10 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
     records::unpack_person(person);
     s->members.push_back(member_line(person, entry.record,
                                      records::member_achievements(data03, entry.record, person)));
+    if (!person.deleted()) desk::add_member(s->desk, person, entry.record);
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     s->notes.push_back(std::string(records::file_name(File::INDEX)) + " ENDS IN A PART ENTRY");
-  s->desk = desk::read_department(data00, data01, idx);
   s->settings = desk::read_settings(dir, s->desk.captions);
 
   const std::string activity_problem = missing(d, {File::ACTIVITY, File::RATES});

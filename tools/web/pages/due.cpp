@@ -65,7 +65,7 @@ struct DueListed {
 };
 DueListed due_listed(const PageRequest& r) {
   DueListed d{due_list_of(*r.snapshot, r.asked.as_of), {}};
-  d.listed = listed(due_table(due_found(d.list, due_search(r.asked)), r.asked), r.asked);
+  d.listed = listed(due_table(due_found(d.list, due_search(r.asked))), r.asked);
   return d;
 }
 

@@ -74,9 +74,9 @@ std::vector<const MemberLine*> members_found(const Snapshot& s, const MemberSear
   return found;
 }
 
-Table members_table(const std::vector<const MemberLine*>& found, const Asked& a) {
+Table members_table(const std::vector<const MemberLine*>& found) {
   Table t{.columns = {{"id", "ID", ColumnKind::NUMBER},
-                      {"name", "Name"},
+                      {"name", "Name", ColumnKind::TEXT, true, Shown::MEMBER_LINK},
                       {"shift", "Shift"},
                       {"rank", "Rank"},
                       {"seniority", "Seniority", ColumnKind::NUMBER},
@@ -87,16 +87,14 @@ Table members_table(const std::vector<const MemberLine*>& found, const Asked& a)
           .rows = {},
           .label = "Members"};
   for (const MemberLine* m : found) {
-    Cell seniority = html_cell(utf8(m->seniority), file_text(m->seniority));
+    Cell seniority = text_cell(utf8(m->seniority));
     if (!trimmed(m->seniority).empty()) seniority.number = records::number_text(m->seniority);
     const std::string phone = phone_text(m->area_code, m->exchange, m->line_number);
-    t.rows.push_back(
-        {.cells = {count_cell(m->id),
-                   html_cell(m->name_text, link(member_href(m->id, a), file_text(m->name))),
-                   html_cell(m->shift_text, file_text(m->shift)),
-                   html_cell(utf8(m->rank), file_text(m->rank)), seniority,
-                   text_cell(utf8(m->street)), text_cell(utf8(m->city)), text_cell(phone),
-                   text_cell(m->deleted ? "deleted" : "listed")}});
+    t.rows.push_back({.cells = {count_cell(m->id), text_cell(m->name_text),
+                                text_cell(m->shift_text), text_cell(utf8(m->rank)), seniority,
+                                text_cell(utf8(m->street)), text_cell(utf8(m->city)),
+                                text_cell(phone), text_cell(m->deleted ? "deleted" : "listed")},
+                      .member = m->id});
   }
   return t;
 }
@@ -168,7 +166,7 @@ std::vector<const Expiry*> expiring(const std::vector<Expiry>& all, const Expiry
 
 Table expirations_table(const std::vector<const Expiry*>& list, bool ems, const Asked& a) {
   Table t{.columns = {{"id", "ID", ColumnKind::NUMBER},
-                      {"name", "Name"},
+                      {"name", "Name", ColumnKind::TEXT, true, Shown::MEMBER_LINK},
                       {"shift", "Shift"},
                       {ems ? "type" : "level", ems ? "EMS level" : "Certification level"},
                       {"cert_no", ems ? "Cert. no." : ""},
@@ -181,13 +179,11 @@ Table expirations_table(const std::vector<const Expiry*>& list, bool ems, const 
   for (const Expiry* e : list) {
     const MemberLine& m = *e->member;
     Cell state = state_cell(e->date, a.as_of);
-    t.rows.push_back(
-        {.cells = {count_cell(m.id),
-                   html_cell(m.name_text, link(member_href(m.id, a), file_text(m.name))),
-                   html_cell(m.shift_text, file_text(m.shift)),
-                   html_cell(utf8(e->level), file_text(e->level)),
-                   html_cell(utf8(e->number), file_text(e->number)), text_cell(utf8(e->stored)),
-                   day_cell(e->date, utf8(e->stored)), std::move(state)}});
+    t.rows.push_back({.cells = {count_cell(m.id), text_cell(m.name_text), text_cell(m.shift_text),
+                                text_cell(utf8(e->level)), text_cell(utf8(e->number)),
+                                text_cell(utf8(e->stored)), day_cell(e->date, utf8(e->stored)),
+                                std::move(state)},
+                      .member = m.id});
   }
   return t;
 }
@@ -238,9 +234,9 @@ std::vector<const desk::DueItem*> due_found(const desk::DueList& list, const Due
   return found;
 }
 
-Table due_table(const std::vector<const desk::DueItem*>& items, const Asked& a) {
+Table due_table(const std::vector<const desk::DueItem*>& items) {
   Table t{.columns = {{"id", "ID", ColumnKind::NUMBER},
-                      {"name", "Name"},
+                      {"name", "Name", ColumnKind::TEXT, true, Shown::MEMBER_LINK},
                       {"shift", "Shift"},
                       {"rank", ""},
                       {"item", "Item"},
@@ -250,7 +246,7 @@ Table due_table(const std::vector<const desk::DueItem*>& items, const Asked& a) 
                       {"due", "Due", ColumnKind::DATE},
                       {"days", "", ColumnKind::NUMBER},
                       {"when", "When"},
-                      {"state", "State"}},
+                      {"state", "State", ColumnKind::TEXT, true, Shown::STATE}},
           .rows = {},
           .label = "What needs doing"};
   for (const desk::DueItem* i : items) {
@@ -259,19 +255,17 @@ Table due_table(const std::vector<const desk::DueItem*>& items, const Asked& a) 
         i->due ? std::optional<double>(static_cast<double>(i->days)) : std::nullopt;
     Cell when = text_cell(i->when);
     when.rank = days.value_or(1e9);
-    Cell state =
-        html_cell(desk::state_key(i->state), state_badge(i->state, desk::state_words(i->state)));
+    Cell state = text_cell(desk::state_key(i->state));
     state.rank = static_cast<double>(i->state);
     t.rows.push_back(
-        {.cells = {
-             count_cell(i->id), html_cell(i->name, link(member_href(i->id, a), escaped(i->name))),
-             text_cell(i->shift), text_cell(i->rank), text_cell(item), text_cell(i->key),
-             text_cell(i->level),
-             day_cell(i->date ? std::optional<Date>(web_date(*i->date)) : std::nullopt, i->stored),
-             day_cell(i->due ? std::optional<Date>(web_date(*i->due)) : std::nullopt),
-             Cell{days ? std::to_string(i->days) : std::string(), days,
-                  days ? std::to_string(i->days) : std::string()},
-             std::move(when), std::move(state)}});
+        {.cells = {count_cell(i->id), text_cell(i->name), text_cell(i->shift), text_cell(i->rank),
+                   text_cell(item), text_cell(i->key), text_cell(i->level),
+                   day_cell(i->date ? std::optional<Date>(web_date(*i->date)) : std::nullopt,
+                            i->stored),
+                   day_cell(i->due ? std::optional<Date>(web_date(*i->due)) : std::nullopt),
+                   Cell{days ? std::to_string(i->days) : std::string(), days, {}}, std::move(when),
+                   std::move(state)},
+         .member = i->id});
   }
   return t;
 }
@@ -281,7 +275,7 @@ Table due_table(const std::vector<const desk::DueItem*>& items, const Asked& a) 
 
 namespace {
 
-Row team_row(const Snapshot& s, const MemberLine& m, int team, const Asked& a) {
+Row team_row(const Snapshot& s, const MemberLine& m, int team) {
   const bool assigned = m.on_team(team);
   const float date = m.team_dates[team - 1];
   const char* mark = !assigned ? "**" : date > 0 ? "" : "NC";
@@ -290,19 +284,20 @@ Row team_row(const Snapshot& s, const MemberLine& m, int team, const Asked& a) {
                                  : "NC assigned, not certified";
   const std::string stored = date > 0 ? framework::zero_pad(date, 6) : std::string();
   return {.cells = {count_cell(team), text_cell(utf8(s.teams.name_of(team))), count_cell(m.id),
-                    html_cell(m.name_text, link(member_href(m.id, a), file_text(m.name))),
+                    text_cell(m.name_text),
                     text_cell(phone_text(m.area_code, m.exchange, m.line_number)),
-                    day_cell(file_date(stored), stored),
-                    html_cell(m.shift_text, file_text(m.shift)), html_cell(mark, words)}};
+                    day_cell(file_date(stored), stored), text_cell(m.shift_text),
+                    html_cell(mark, words)},
+          .member = m.id};
 }
 
 }  // namespace
 
-Table teams_table(const Snapshot& s, const Asked& a) {
+Table teams_table(const Snapshot& s) {
   Table t{.columns = {{"team", "", ColumnKind::NUMBER},
                       {"team_name", ""},
                       {"id", "ID", ColumnKind::NUMBER},
-                      {"name", "Name"},
+                      {"name", "Name", ColumnKind::TEXT, true, Shown::MEMBER_LINK},
                       {"telephone", "Telephone"},
                       {"certified", "Certified", ColumnKind::DATE},
                       {"shift", "Shift"},
@@ -312,7 +307,7 @@ Table teams_table(const Snapshot& s, const Asked& a) {
   for (int team = 1; team <= records::TEAM_COUNT; ++team)
     for (const MemberLine& m : s.members)
       if (!m.deleted && (m.on_team(team) || m.team_dates[team - 1] > 0))
-        t.rows.push_back(team_row(s, m, team, a));
+        t.rows.push_back(team_row(s, m, team));
   return t;
 }
 
@@ -416,9 +411,9 @@ Table shift_hours_table(const DepartmentSums& sums, const HoursSearch& search, c
   return t;
 }
 
-Table member_hours_table(const DepartmentSums& sums, const HoursSearch& search, const Asked& a) {
+Table member_hours_table(const DepartmentSums& sums, const HoursSearch& search) {
   Table t{.columns = {{"id", "ID", ColumnKind::NUMBER},
-                      {"name", "Name"},
+                      {"name", "Name", ColumnKind::TEXT, true, Shown::MEMBER_LINK},
                       {"shift", "Shift"},
                       {"rank", "Rank"},
                       {"rate", "Rate", ColumnKind::NUMBER}},
@@ -433,11 +428,9 @@ Table member_hours_table(const DepartmentSums& sums, const HoursSearch& search, 
     all.add(m);
     Figures one;
     one.add(m);
-    Row row{.cells = {count_cell(m.id),
-                      html_cell(utf8(m.name), link(member_href(m.id, a), file_text(m.name))),
-                      html_cell(utf8(m.shift), file_text(m.shift)),
-                      html_cell(utf8(m.rank), file_text(m.rank)),
-                      figure_cell(m.rate, rate_text(m.rate))}};
+    Row row{.cells = {count_cell(m.id), text_cell(utf8(m.name)), text_cell(utf8(m.shift)),
+                      text_cell(utf8(m.rank)), figure_cell(m.rate, rate_text(m.rate))},
+            .member = m.id};
     for (Cell& c : figure_cells(one, false)) row.cells.push_back(std::move(c));
     t.rows.push_back(std::move(row));
   }

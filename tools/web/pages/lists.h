@@ -35,7 +35,7 @@ MemberSearch member_search(const Asked& a);
 // The members the search finds, in index order.
 std::vector<const MemberLine*> members_found(const Snapshot& s, const MemberSearch& search,
                                              const Date& as_of);
-Table members_table(const std::vector<const MemberLine*>& found, const Asked& a);
+Table members_table(const std::vector<const MemberLine*>& found);
 
 // One certification that expires: a member's certification or EMS certification.
 struct Expiry {
@@ -75,10 +75,10 @@ struct DueSearch {
 DueSearch due_search(const Asked& a);
 desk::DueList due_list_of(const Snapshot& s, const Date& as_of);
 std::vector<const desk::DueItem*> due_found(const desk::DueList& list, const DueSearch& search);
-Table due_table(const std::vector<const desk::DueItem*>& items, const Asked& a);
+Table due_table(const std::vector<const desk::DueItem*>& items);
 
 // Every team's members, team by team: a row a member assigned or certified.
-Table teams_table(const Snapshot& s, const Asked& a);
+Table teams_table(const Snapshot& s);
 // The teams' rows kept team by team, each team in the view's order.
 void keep_teams_together(Table& t);
 
@@ -94,7 +94,7 @@ struct HoursSearch {
 };
 HoursSearch hours_search(const Asked& a);
 Table shift_hours_table(const DepartmentSums& sums, const HoursSearch& search, const Asked& a);
-Table member_hours_table(const DepartmentSums& sums, const HoursSearch& search, const Asked& a);
+Table member_hours_table(const DepartmentSums& sums, const HoursSearch& search);
 
 // The report runs of the printout, newest first; with member, only the runs
 // that were for that member. Without private, a run that shows private fields

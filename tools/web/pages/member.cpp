@@ -72,12 +72,13 @@ std::string private_rows(const records::PersonRecord& p) {
 // certifications, the further dates that fall due, the manual and the
 // evaluations.
 std::string due_items(const PageRequest& r, const MemberPage& m) {
-  const desk::Department d = desk::member_department(m.params, m.person, m.record);
+  desk::Department d = desk::department_of(m.params);
+  desk::add_member(d, m.person, m.record);
   const desk::Settings settings = desk::read_settings(r.options.dir, d.captions);
   const desk::DueList list = desk::due_list(d, desk_date(r.asked.as_of), settings);
   std::vector<const desk::DueItem*> items;
   for (const desk::DueItem& i : list.items) items.push_back(&i);
-  Table t = due_table(items, r.asked);
+  Table t = due_table(items);
   keep_columns(t, {"item", "date", "due", "when", "state"});
   t.label = "What the member has to do";
   const Listed l = listed(std::move(t), r.asked);

@@ -45,7 +45,7 @@ Response member_hours_twin(const PageRequest& r, bool json) {
   if (!search.notice.empty()) return plain(400, search.notice);
   const DepartmentSums sums = member_sums(*r.files, records::month_slot(search.month));
   if (!sums.problem.empty()) return plain(503, sums.problem);
-  const Listed l = listed(member_hours_table(sums, search, r.asked), r.asked);
+  const Listed l = listed(member_hours_table(sums, search), r.asked);
   return json ? json_download(l.table, "hours-by-member")
               : csv_download(l.table, "hours-by-member");
 }
@@ -61,7 +61,7 @@ Response member_hours_page(const PageRequest& r) {
         r, title, "<p class=\"notice\" role=\"alert\">" + escaped(search.notice) + "</p>\n", 400);
   const DepartmentSums sums = member_sums(*r.files, records::month_slot(search.month));
   if (!sums.problem.empty()) return unreadable(r, title, sums.problem);
-  const Listed l = listed(member_hours_table(sums, search, a), a);
+  const Listed l = listed(member_hours_table(sums, search), a);
   std::string body =
       hours_nav(a, search.month, "/hours/members") +
       month_form("/hours/members", search.month, filter_fields(sums, search), a.as_of);

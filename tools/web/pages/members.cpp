@@ -51,8 +51,7 @@ std::string filter_words(const MemberSearch& search, const Date& as_of) {
 
 Listed members_listed(const PageRequest& r) {
   const Snapshot& s = *r.snapshot;
-  return listed(members_table(members_found(s, member_search(r.asked), r.asked.as_of), r.asked),
-                r.asked);
+  return listed(members_table(members_found(s, member_search(r.asked), r.asked.as_of)), r.asked);
 }
 
 }  // namespace

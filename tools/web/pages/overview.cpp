@@ -48,13 +48,13 @@ std::string state_counts(const desk::DueList& list, const Asked& a) {
 // The table: the first items of each state, and after them a line that leads to
 // the rest of that state.
 std::string due_digest(const desk::DueList& list, const Asked& a) {
-  Table all = due_table({}, a);
+  Table all = due_table({});
   for (desk::State state : SHOWN_STATES) {
     std::vector<const desk::DueItem*> items;
     for (const desk::DueItem& item : list.items)
       if (item.state == state) items.push_back(&item);
     const std::size_t shown = std::min(items.size(), SHOWN_OF_EACH_STATE);
-    Table part = due_table({items.begin(), items.begin() + static_cast<long>(shown)}, a);
+    Table part = due_table({items.begin(), items.begin() + static_cast<long>(shown)});
     for (Row& row : part.rows) all.rows.push_back(std::move(row));
     if (shown < items.size())
       all.rows.push_back(
@@ -124,23 +124,29 @@ std::string year_section(const PageRequest& r, const Snapshot& s) {
                       .table_class = ""});
 }
 
-// A count of members of a shift, a link to them.
-std::string shift_count(const Asked& a, const std::string& shift, std::size_t n,
-                        std::string_view status) {
-  Query q = {{"shift", utf8(shift)}};
-  if (!status.empty()) q.emplace_back("status", std::string(status));
+// A count of members of a shift (all shifts: none), a link to them.
+Cell shift_count(const Asked& a, const std::string* shift, std::size_t n, std::string_view status) {
+  Query q;
+  if (shift) q.emplace_back("shift", utf8(*shift));
+  q.emplace_back("status", std::string(status));
   q.emplace_back("as_of", iso_text(a.as_of));
-  return td(link("/members" + query_text(q), std::to_string(n)), true);
+  Cell c = count_cell(static_cast<long>(n));
+  c.html = link("/members" + query_text(q), c.html);
+  return c;
 }
 
-// How many members each shift lists and how many are deleted.
+// How many members each shift lists and how many are deleted, each count a link
+// to them.
 std::string shifts_section(const PageRequest& r, const Snapshot& s) {
   std::vector<std::string> shifts;
   for (const MemberLine& m : s.members)
     if (std::find(shifts.begin(), shifts.end(), m.shift) == shifts.end()) shifts.push_back(m.shift);
   std::sort(shifts.begin(), shifts.end());
-  std::string out = "<h2>Members by shift</h2>\n<table><thead><tr>" + th("Shift") +
-                    th("Listed", true) + th("Deleted", true) + "</tr></thead><tbody>";
+  Table t{.columns = {{"shift", "Shift"},
+                      {"listed", "Listed", ColumnKind::NUMBER},
+                      {"deleted", "Deleted", ColumnKind::NUMBER}},
+          .rows = {},
+          .label = "Members by shift"};
   std::size_t all_listed = 0, all_deleted = 0;
   for (const std::string& shift : shifts) {
     std::size_t listed_n = 0, deleted = 0;
@@ -148,13 +154,17 @@ std::string shifts_section(const PageRequest& r, const Snapshot& s) {
       if (m.shift == shift) ++(m.deleted ? deleted : listed_n);
     all_listed += listed_n;
     all_deleted += deleted;
-    const std::string name = trimmed(shift).empty() ? "(none)" : file_text(shift);
-    out += "<tr><th scope=\"row\">" + name + "</th>" +
-           shift_count(r.asked, shift, listed_n, "listed") +
-           shift_count(r.asked, shift, deleted, "deleted") + "</tr>";
+    t.rows.push_back(
+        {.cells = {html_cell(utf8(shift), trimmed(shift).empty() ? "(none)" : file_text(shift)),
+                   shift_count(r.asked, &shift, listed_n, "listed"),
+                   shift_count(r.asked, &shift, deleted, "deleted")}});
   }
-  return out + "<tr><th scope=\"row\">All</th>" + td(std::to_string(all_listed), true) +
-         td(std::to_string(all_deleted), true) + "</tr></tbody></table>\n";
+  t.totals.push_back(
+      {.cells = {text_cell("All"), shift_count(r.asked, nullptr, all_listed, "listed"),
+                 shift_count(r.asked, nullptr, all_deleted, "deleted")},
+       .css_class = "total"});
+  const Listed l = listed(std::move(t), r.asked);
+  return "<h2 id=\"shifts\">Members by shift</h2>\n" + table_html(l.table, l.view, r.asked);
 }
 
 }  // namespace

@@ -5,22 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/desk/due.h"
 #include "tools/web/html.h"
 #include "tools/web/pages/pieces.h"
 
 namespace web {
 
-Cell text_cell(std::string_view utf8) {
-  return Cell{std::string(utf8), std::nullopt, escaped(utf8)};
-}
+Cell text_cell(std::string_view utf8) { return Cell{std::string(utf8), std::nullopt, {}}; }
 
 Cell html_cell(std::string_view utf8, std::string html) {
   return Cell{std::string(utf8), std::nullopt, std::move(html)};
 }
 
-Cell count_cell(long n) {
-  return Cell{std::to_string(n), static_cast<double>(n), std::to_string(n)};
-}
+Cell count_cell(long n) { return Cell{std::to_string(n), static_cast<double>(n), {}}; }
 
 Cell figure_cell(float value, std::string shown) {
   std::string digits = shown;
@@ -30,7 +27,7 @@ Cell figure_cell(float value, std::string shown) {
 
 Cell day_cell(const std::optional<Date>& d, std::string_view otherwise) {
   if (!d) return Cell{{}, std::nullopt, escaped(otherwise)};
-  return Cell{iso_text(*d), std::nullopt, shown_date(*d)};
+  return Cell{iso_text(*d), std::nullopt, {}};
 }
 
 namespace {
@@ -134,14 +131,37 @@ std::string heading_html(const Column& c, const TableView& view, const Asked& a,
          link(std::string(path) + query_text(q), escaped(c.heading)) + mark + "</th>";
 }
 
-std::string row_html(const Table& t, const Row& row, std::size_t shown_columns) {
+// What the page shows of a cell that has no HTML of its own.
+std::string made_html(const Column& c, const Cell& cell, const Row& row, const Asked& a) {
+  switch (c.shown) {
+    case Shown::MEMBER_LINK:
+      if (row.member) return link(member_href(row.member, a), escaped(cell.text));
+      break;
+    case Shown::STATE:
+      for (std::size_t s = 0; s < desk::STATE_COUNT; ++s)
+        if (const auto state = static_cast<desk::State>(s); cell.text == desk::state_key(state))
+          return state_badge(state, desk::state_words(state));
+      break;
+    case Shown::AS_IS:
+      if (c.kind == ColumnKind::DATE)
+        if (const std::optional<Date> d = parse_date(cell.text)) return shown_date(*d);
+      break;
+  }
+  return escaped(cell.text);
+}
+
+std::string row_html(const Table& t, const Row& row, std::size_t shown_columns, const Asked& a) {
   std::string out = row.css_class.empty() ? "<tr>" : "<tr class=\"" + row.css_class + "\">";
   if (row.whole_width)
     return out + "<td colspan=\"" + std::to_string(shown_columns) + "\">" +
            (row.cells.empty() ? std::string() : row.cells[0].html) + "</td></tr>";
-  for (std::size_t c = 0; c < t.columns.size() && c < row.cells.size(); ++c)
-    if (!t.columns[c].heading.empty())
-      out += td(row.cells[c].html, t.columns[c].kind == ColumnKind::NUMBER);
+  for (std::size_t c = 0; c < t.columns.size() && c < row.cells.size(); ++c) {
+    const Column& column = t.columns[c];
+    if (column.heading.empty()) continue;
+    const Cell& cell = row.cells[c];
+    out += td(cell.html.empty() ? made_html(column, cell, row, a) : cell.html,
+              column.kind == ColumnKind::NUMBER);
+  }
   return out + "</tr>";
 }
 
@@ -179,11 +199,11 @@ std::string table_html(const Table& t, const TableView& view, const Asked& a,
   const std::size_t first = layout.rows_a_page ? (page_no - 1) * layout.rows_a_page : 0;
   const std::size_t end =
       layout.rows_a_page ? std::min(t.rows.size(), first + layout.rows_a_page) : t.rows.size();
-  for (std::size_t i = first; i < end; ++i) out += row_html(t, t.rows[i], shown_columns);
+  for (std::size_t i = first; i < end; ++i) out += row_html(t, t.rows[i], shown_columns, a);
   out += "</tbody>";
   if (!t.totals.empty()) {
     out += "<tfoot>";
-    for (const Row& row : t.totals) out += row_html(t, row, shown_columns);
+    for (const Row& row : t.totals) out += row_html(t, row, shown_columns, a);
     out += "</tfoot>";
   }
   return out + "</table></div>\n" + pager(a, t, page_no, pages);

@@ -20,35 +20,44 @@ namespace web {
 // number, or a date (its ISO text).
 enum class ColumnKind { TEXT, NUMBER, DATE };
 
+// How the page shows a value that has no HTML of its own: as it is (a text
+// escaped, a number in digits, a date with a four-digit year), as a link to the
+// row's member, or as the state of what needs doing (its key) in its word and
+// colour.
+enum class Shown { AS_IS, MEMBER_LINK, STATE };
+
 struct Column {
   std::string key;      // in ?sort=, the CSV header and the JSON key
   std::string heading;  // on the page; empty: the column is in the twins only
   ColumnKind kind = ColumnKind::TEXT;
   bool in_twins = true;  // false: on the page only
+  Shown shown = Shown::AS_IS;
 };
 
 // One value: what CSV and JSON give (UTF-8; a date as YYYY-MM-DD, a number in
-// digits) and what the page shows. A number or date without a value is JSON
-// null; an empty value sorts last in either order.
+// digits) and, where it is not made from them as its column says, what the page
+// shows. A number or date without a value is JSON null; an empty value sorts
+// last in either order. Only the rows of the page shown are made into HTML.
 struct Cell {
   std::string text;
   std::optional<double> number;  // of a NUMBER column, its value
-  std::string html;
+  std::string html;              // empty: made from the value
   std::optional<double> rank{};  // what the cell sorts by in place of its value
 };
-Cell text_cell(std::string_view utf8);  // shown escaped
+Cell text_cell(std::string_view utf8);
 Cell html_cell(std::string_view utf8, std::string html);
 Cell count_cell(long n);
 // A figure as the reports print it (shown), its digits without the commas.
 Cell figure_cell(float value, std::string shown);
-// A date with a four-digit year; none: otherwise (a stored text that is no
-// date) shown and given as the text.
+// A date; none: no value, the page showing otherwise (a stored text that is no
+// date).
 Cell day_cell(const std::optional<Date>& d, std::string_view otherwise = {});
 
 struct Row {
   std::vector<Cell> cells;   // one a column
   std::string css_class{};   // of the row on the page
   bool whole_width = false;  // its one cell spans the page's columns (a line between rows)
+  int member = 0;            // the ID of the member the row is of, for Shown::MEMBER_LINK
 };
 
 struct Table {

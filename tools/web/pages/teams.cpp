@@ -11,7 +11,7 @@ namespace web {
 namespace {
 
 Listed teams_listed(const PageRequest& r) {
-  Listed l = listed(teams_table(*r.snapshot, r.asked), r.asked);
+  Listed l = listed(teams_table(*r.snapshot), r.asked);
   keep_teams_together(l.table);
   return l;
 }
