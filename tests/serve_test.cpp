@@ -545,7 +545,11 @@ TEST(ServePages, EachPageOverTheDemo) {
         ">Manual not issued (",
         "<a href=\"/members?hours=none&amp;as_of=1985-03-15\">0 members with no hours from July to "
         "March</a>",
-        "<h2 id=\"shifts\">Members by shift</h2>"}},
+        "<h2 id=\"shifts\">Members by shift</h2>",
+        "<th scope=\"col\" class=\"n\"><a "
+        "href=\"/?sort=listed&amp;order=asc#shifts\">Listed</a></th>",
+        "<td>A</td><td class=\"n\"><a "
+        "href=\"/members?shift=A&amp;status=listed&amp;as_of=1985-03-15\">52</a>"}},
       {"/?as_of=bogus",
        web::overview_page,
        200,

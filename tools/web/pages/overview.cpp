@@ -131,7 +131,7 @@ Cell shift_count(const Asked& a, const std::string* shift, std::size_t n, std::s
   q.emplace_back("status", std::string(status));
   q.emplace_back("as_of", iso_text(a.as_of));
   Cell c = count_cell(static_cast<long>(n));
-  c.html = link("/members" + query_text(q), c.html);
+  c.html = link("/members" + query_text(q), c.text);
   return c;
 }
 
@@ -164,7 +164,8 @@ std::string shifts_section(const PageRequest& r, const Snapshot& s) {
                  shift_count(r.asked, nullptr, all_deleted, "deleted")},
        .css_class = "total"});
   const Listed l = listed(std::move(t), r.asked);
-  return "<h2 id=\"shifts\">Members by shift</h2>\n" + table_html(l.table, l.view, r.asked);
+  return "<h2 id=\"shifts\">Members by shift</h2>\n" +
+         table_html(l.table, l.view, r.asked, {.anchor = "shifts"});
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ std::size_t page_count(const Table& table, std::size_t rows_a_page) {
 namespace {
 
 std::string heading_html(const Column& c, const TableView& view, const Asked& a,
-                         std::string_view path) {
+                         const TableLayout& layout) {
+  const std::string_view path = layout.sort_path.empty() ? a.path : layout.sort_path;
   const bool sorted = view.sort == c.key;
   Query q = without(a.query, {"sort", "order", "page"});
   q.emplace_back("sort", c.key);
@@ -128,7 +129,10 @@ std::string heading_html(const Column& c, const TableView& view, const Asked& a,
                                         (view.descending ? "&#9660;" : "&#9650;") + "</span>"
                                   : "";
   return "<th scope=\"col\"" + number + aria + ">" +
-         link(std::string(path) + query_text(q), escaped(c.heading)) + mark + "</th>";
+         link(std::string(path) + query_text(q) +
+                  (layout.anchor.empty() ? "" : "#" + std::string(layout.anchor)),
+              escaped(c.heading)) +
+         mark + "</th>";
 }
 
 // What the page shows of a cell that has no HTML of its own.
@@ -184,13 +188,12 @@ std::string pager(const Asked& a, const Table& t, std::size_t page_no, std::size
 
 std::string table_html(const Table& t, const TableView& view, const Asked& a,
                        const TableLayout& layout) {
-  const std::string_view path = layout.sort_path.empty() ? a.path : layout.sort_path;
   std::size_t shown_columns = 0;
   std::string out = "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"" +
                     escaped(t.label) + "\"><table><thead><tr>";
   for (const Column& c : t.columns)
     if (!c.heading.empty()) {
-      out += heading_html(c, view, a, path);
+      out += heading_html(c, view, a, layout);
       ++shown_columns;
     }
   out += "</tr></thead><tbody>";

@@ -94,6 +94,7 @@ std::size_t page_count(const Table& table, std::size_t rows_a_page);
 struct TableLayout {
   std::size_t rows_a_page = 0;   // 0: every row on one page
   std::string_view sort_path{};  // where the headings sort: the page's own path unless told
+  std::string_view anchor{};     // of the table on its page, for the headings' links ("shifts")
 };
 std::string table_html(const Table& table, const TableView& view, const Asked& a,
                        const TableLayout& layout = {});

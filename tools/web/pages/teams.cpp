@@ -35,10 +35,11 @@ Response teams_page(const PageRequest& r) {
                .label = std::to_string(t) + ". " + utf8(s.teams.name_of(t))};
     for (const Row& row : l.table.rows)
       if (*row.cells[0].number == t) team.rows.push_back(row);
-    body += "<h2 id=\"team-" + std::to_string(t) + "\">" + std::to_string(t) + ". " +
+    const std::string anchor = "team-" + std::to_string(t);
+    body += "<h2 id=\"" + anchor + "\">" + std::to_string(t) + ". " +
             file_text(s.teams.name_of(t)) + "</h2>\n";
     body += team.rows.empty() ? "<p>No member.</p>\n"
-                              : table_html(team, l.view, r.asked) + "<p>" +
+                              : table_html(team, l.view, r.asked, {.anchor = anchor}) + "<p>" +
                                     std::to_string(team.rows.size()) + " members</p>\n";
   }
   return html_page(r, "Special teams", body);
