@@ -4,6 +4,11 @@
 // trainrec.toml; the as-of date far past the department; its calendar parsed
 // back; the hours by shift and by member against what reports 14 and 15 print;
 // the printed runs with what they were for and when.
+// GCC 12 warns of its own <regex> under the sanitizers (a std::function it moves
+// "may be used uninitialized"): a known false alarm, silenced for this file alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

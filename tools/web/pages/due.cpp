@@ -76,7 +76,6 @@ Response due_page(const PageRequest& r) {
   const Asked& a = r.asked;
   const char* title = "What needs doing: the whole list";
   if (!s.problem.empty()) return unreadable(r, title, s.problem);
-  if (!s.desk.problem.empty()) return unreadable(r, title, s.desk.problem);
   const DueSearch search = due_search(a);
   const DueListed d = due_listed(r);
   const Listed& l = d.listed;
@@ -116,7 +115,6 @@ Response due_json(const PageRequest& r) {
 Response due_calendar(const PageRequest& r) {
   const Snapshot& s = *r.snapshot;
   if (!s.problem.empty()) return plain(503, s.problem);
-  if (!s.desk.problem.empty()) return plain(503, s.desk.problem);
   const desk::DueList list = due_list_of(s, r.asked.as_of);
   desk::DueList part{.as_of = list.as_of, .items = {}, .counts = {}};
   for (const desk::DueItem* item : due_found(list, due_search(r.asked)))

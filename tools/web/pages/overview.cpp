@@ -92,7 +92,6 @@ std::string kind_counts(const Snapshot& s, const desk::DueList& list, const Aske
 
 std::string due_section(const PageRequest& r, const Snapshot& s) {
   const Asked& a = r.asked;
-  if (!s.desk.problem.empty()) return problem_html(r, s.desk.problem);
   const desk::DueList list = due_list_of(s, a.as_of);
   return settings_notes(s) + state_counts(list, a) + due_digest(list, a) + kind_counts(s, list, a);
 }
