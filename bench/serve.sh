@@ -218,7 +218,9 @@ rm -rf "$tmp/downloads"
 echo
 echo "first requests at 32,767 members (target: each under 0.5 s)"
 for url in / "/members" "/members?q=SMI" "/members?sort=name&page=300" /members/107 /members/229000 \
-           /expirations "/expirations?kind=ems" "/hours?month=03" /teams /printed /members.csv \
+           /due "/due?sort=name&order=desc&page=50" /due.json /due.ics /expirations \
+           "/expirations?kind=ems&from=" "/hours?month=03" "/hours/shifts?month=03" \
+           "/hours/members?month=03&sort=year_hours" /teams /printed /members.csv \
            /expirations.csv /department.sqlite; do
   start_serve "$big"
   printf '  %-28s %s s\n' "$url" "$(seconds_of "$url")"

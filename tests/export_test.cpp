@@ -100,7 +100,10 @@ TEST(Export, FieldCases) {
   kit::ScratchDir dir;
   kit::Department d;
   for (int id : {10, 20, 30}) {
-    kit::Member m = test_members::member(id, "MEMBER " + std::to_string(id)).seniority("  7");
+    kit::Member m = test_members::member(id, "MEMBER " + std::to_string(id))
+                        .seniority("  7")
+                        .shift(id == 10 ? "A" : "B")
+                        .rank(id == 10 ? "CAPT" : "FF");
     m.cert_level = "FF II";
     m.cert_expires = "041085";
     d.members.push_back(m);
@@ -137,6 +140,12 @@ TEST(Export, FieldCases) {
   EXPECT_EQ(x.value("SELECT count(*) FROM activity"), "3");
   EXPECT_EQ(x.value("SELECT group_concat(id) FROM member_hours"), "10,30");
   EXPECT_EQ(x.value("SELECT group_concat(id) FROM expirations"), "10,30");
+  // Each view names the member's shift and rank beside the name.
+  for (const char* view : {"member_hours", "expirations"})
+    EXPECT_EQ(x.value(std::string("SELECT group_concat(id || ' ' || shift || ' ' || rank) FROM ") +
+                      view),
+              "10 A CAPT,30 B FF")
+        << view;
   // 2.5 hours at 10.33 a member, each value rounded as the summary rounds it.
   EXPECT_EQ(x.value("SELECT month, slot, code, hours, dollars FROM activity WHERE id = 10"),
             "3|9|FIRE|2.5|25.83");

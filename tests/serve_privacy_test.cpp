@@ -152,10 +152,14 @@ std::vector<Secret> secrets_of(const fs::path& dir) {
     std::vector<Secret> fields = {
         {column(m, "ssn"), column(m, "ssn1") + column(m, "ssn2") + column(m, "ssn3")},
         {column(m, "licence")}};
-    if (born.size() == 6)
+    if (born.size() == 6) {
+      const std::string iso = column(m, "birth_date_iso");
       fields.push_back({born, born.substr(0, 2) + "/" + born.substr(2, 2) + "/" + born.substr(4),
-                        born.substr(0, 2) + "-" + born.substr(2, 2) + "-" + born.substr(4),
-                        column(m, "birth_date_iso")});
+                        born.substr(0, 2) + "-" + born.substr(2, 2) + "-" + born.substr(4), iso});
+      if (iso.size() == 10)  // as the pages show a date
+        fields.back().push_back(born.substr(0, 2) + "/" + born.substr(2, 2) + "/" +
+                                iso.substr(0, 4));
+    }
     for (const Secret& s : fields)
       if (s[0].find_first_not_of(' ') != std::string::npos &&
           std::none_of(s.begin(), s.end(),
@@ -169,17 +173,40 @@ std::vector<Secret> secrets_of(const fs::path& dir) {
 // printed run's text and PDF, every PDF of the list; downloads as their text.
 std::map<std::string, web::Response> every_answer(web::Site& site, const fs::path& dir) {
   std::vector<std::string> targets = {"/",
+                                      "/due",
+                                      "/due?page=2",
+                                      "/due?page=3",
+                                      "/due?page=4",
+                                      "/due.csv",
+                                      "/due.json",
+                                      "/due.ics",
                                       "/members",
                                       "/members?page=2",
                                       "/members?page=3",
                                       "/members.csv",
-                                      "/expirations?from=010100&to=123129&kind=cert",
-                                      "/expirations?from=010100&to=123129&kind=ems",
-                                      "/expirations.csv?from=010100&to=123129&kind=cert",
-                                      "/expirations.csv?from=010100&to=123129&kind=ems",
+                                      "/members.json",
+                                      "/expirations?from=&to=123129&kind=cert",
+                                      "/expirations?from=&to=123129&kind=ems",
+                                      "/expirations.csv?from=&to=123129&kind=cert",
+                                      "/expirations.csv?from=&to=123129&kind=ems",
+                                      "/expirations.json?from=&to=123129&kind=cert",
+                                      "/expirations.json?from=&to=123129&kind=ems",
                                       "/hours",
+                                      "/hours/shifts",
+                                      "/hours/shifts.csv",
+                                      "/hours/shifts.json",
+                                      "/hours/members",
+                                      "/hours/members?page=2",
+                                      "/hours/members.csv",
+                                      "/hours/members.json",
                                       "/teams",
+                                      "/teams.csv",
+                                      "/teams.json",
                                       "/printed",
+                                      "/printed?member=107",
+                                      "/printed.csv",
+                                      "/printed.json",
+                                      "/no/such/page",
                                       "/department.sqlite",
                                       "/style.css"};
   const std::shared_ptr<const web::Snapshot> snapshot = web::take_snapshot(dir);
@@ -221,7 +248,9 @@ TEST(ServePrivacy, NoPrivateFieldLeavesTheServerWithoutPrivate) {
     for (const auto& [target, r] : answers) {
       everything += r.body;
       withheld += r.status == 403;
-      EXPECT_TRUE(r.status == 200 || (r.status == 403 && !with_private)) << target;
+      EXPECT_TRUE(r.status == 200 || (r.status == 403 && !with_private) ||
+                  (r.status == 404 && target == "/no/such/page"))
+          << target;
     }
     for (const Secret& s : secrets) {
       const bool shown =

@@ -331,6 +331,10 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
   const std::vector<Case> cases = {
       {"/", 200, "text/html; charset=utf-8"},
       {"/?as_of=031585", 200, "text/html; charset=utf-8"},
+      {"/due?state=overdue&sort=due&order=desc", 200, "text/html; charset=utf-8"},
+      {"/due.csv", 200, "text/csv; charset=utf-8"},
+      {"/due.json?kind=cert", 200, "application/json; charset=utf-8"},
+      {"/due.ics", 200, "text/calendar; charset=utf-8"},
       {"/members", 200, "text/html; charset=utf-8"},
       {"/members?q=smi&shift=A&sort=name&page=1", 200, "text/html; charset=utf-8"},
       {"/members?sort=seniority&page=3", 200, "text/html; charset=utf-8"},
@@ -341,13 +345,25 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
       {"/expirations?from=031585&to=061585&kind=ems", 200, "text/html; charset=utf-8"},
       {"/hours?month=03", 200, "text/html; charset=utf-8"},
       {"/hours?month=13", 400, "text/html; charset=utf-8"},
+      {"/hours/shifts?month=03", 200, "text/html; charset=utf-8"},
+      {"/hours/shifts.csv?month=03", 200, "text/csv; charset=utf-8"},
+      {"/hours/shifts.json?month=13", 400, "text/plain; charset=utf-8"},
+      {"/hours/members?month=03&shift=A&trained=yes", 200, "text/html; charset=utf-8"},
+      {"/hours/members.json?month=03", 200, "application/json; charset=utf-8"},
       {"/teams", 200, "text/html; charset=utf-8"},
+      {"/teams.csv", 200, "text/csv; charset=utf-8"},
+      {"/teams.json", 200, "application/json; charset=utf-8"},
       {"/members.csv?q=smi", 200, "text/csv; charset=utf-8"},
+      {"/members.json?q=smi", 200, "application/json; charset=utf-8"},
       {"/expirations.csv?kind=cert", 200, "text/csv; charset=utf-8"},
+      {"/expirations.json?kind=ems&from=", 200, "application/json; charset=utf-8"},
       {"/department.sqlite", 200, "application/vnd.sqlite3"},
       {"/style.css", 200, "text/css; charset=utf-8"},
       {"/printed", 200, "text/html; charset=utf-8"},
-      {"/DATA01.DAT", 404, "text/plain; charset=utf-8"},
+      {"/printed.csv", 200, "text/csv; charset=utf-8"},
+      {"/printed.json", 200, "application/json; charset=utf-8"},
+      {"/DATA01.DAT", 404, "text/html; charset=utf-8"},  // the page of no page
+      {"/members/107/hours", 404, "text/html; charset=utf-8"},
       {"/members/107/../../DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/%2e%2e/DATA01.DAT", 404, "text/plain; charset=utf-8"},
       {"/members/107%00", 404, "text/plain; charset=utf-8"},
@@ -365,7 +381,8 @@ TEST(ServeServer, EveryRouteAnswersWithTheSafetyHeaders) {
     EXPECT_EQ(a.header("x-content-type-options"), "nosniff");
     EXPECT_EQ(a.header("referrer-policy"), "no-referrer");
     EXPECT_EQ(a.header("cache-control"), "no-store");
-    const bool download = c.type.starts_with("text/csv") || c.type.starts_with("application/");
+    const bool download = c.type.starts_with("text/csv") || c.type.starts_with("text/calendar") ||
+                          c.type.starts_with("application/");
     if (download && c.status == 200) {
       EXPECT_TRUE(std::regex_match(a.header("content-disposition"),
                                    std::regex("attachment; filename=\"[a-z.-]+\"")))
@@ -496,38 +513,57 @@ struct PageMaker {
 TEST(ServeRoutes, EveryPathFindsItsPageAndItsNumber) {
   struct Case {
     std::string path;
-    web::PageFunction page;  // nullptr: no route
+    web::PageFunction page;
     int number = 0;
     std::string segment = "";
   };
+  const web::PageFunction none = web::not_found_page;  // the page of every other path
   const std::vector<Case> cases = {
       {"/", web::overview_page},
+      {"/due", web::due_page},
+      {"/due.csv", web::due_csv},
+      {"/due.json", web::due_json},
+      {"/due.ics", web::due_calendar},
+      {"/due/1", none},
       {"/members", web::members_page},
       {"/members.csv", web::members_csv},
+      {"/members.json", web::members_json},
       {"/members/107", web::member_page, 107, "107"},
       {"/members/00107", web::member_page, 107, "00107"},
-      {"/members/0", nullptr},
-      {"/members/123456", nullptr},
-      {"/members/abc", nullptr},
-      {"/members/107/hours", nullptr},
+      {"/members/0", none},
+      {"/members/123456", none},
+      {"/members/abc", none},
+      {"/members/107/hours", none},
       {"/expirations", web::expirations_page},
       {"/expirations.csv", web::expirations_csv},
+      {"/expirations.json", web::expirations_json},
       {"/hours", web::hours_page},
+      {"/hours/shifts", web::shift_hours_page},
+      {"/hours/shifts.csv", web::shift_hours_csv},
+      {"/hours/shifts.json", web::shift_hours_json},
+      {"/hours/members", web::member_hours_page},
+      {"/hours/members.csv", web::member_hours_csv},
+      {"/hours/members.json", web::member_hours_json},
+      {"/hours/levels", none},
       {"/teams", web::teams_page},
+      {"/teams.csv", web::teams_csv},
+      {"/teams.json", web::teams_json},
       {"/printed", web::printed_page},
+      {"/printed.csv", web::printed_csv},
+      {"/printed.json", web::printed_json},
       {"/printed/3.txt", web::printed_run_text, 3, "3.txt"},
       {"/printed/3.pdf", web::printed_run_pdf, 3, "3.pdf"},
-      {"/printed/3", nullptr},
-      {"/printed/.txt", nullptr},
-      {"/printed/x.txt", nullptr},
-      {"/printed/3.txt.pdf", nullptr},
+      {"/printed/3", none},
+      {"/printed/.txt", none},
+      {"/printed/x.txt", none},
+      {"/printed/3.txt.pdf", none},
       {"/printed/files/2", web::printed_file, 0, "2"},
       {"/printed/files/abc", web::printed_file, 0, "abc"},
-      {"/printed/files", nullptr},
+      {"/printed/files", none},
       {"/department.sqlite", web::database_file},
       {"/style.css", web::style_sheet_file},
-      {"/DATA01.DAT", nullptr},
-      {"/teams/1", nullptr},
+      {"/DATA01.DAT", none},
+      {"/teams/1", none},
   };
   for (const Case& c : cases) {
     const std::optional<std::vector<std::string>> segments = web::path_segments(c.path);
@@ -535,24 +571,25 @@ TEST(ServeRoutes, EveryPathFindsItsPageAndItsNumber) {
     int number = 0;
     std::string_view segment;
     const web::Route* route = web::find_route(*segments, number, segment);
-    EXPECT_EQ(route ? route->page : nullptr, c.page) << c.path;
-    if (!route) continue;
+    ASSERT_TRUE(route) << c.path;
+    EXPECT_EQ(route->page, c.page) << c.path;
     EXPECT_EQ(number, c.number) << c.path;
     EXPECT_EQ(segment, c.segment) << c.path;
   }
   // Every route is found by a path of its own: none stands behind another.
   for (const web::Route& r : web::routes()) {
     std::string path(r.pattern);
-    for (const auto& [hole, number] : {std::pair{"{n}", "7"}, std::pair{"{*}", "x"}})
+    for (const auto& [hole, number] :
+         {std::pair{"{n}", "7"}, std::pair{"{*}", "x"}, std::pair{"{**}", "x/y"}})
       if (const std::size_t at = path.find(hole); at != std::string::npos)
-        path.replace(at, 3, number);
+        path.replace(at, std::string_view(hole).size(), number);
     int number = 0;
     std::string_view segment;
     EXPECT_EQ(web::find_route(*web::path_segments(path), number, segment), &r) << r.pattern;
   }
 }
 
-// Each page over the demo at 03/15/85: its status and what it must hold.
+// Each page over the demo at 03/15/1985: its status and what it must hold.
 TEST(ServePages, EachPageOverTheDemo) {
   Demo demo;
   PageMaker pages(demo.dir());
@@ -569,15 +606,36 @@ TEST(ServePages, EachPageOverTheDemo) {
       {"/",
        web::overview_page,
        200,
-       {"<li>42 expired</li><li>4 expire within 30 days</li>",
-        "MORGAN, NANCY A.</a></td><td class=\"n\">303</td><td>FF III</td><td>03/21/85</td><td>"
-        "expires in 6 days</td>",
-        "<p>0 members with no hours from July to March</p>", "<h2>Members by shift</h2>"}},
+       {"<h1>What needs doing</h1>",
+        "<li><a href=\"/due?state=overdue&amp;as_of=1985-03-15\">73 overdue</a></li>"
+        "<li><a href=\"/due?state=due30&amp;as_of=1985-03-15\">9 due within 30 days</a></li>",
+        "<td class=\"n\">303</td><td><a href=\"/members/303?as_of=1985-03-15\">MORGAN, NANCY "
+        "A.</a></td><td>A</td><td>Certification FF III</td><td>03/21/1985</td><td>03/21/1985</td>"
+        "<td>expires in 6 days</td><td><span class=\"state due30\">due within 30 days</span></td>",
+        "<a href=\"/due?state=overdue&amp;as_of=1985-03-15\">and 63 more overdue</a>",
+        ">Manual not issued (",
+        "<a href=\"/members?hours=none&amp;as_of=1985-03-15\">0 members with no hours from July to "
+        "March</a>",
+        "<h2 id=\"shifts\">Members by shift</h2>",
+        "<th scope=\"col\" class=\"n\"><a "
+        "href=\"/?sort=listed&amp;order=asc#shifts\">Listed</a></th>",
+        "<td>A</td><td class=\"n\"><a "
+        "href=\"/members?shift=A&amp;status=listed&amp;as_of=1985-03-15\">52</a>"}},
       {"/?as_of=bogus",
        web::overview_page,
        200,
-       {"The date &quot;bogus&quot; is not understood (MMDDYY or YYYY-MM-DD): 03/15/85 is "
+       {"The date &quot;bogus&quot; is not understood (MMDDYY or YYYY-MM-DD): 03/15/1985 is "
         "shown."}},
+      {"/due?kind=manual&shift=A",
+       web::due_page,
+       200,
+       {"<option value=\"manual\" selected>Manual</option>", "<td>Manual</td>"},
+       {"<td>B</td>"}},
+      {"/due?sort=bogus&order=up",
+       web::due_page,
+       200,
+       {"There is no column &quot;bogus&quot; to sort by: the list is in its own order. The order "
+        "&quot;up&quot; is not understood (asc or desc): ascending."}},
       {"/members?q=107", web::members_page, 200, {"<p>1 member. ", q107}},
       {"/members?q=walker%2C%20d", web::members_page, 200, {"<p>1 member. ", q107}},
       {"/members?page=2",
@@ -593,15 +651,20 @@ TEST(ServePages, EachPageOverTheDemo) {
        web::member_page,
        200,
        {"<h1>Member 107: WALKER, DAVID B.</h1>", "<th scope=\"row\">Age</th><td>47</td>",
-        "Total Level I"},
+        "Total Level I", "<td>Certification FO II</td>", "#team-",
+        "<a href=\"/printed?member=107\">The report runs printed for WALKER, DAVID B.</a>"},
        {"642-06-5555", "12/21/37"}},
       {"/members/142", web::member_page, 200, {"This member is deleted"}},
       {"/members/99999", web::member_page, 404, {"<p>No member has ID number 99999.</p>"}},
       {"/expirations?kind=ems&from=031585&to=061585",
        web::expirations_page,
        200,
-       {"EMS certifications expire from 03/15/85 to 06/15/85.",
-        "<th scope=\"col\">Cert. no.</th>"}},
+       {"EMS certifications expire from 03/15/1985 to 06/15/1985.", ">Cert. no.</a></th>"}},
+      {"/expirations?from=061585&to=031585",
+       web::expirations_page,
+       200,
+       {"The range ends on 03/15/1985, before it begins on 06/15/1985: no date is in it.",
+        "<p>None.</p>"}},
       {"/expirations?from=bad",
        web::expirations_page,
        200,
@@ -611,7 +674,16 @@ TEST(ServePages, EachPageOverTheDemo) {
        200,
        {"<option value=\"3\" selected>March</option>", ">March hours</th>", "Total Level III"}},
       {"/hours?month=13", web::hours_page, 400, {"There is no month \"13\": 1 to 12."}},
-      {"/teams", web::teams_page, 200, {"<h2>1. HAZMAT TEAM</h2>"}},
+      {"/teams", web::teams_page, 200, {"<h2 id=\"team-1\">1. HAZMAT TEAM</h2>"}},
+      {"/hours/shifts?month=3",
+       web::shift_hours_page,
+       200,
+       {"<strong aria-current=\"page\">By shift</strong>", ">March dollars</a></th>",
+        "<tr class=\"total\"><td>All shifts</td><td class=\"n\">120</td>"}},
+      {"/hours/members?month=14",
+       web::member_hours_page,
+       400,
+       {"There is no month &quot;14&quot;: 1 to 12."}},
       {"/members.csv?q=107",
        web::members_csv,
        200,
@@ -620,12 +692,17 @@ TEST(ServePages, EachPageOverTheDemo) {
       {"/expirations.csv?kind=ems",
        web::expirations_csv,
        200,
-       {"id,name,type,cert_no,expires,expires_iso\r\n"}},
+       {"id,name,shift,type,cert_no,expires,expires_iso,state\r\n"}},
       {"/printed", web::printed_page, 200, {"<p>Nothing has been printed.</p>", "<p>None.</p>"}},
       {"/printed/1.txt", web::printed_run_text, 404, {"no such report run"}},
       {"/printed/files/abc", web::printed_file, 404, {"no such file"}},
       {"/department.sqlite", web::database_file, 200, {"SQLite format 3"}},
       {"/style.css", web::style_sheet_file, 200, {"@media print"}},
+      {"/no/such/page",
+       web::not_found_page,
+       404,
+       {"<h1>No such page</h1>", "<nav aria-label=\"Pages\">",
+        "<a href=\"/?as_of=1985-03-15\">what needs doing</a>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -851,7 +928,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
         name.erase(name.find_last_not_of(' ') + 1);
         const std::string d = m[2];
         printed.push_back(name + " " + d.substr(0, 2) + "/" + d.substr(3, 2) + "/" +
-                          d.substr(6, 2));
+                          std::to_string(records::full_year(std::stoi(d.substr(6, 2)))));
       }
     }
     const std::string html =
@@ -859,7 +936,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
             .body;
     std::vector<std::string> shown;
     const std::regex row(
-        R"(<tr[^>]*><td><a href="[^"]*">([^<]*)</a></td><td class="n">\d+</td>.*?<td>(\d\d/\d\d/\d\d)</td>)");
+        R"(<tr[^>]*><td class="n">\d+</td><td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\d\d/\d\d/\d{4})</td>)");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), row);
          it != std::sregex_iterator(); ++it)
       shown.push_back((*it)[1].str() + " " + (*it)[2].str());
@@ -870,7 +947,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
     EXPECT_EQ(sorted_shown, printed);
     // In date order on the page.
     auto date_key = [](const std::string& s) {
-      return s.substr(s.size() - 2) + s.substr(s.size() - 8, 5);
+      return s.substr(s.size() - 4) + s.substr(s.size() - 10, 5);
     };
     EXPECT_TRUE(std::is_sorted(
         shown.begin(), shown.end(),
@@ -901,7 +978,7 @@ TEST(ServeFigures, ExpirationsAndTeamsAreThoseOfReports9To13) {
   }
   const std::string html = pages.get("/teams").body;
   std::map<int, std::vector<std::string>> shown_teams;
-  const std::regex heading(R"(<h2>(\d+)\. )"),
+  const std::regex heading(R"(<h2 id="team-\d+">(\d+)\. )"),
       row(R"(<td><a href="[^"]*">([^<]*)</a></td>.*?<td>(\*\*|NC|)[^<]*</td></tr>)");
   std::vector<std::pair<std::size_t, int>> starts;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
@@ -970,7 +1047,7 @@ TEST(ServeContent, PrivateFieldsOnlyWhenAskedFor) {
   kit::ScratchDir dir;
   kit::write_department(dir.path(), hostile_department());
   const std::vector<std::string> secrets = {"123-45-6789",        "LIC-SECRET-77", "RCX", "RLGX",
-                                            "TATTOO ON LEFT ARM", "07/12/50",      "GRN"};
+                                            "TATTOO ON LEFT ARM", "07/12/1950",    "GRN"};
   for (bool with_private : {false, true}) {
     SCOPED_TRACE(with_private ? "--private" : "without --private");
     PageMaker pages(dir.path(), with_private);
@@ -1170,7 +1247,7 @@ TEST(ServeCommand, ServesSaysWhereAndStopsOnSigterm) {
   ASSERT_NE(serve.port, 0u) << serve.said;
   EXPECT_EQ(serve.said, "serving " + demo.dir().string() + " at http://127.0.0.1:" +
                             std::to_string(serve.port) + "/ - Ctrl+C stops\n");
-  EXPECT_NE(serve.get("/").body.find("as of 03/15/85"), std::string::npos);
+  EXPECT_NE(serve.get("/").body.find("as of 03/15/1985"), std::string::npos);
 
   // The printed runs, newest first, each as text and as a PDF.
   const std::string printed = serve.get("/printed").body;

@@ -93,7 +93,7 @@ printf 'GET /members/107 HTTP/1.1\r\nHost: localhost:%s\r\nConnection: close\r\n
 page=$(cat <&3)
 exec 3<&-
 grep -q '^HTTP/1.1 200' <<<"$page" || e2e_fail "trainrec serve answered: $(head -c 300 <<<"$page")"
-grep -q 'as of 03/15/85' <<<"$page" || e2e_fail "the member page does not show the as-of date"
+grep -q 'as of 03/15/1985' <<<"$page" || e2e_fail "the member page does not show the as-of date"
 kill -TERM "$serve_pid"
 wait "$serve_pid" || e2e_fail "trainrec serve ended with status $? on SIGTERM"
 echo "install: ok"

@@ -72,6 +72,19 @@ std::string file_name(const records::RandomFile& f) { return fs::path(f.name()).
 
 }  // namespace
 
+Department department_of(const records::ParamsRecord& params) {
+  Department d;
+  for (std::size_t i = 0; i < d.captions.size(); ++i) d.captions[i] = trimmed(params.captions[i]);
+  d.mcs1 = trimmed(params.mcs1);
+  d.mcs2 = trimmed(params.mcs2);
+  return d;
+}
+
+void add_member(Department& d, const records::PersonRecord& person, std::size_t record) {
+  d.members.push_back(member_of(person, record));
+  take_newest(d.newest, person);
+}
+
 Department read_department(const fs::path& dir) {
   records::RandomFile data00, data01, idx;
   std::string problem;
@@ -99,9 +112,7 @@ Department read_department(const records::RandomFile& data00, const records::Ran
     d.problem = "RECORD 1 OF DATA00.DAT IS MISSING";
     return d;
   }
-  for (std::size_t i = 0; i < d.captions.size(); ++i) d.captions[i] = trimmed(params.captions[i]);
-  d.mcs1 = trimmed(params.mcs1);
-  d.mcs2 = trimmed(params.mcs2);
+  d = department_of(params);
 
   // The members in index order, as the lists in ID order walk them; an entry past
   // the end of DATA01.DAT ends the walk, as it ends the lists.
@@ -115,9 +126,7 @@ Department read_department(const records::RandomFile& data00, const records::Ran
       break;
     }
     records::unpack_person(person);
-    if (person.deleted()) continue;
-    d.members.push_back(member_of(person, entry.record));
-    take_newest(d.newest, person);
+    if (!person.deleted()) add_member(d, person, entry.record);
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     d.notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");

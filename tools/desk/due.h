@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "records/files.h"
+#include "records/params.h"
+#include "records/person.h"
 #include "tools/desk/dates.h"
 #include "tools/desk/settings.h"
 
@@ -55,6 +57,13 @@ Department read_department(const std::filesystem::path& dir);
 // The same over files the caller holds open.
 Department read_department(const records::RandomFile& data00, const records::RandomFile& data01,
                            const records::RandomFile& idx);
+
+// The department as the list reads it, made by a reader of its own: the
+// captions and the evaluations of DATA00.DAT, without members; and a member of
+// DATA01.DAT record `record` added to it (the caller passes deleted members
+// over, as read_department does, or keeps the one member of a member's page).
+Department department_of(const records::ParamsRecord& params);
+void add_member(Department& d, const records::PersonRecord& person, std::size_t record);
 
 // An as-of date more than this many days after the department's newest date is
 // far past it: a page says so and offers that date instead.

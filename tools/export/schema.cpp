@@ -30,7 +30,7 @@ constexpr std::string_view VIEWS =
     R"sql(-- Hours and dollars of a member, month and level, as the training hour summary
 -- adds them up; members marked deleted are left out, as in every report.
 CREATE VIEW member_hours AS
-SELECT a.record, a.id, m.name, a.month, a.slot, a.level,
+SELECT a.record, a.id, m.name, m.shift, m.rank, a.month, a.slot, a.level,
        round(sum(a.hours), 1) AS hours, round(sum(a.dollars), 2) AS dollars
 FROM activity a JOIN members m ON m.record = a.record
 WHERE m.deleted = 0
@@ -39,11 +39,11 @@ GROUP BY a.record, a.slot, a.level;
 -- The certification and EMS expiration dates the check lists look at: members not
 -- deleted, an EMS date only with an EMS level.
 CREATE VIEW expirations AS
-SELECT record, id, name, 'certification' AS kind, cert_level AS level,
+SELECT record, id, name, shift, rank, 'certification' AS kind, cert_level AS level,
        cert_expires AS date, cert_expires_iso AS date_iso
 FROM members WHERE deleted = 0 AND cert_expires_iso IS NOT NULL
 UNION ALL
-SELECT record, id, name, 'EMS', ems_level, ems_expires, ems_expires_iso
+SELECT record, id, name, shift, rank, 'EMS', ems_level, ems_expires, ems_expires_iso
 FROM members WHERE deleted = 0 AND ems_level <> '' AND ems_expires_iso IS NOT NULL;
 
 -- The special teams as the team assignment list shows them: every member not

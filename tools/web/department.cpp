@@ -98,26 +98,54 @@ std::string iso_text(const Date& d) {
   return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
 }
 std::string shown_date(const Date& d) {
-  return two(d.month) + "/" + two(d.day) + "/" + two(d.year % 100);
+  return two(d.month) + "/" + two(d.day) + "/" + std::to_string(d.year);
 }
 std::string mmddyy_text(const Date& d) { return two(d.month) + two(d.day) + two(d.year % 100); }
 
+desk::Date desk_date(const Date& d) { return desk::Date{d.year, d.month, d.day}; }
+Date web_date(const desk::Date& d) { return Date{d.year, d.month, d.day}; }
+
 int record_slot(const Date& d) { return records::month_slot(d.month); }
+
+namespace {
+
+FileState file_state(const fs::path& path) {
+  struct stat st {};
+  FileState f;
+  if (::stat(path.c_str(), &st) == 0)
+    f.values = {static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino),
+                static_cast<unsigned long long>(st.st_size),
+                static_cast<unsigned long long>(st.st_mtim.tv_sec),
+                static_cast<unsigned long long>(st.st_mtim.tv_nsec)};
+  return f;
+}
+
+}  // namespace
 
 std::vector<FileState> department_state(const fs::path& dir) {
   std::vector<FileState> state;
-  for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
-    struct stat st {};
-    FileState f;
-    if (::stat((dir / file.name).c_str(), &st) == 0)
-      f.values = {static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino),
-                  static_cast<unsigned long long>(st.st_size),
-                  static_cast<unsigned long long>(st.st_mtim.tv_sec),
-                  static_cast<unsigned long long>(st.st_mtim.tv_nsec)};
-    state.push_back(f);
-  }
+  for (const records::FileLayout& file : records::DEPARTMENT_FILES)
+    state.push_back(file_state(dir / file.name));
+  state.push_back(file_state(dir / desk::SETTINGS_FILE));
   return state;
+}
+
+std::optional<Date> newest_date(const fs::path& dir) {
+  static std::mutex mutex;
+  static fs::path kept_dir;
+  static std::vector<FileState> kept_state;
+  static std::optional<desk::Date> kept;
+  std::vector<FileState> now = department_state(dir);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (kept_dir != dir || kept_state != now) {
+    const desk::Department d = desk::read_department(dir);
+    kept = d.problem.empty() ? d.newest : std::nullopt;
+    kept_dir = dir;
+    kept_state = std::move(now);
+  }
+  if (!kept) return std::nullopt;
+  return web_date(*kept);
 }
 
 namespace {
@@ -236,7 +264,9 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
     return s;
   }
 
-  // The members in index order, as the lists in ID order walk them.
+  // The members in index order, as the lists in ID order walk them; the listed
+  // ones also as the list of what needs doing reads them.
+  s->desk = desk::department_of(s->params);
   records::PersonRecord person;
   for (std::size_t e = 1; e <= idx.count(); ++e) {
     records::IndexEntry entry;
@@ -250,9 +280,11 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
     records::unpack_person(person);
     s->members.push_back(member_line(person, entry.record,
                                      records::member_achievements(data03, entry.record, person)));
+    if (!person.deleted()) desk::add_member(s->desk, person, entry.record);
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     s->notes.push_back(std::string(records::file_name(File::INDEX)) + " ENDS IN A PART ENTRY");
+  s->settings = desk::read_settings(dir, s->desk.captions);
 
   const std::string activity_problem = missing(d, {File::ACTIVITY, File::RATES});
   if (activity_problem.empty()) {
@@ -337,8 +369,7 @@ void put_cells(MemberPage& page, int level, int first, int position,
 
 MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
   MemberPage page;
-  std::string& problem = page.problem;
-  problem = files.problem;
+  std::string& problem = page.problem = files.problem;
   const records::RandomFile &data00 = files.file(File::PARAMS),
                             &data01 = files.file(File::PERSONNEL), &idx = files.file(File::INDEX),
                             &data02 = files.file(File::ACTIVITY),
@@ -356,6 +387,7 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
   }
   records::unpack_person(page.person);
   page.found = true;
+  page.record = p;
   page.achieve = records::member_achievements(data03, p, page.person);
   auto record_1_missing = [&](File f) {
     problem = "RECORD 1 OF " + std::string(records::file_name(f)) + " IS MISSING";
@@ -395,6 +427,78 @@ MemberPage read_member(const DepartmentFiles& files, int id, int month_slot) {
               std::string(records::file_name(data01.changed() ? File::PERSONNEL : File::ACTIVITY)) +
               " CHANGED WHILE BEING READ";
   return page;
+}
+
+namespace {
+
+// The sums of one member's six records of levels into m: the year's every value,
+// the month's fourteen, added as the summaries add them (a value of no hours
+// adds nothing to a sum, so every value may be added). False when a record is
+// missing.
+bool add_member_hours(const records::RandomFile& data02, std::size_t p, int slot,
+                      const records::RatesRecord& rates, MemberSums& m) {
+  const std::size_t group = records::group_start(p);
+  const int first = records::value_number(slot, 1);
+  for (const records::LevelRecord& level : records::LEVEL_RECORDS) {
+    const std::string_view rec = data02.record(group + level.offset);
+    if (rec.size() < records::VALUES_END || data02.faulted()) return false;
+    const char* values = rec.data() + records::FIRST_VALUE;
+    for (int k = 0; k < records::VALUES_PER_RECORD; ++k) {
+      const char* field = values + 3 * k;
+      const int digits = records::digit_tenths(field);
+      const float tenths = digits >= 0 ? static_cast<float>(digits)
+                                       : records::number_text(std::string_view(field, 3));
+      const float hours = records::value_hours(field);
+      m.year_hours += hours;
+      m.year_dollars += records::value_dollars(rates.rates[k / 14], tenths);
+      if (k >= first - 1 && k < first + 13) {
+        m.month_hours += hours;
+        m.month_dollars += records::value_dollars(rates.rates[slot - 1], tenths);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+DepartmentSums member_sums(const DepartmentFiles& files, int slot) {
+  DepartmentSums sums;
+  if (!files.problem.empty()) {
+    sums.problem = files.problem;
+    return sums;
+  }
+  const records::RandomFile &data01 = files.file(File::PERSONNEL),
+                            &data02 = files.file(File::ACTIVITY), &data05 = files.file(File::RATES);
+  records::PersonRecord person;
+  records::RatesRecord rates;
+  for (std::size_t p = 1; !records::read_person(data01, p, person); ++p) {
+    records::unpack_person(person);
+    if (person.deleted()) continue;
+    MemberSums m{.record = p,
+                 .id = static_cast<int>(person.id),
+                 .name = person.name,
+                 .shift = person.assignment,
+                 .rank = person.rank};
+    if (records::read_rates(data05, p, rates)) {
+      sums.problem = "RECORD " + std::to_string(p) + " OF " +
+                     std::string(records::file_name(File::RATES)) + " IS MISSING";
+      return sums;
+    }
+    m.rate = rates.rates[slot - 1];
+    if (!add_member_hours(data02, p, slot, rates, m)) {
+      sums.problem =
+          "ACTIVITY RECORDS OF ID NO " + framework::trim_number(person.id) + " ARE MISSING";
+      return sums;
+    }
+    sums.members.push_back(std::move(m));
+  }
+  if (data01.changed() || data02.changed())
+    sums.problem =
+        "FILE " +
+        std::string(records::file_name(data01.changed() ? File::PERSONNEL : File::ACTIVITY)) +
+        " CHANGED WHILE BEING READ";
+  return sums;
 }
 
 std::string hours_text(float hours) { return trimmed(framework::edit_mask(hours, "####.#")); }

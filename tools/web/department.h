@@ -19,6 +19,8 @@
 #include "records/department.h"
 #include "records/params.h"
 #include "records/person.h"
+#include "tools/desk/due.h"
+#include "tools/desk/settings.h"
 
 namespace web {
 
@@ -37,8 +39,11 @@ std::optional<Date> file_date(std::string_view mmddyy);
 long day_number(const Date& d);  // days since 1970-01-01
 Date date_of_day(long days);
 std::string iso_text(const Date& d);     // 1985-03-15
-std::string shown_date(const Date& d);   // 03/15/85
+std::string shown_date(const Date& d);   // 03/15/1985
 std::string mmddyy_text(const Date& d);  // 031585
+// The same day as the list of what needs doing counts it, and back.
+desk::Date desk_date(const Date& d);
+Date web_date(const desk::Date& d);
 
 // The month slot of a date's month: July is 1.
 int record_slot(const Date& d);
@@ -64,12 +69,18 @@ struct MemberLine {
 // Hours or amounts by level (0..2) and category (0..27).
 using LevelTable = std::array<std::array<float, 28>, 3>;
 
-// The files a snapshot was taken of: each one's device, inode, size and time.
+// The files a snapshot was taken of: each one's device, inode, size and time;
+// the department's files and the settings of trainrec beside them.
 struct FileState {
   std::array<unsigned long long, 5> values{};
   bool operator==(const FileState&) const = default;
 };
 std::vector<FileState> department_state(const std::filesystem::path& dir);
+
+// The newest date on which something was done in the listed members' records
+// (desk::Department::newest), kept until a file changes; none when there is none
+// or the files cannot be read.
+std::optional<Date> newest_date(const std::filesystem::path& dir);
 
 // What the whole department's pages need.
 struct Snapshot {
@@ -86,6 +97,10 @@ struct Snapshot {
   std::array<LevelTable, 12> month_hours{}, month_amounts{};
   LevelTable year_hours{}, year_amounts{};
   std::string activity_problem;  // why the hours cannot be shown; empty when added up
+  // What needs doing is made of: the listed members' dates, and the due intervals
+  // of trainrec.toml with what is wrong in it.
+  desk::Department desk;
+  desk::Settings settings;
 };
 
 // Takes a snapshot of the department in dir.
@@ -129,8 +144,9 @@ class FilesCache {
 
 // One member's page, read when asked.
 struct MemberPage {
-  std::string problem;  // a file missing or damaged; empty when read
-  bool found = false;   // the ID is in the index
+  std::string problem;     // a file missing or damaged; empty when read
+  bool found = false;      // the ID is in the index
+  std::size_t record = 0;  // the member's DATA01.DAT record
   records::PersonRecord person;
   records::AchieveRecord achieve;
   records::TeamsRecord teams;
@@ -148,6 +164,23 @@ struct MemberPage {
 };
 MemberPage read_member(const DepartmentFiles& files, int id, int month_slot);
 MemberPage read_member(const std::filesystem::path& dir, int id, int month_slot);
+
+// A member's hours and dollars as the training hour summaries add them up: the
+// values of the chosen month slot and of the whole record year, record by record
+// and value by value in file order, each value's dollars at the rate of its own
+// month slot.
+struct MemberSums {
+  std::size_t record = 0;  // DATA01.DAT
+  int id = 0;
+  std::string name, shift, rank;  // as stored
+  float rate = 0;                 // of the chosen month
+  float month_hours = 0, month_dollars = 0, year_hours = 0, year_dollars = 0;
+};
+struct DepartmentSums {
+  std::string problem;              // a record missing; empty when added up
+  std::vector<MemberSums> members;  // listed ones, in DATA01.DAT record order
+};
+DepartmentSums member_sums(const DepartmentFiles& files, int month_slot);
 
 // The figures of a report as it prints them: hours by "####.#", totals by
 // "##,###.#", amounts by "##,###.##" (one place more than the reports, which

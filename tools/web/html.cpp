@@ -90,29 +90,54 @@ std::string csv_cell(std::string_view utf8) {
   return exporter::csv_field(utf8, false);
 }
 
+namespace {
+
+// The step of the value axis: 1, 2 or 5 times a power of ten, so that the
+// largest value takes at most four steps.
+float axis_step(float most) {
+  if (!(most > 0)) return 1;
+  float power = std::pow(10.0f, std::floor(std::log10(most / 4)));
+  for (float f : {1.0f, 2.0f, 5.0f, 10.0f})
+    if (most / (f * power) <= 4) return f * power;
+  return 10 * power;
+}
+
+std::string tick_text(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+  return buffer;
+}
+
+}  // namespace
+
 std::string bar_chart(std::string_view caption, const std::vector<std::string>& labels,
                       const std::vector<ChartSeries>& series) {
   float most = 0;
   for (const ChartSeries& s : series)
     for (float v : s.values) most = std::max(most, v);
-  const int width = 640, height = 220, left = 40, bottom = 30, top = 10;
+  const float step = axis_step(most);
+  const float top = std::max(step, std::ceil(most / step) * step);  // the highest label
+  const int width = 640, height = 220, left = 48, bottom = 30, up = 10;
+  const int plot = height - bottom - up;
   const int slot = labels.empty() ? 1 : (width - left) / static_cast<int>(labels.size());
   const int bar = std::max(2, (slot - 6) / std::max<int>(1, static_cast<int>(series.size())));
   std::string svg = "<figure class=\"chart\"><svg role=\"img\" viewBox=\"0 0 " +
                     std::to_string(width) + " " + std::to_string(height) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\"><title>" + escaped(caption) +
                     "</title>";
-  svg += "<line x1=\"" + std::to_string(left) + "\" y1=\"" + std::to_string(height - bottom) +
-         "\" x2=\"" + std::to_string(width) + "\" y2=\"" + std::to_string(height - bottom) +
-         "\" class=\"axis\"/>";
-  svg += "<text x=\"0\" y=\"" + std::to_string(top + 10) + "\" class=\"scale\">" +
-         number_text(most) + "</text>";
+  // The value axis: a line and a label at every step, hours from 0 up.
+  for (float v = 0; v <= top * 1.0001f; v += step) {
+    const int y = height - bottom - static_cast<int>(std::lround(v / top * plot));
+    svg += "<line x1=\"" + std::to_string(left) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
+           std::to_string(width) + "\" y2=\"" + std::to_string(y) + "\" class=\"" +
+           (v == 0 ? "axis" : "grid") + "\"/><text x=\"" + std::to_string(left - 4) + "\" y=\"" +
+           std::to_string(y + 4) + "\" class=\"scale\">" + tick_text(v) + "</text>";
+  }
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const int x0 = left + static_cast<int>(i) * slot + 3;
     for (std::size_t k = 0; k < series.size(); ++k) {
       const float v = i < series[k].values.size() ? series[k].values[i] : 0;
-      const int h =
-          most > 0 ? static_cast<int>(std::lround(v / most * (height - bottom - top))) : 0;
+      const int h = static_cast<int>(std::lround(v / top * plot));
       svg += "<rect class=\"s" + std::to_string(k) + "\" x=\"" +
              std::to_string(x0 + static_cast<int>(k) * bar) + "\" y=\"" +
              std::to_string(height - bottom - h) + "\" width=\"" + std::to_string(bar - 1) +
@@ -161,7 +186,7 @@ std::string page(const PageFrame& f, std::string_view body) {
       "<header><nav aria-label=\"Pages\"><ul>"
       "<li><a href=\"/" +
       query_text({{"as_of", f.as_of_iso}}) +
-      "\">At a glance</a></li>"
+      "\">What needs doing</a></li>"
       "<li><a href=\"/members" +
       query_text({{"as_of", f.as_of_iso}}) +
       "\">Members</a></li>"
@@ -209,13 +234,26 @@ table{border-collapse:collapse;margin:.5rem 0}
 th,td{border:1px solid #999;padding:.15rem .5rem;text-align:left;vertical-align:top}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
 thead th{background:#e9eef5}
-.expired{font-weight:bold;text-decoration:underline}
-.soon{font-weight:bold}
+.state{font-weight:bold;white-space:nowrap;padding:0 .35em;border:1px solid #555;border-radius:.25em;text-decoration:none}
+.state.overdue{background:#fbd5d5;border-color:#a00;color:#600}
+.state.due30{background:#fde0bd;border-color:#a85400;color:#5c2e00}
+.state.due60{background:#fff1b8;border-color:#8a6d00;color:#443600}
+.state.due90{background:#d8f0d4;border-color:#2b6e2b;color:#173d17}
+.state.later{font-weight:normal}
+.state.undated{background:#eee;border-style:dashed}
+.scroll{overflow-x:auto;max-width:100%}
+th a{color:inherit}
+.sorted{font-size:.8em}
+tr.more td{font-style:italic}
+ul.counts,ul.tabs{list-style:none;display:flex;flex-wrap:wrap;gap:.4rem 1.2rem;padding:0;margin:.5rem 0}
 .notice{border:3px solid #b00;padding:.5rem 1rem;font-weight:bold}
+.note{border-left:4px solid #1d3557;padding:.25rem .75rem}
 .deleted{border:3px double #111;padding:.5rem 1rem;font-weight:bold}
 .chart svg{max-width:40rem;width:100%;height:auto}
 .chart .axis{stroke:#111}
+.chart .grid{stroke:#bbb;stroke-dasharray:3 3}
 .chart text{font-size:11px;fill:#111}
+.chart .scale{text-anchor:end}
 .s0{fill:#1d3557;background:#1d3557}.s1{fill:#e76f51;background:#e76f51}.s2{fill:#2a9d8f;background:#2a9d8f}
 .key{display:inline-block;width:.8em;height:.8em;margin:0 .2em 0 .6em}
 a{color:#0645ad}
@@ -231,7 +269,10 @@ label{font-weight:bold}
  thead{display:table-header-group}
  tr{break-inside:avoid}
  thead th{background:none;border-bottom:2px solid #000}
- .expired{font-weight:bold;text-decoration:underline double}
+ h1,h2,h3,h4{break-after:avoid;page-break-after:avoid}
+ .scroll{overflow:visible}
+ .state{border-color:#000;background:none;color:#000}
+ .state.overdue{border-width:2px}
  .chart rect.s0{fill:#000}.chart rect.s1{fill:#777}.chart rect.s2{fill:#bbb}
  .key{border:1px solid #000;print-color-adjust:exact;-webkit-print-color-adjust:exact}
  .key.s0{background:#000}.key.s1{background:#777}.key.s2{background:#bbb}

@@ -86,6 +86,10 @@ std::string withheld_because(unsigned fields) {
   return out;
 }
 
+std::string withheld_words(unsigned fields) {
+  return "withheld: " + withheld_because(fields) + "; trainrec serve --private shows them";
+}
+
 unsigned run_private_fields(std::string_view name, bool begins_with_shift) {
   // A run the printer's log noted is named by its program's title ("MASTER
   // RECORD - 107 ...", "SENIORITY LIST BY SHIFT ..."), one found by its headings
@@ -110,23 +114,32 @@ unsigned private_fields_in(std::string_view text) {
   return fields;
 }
 
-std::vector<PrintedRun> runs_of_outline(const std::vector<pdf::Bookmark>& outline,
-                                        std::size_t sheets) {
-  std::vector<PrintedRun> runs;
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < outline.size(); ++i)
-    if (outline[i].level == 0) starts.push_back(i);
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const pdf::Bookmark& b = outline[starts[k]];
-    const std::size_t end = k + 1 < starts.size() ? outline[starts[k + 1]].sheet : sheets;
-    const std::size_t next = starts[k] + 1;
-    const bool begins_with_shift = next < outline.size() && outline[next].level == 1 &&
-                                   outline[next].sheet == b.sheet &&
-                                   outline[next].title.starts_with("SHIFT ");
-    runs.push_back(PrintedRun{b.title, static_cast<long>(b.sheet + 1), static_cast<long>(end),
-                              run_private_fields(b.title, begins_with_shift)});
+std::vector<PrintedRun> runs_of_printout(const std::vector<trainrec::PrintedRun>& runs,
+                                         const std::vector<pdf::Bookmark>& outline) {
+  std::vector<PrintedRun> out;
+  for (const trainrec::PrintedRun& r : runs) {
+    // The entry of the run in the outline, and whether the part after it on the
+    // same sheet is a shift's.
+    bool begins_with_shift = false;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i)
+      if (outline[i].level == 0 && outline[i].sheet == r.first) {
+        const pdf::Bookmark& next = outline[i + 1];
+        begins_with_shift =
+            next.level == 1 && next.sheet == r.first && next.title.starts_with("SHIFT ");
+        break;
+      }
+    const std::string name = r.name();
+    out.push_back(PrintedRun{.title = name,
+                             .report = r.title,
+                             .program = r.program,
+                             .what_for = r.what_for,
+                             .date = r.date,
+                             .printed = r.printed,
+                             .first_page = static_cast<long>(r.first + 1),
+                             .last_page = static_cast<long>(r.first + r.sheets),
+                             .private_fields = run_private_fields(name, begins_with_shift)});
   }
-  return runs;
+  return out;
 }
 
 PrintedRuns printed_runs(const fs::path& dir) {
@@ -135,13 +148,19 @@ PrintedRuns printed_runs(const fs::path& dir) {
   if (std::error_code ec; !fs::exists(fs::symlink_status(input, ec))) return out;
   trainrec::PrintoutFile file;
   trainrec::PrintoutScan scan;
+  std::vector<trainrec::PrintedRun> runs;
+  trainrec::SheetsWanted wanted;
+  wanted.run_found = [&](trainrec::PrintedRun&& run) {
+    runs.push_back(std::move(run));
+    return true;
+  };
   std::string error = file.open(input);
-  if (error.empty()) error = trainrec::scan_printout(file, 0, trainrec::SheetsWanted{}, scan);
+  if (error.empty()) error = trainrec::scan_printout(file, 0, wanted, scan);
   if (!error.empty()) {
     out.error = "PRINTER.TXT: " + error;
     return out;
   }
-  out.runs = runs_of_outline(scan.outline, scan.sheets);
+  out.runs = runs_of_printout(runs, scan.outline);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/pdf/pdf.h"
+#include "tools/printout/printout.h"
 
 namespace web {
 
@@ -26,6 +27,9 @@ enum PrivateField : unsigned {
 // Why pages that show the fields are withheld, in words: "its pages show social
 // security numbers, birth dates and driver's licences".
 std::string withheld_because(unsigned fields);
+// The same with how to see them: "withheld: its pages show ...; trainrec serve
+// --private shows them".
+std::string withheld_words(unsigned fields);
 
 // The private fields that the pages of a report run show, by its name as the
 // printout's outline gives it (the title and the date): the selected information
@@ -38,9 +42,15 @@ unsigned run_private_fields(std::string_view name, bool begins_with_shift);
 // the form 123-45-6789: what is checked before pages leave the server.
 unsigned private_fields_in(std::string_view text);
 
-// A report run of the printout, as its outline names it.
+// A report run of the printout, as trainrec pages lists it. Texts in UTF-8.
 struct PrintedRun {
-  std::string title;                   // UTF-8
+  std::string title;     // as the outline names it ("MASTER RECORD - 107 ...  (printed ...)")
+  std::string report;    // its report's title alone ("MASTER RECORD"); of a run found by
+                         // its headings, its name
+  std::string program;   // "RPT12"; empty for a run found by its headings
+  std::string what_for;  // "107 SMITH, JOHN", "MARCH", "ALL MEMBERS"; empty when nothing
+  std::string date;      // the report date it printed, "03-15-85"; empty when not noted
+  std::string printed;   // when, local time: "2026-12-25 08:14"; empty when not noted
   long first_page = 0, last_page = 0;  // from 1, as trainrec pages numbers them
   unsigned private_fields = 0;         // that its pages show
 };
@@ -49,10 +59,11 @@ struct PrintedRuns {
   std::vector<PrintedRun> runs;  // in the printout's order
 };
 
-// The report runs of the outline of a printout of sheets sheets: an entry of
-// level 0 begins a run, which lasts until the next one.
-std::vector<PrintedRun> runs_of_outline(const std::vector<pdf::Bookmark>& outline,
-                                        std::size_t sheets);
+// The runs of a printout as its reader finds them, and the outline of the same
+// pass: a run whose first sheet begins the part of a shift in the outline is of
+// a list by shift.
+std::vector<PrintedRun> runs_of_printout(const std::vector<trainrec::PrintedRun>& runs,
+                                         const std::vector<pdf::Bookmark>& outline);
 
 // The report runs of DIR/PRINTER.TXT; none when there is no printout.
 PrintedRuns printed_runs(const std::filesystem::path& dir);

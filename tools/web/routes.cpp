@@ -13,19 +13,36 @@ constexpr auto KEPT = Keeping::KEPT, MADE_ANEW = Keeping::MADE_ANEW;
 
 const std::array ROUTES = {
     Route{"/", SNAPSHOT, KEPT, overview_page},
+    Route{"/due", SNAPSHOT, KEPT, due_page},
+    Route{"/due.csv", SNAPSHOT, KEPT, due_csv},
+    Route{"/due.json", SNAPSHOT, KEPT, due_json},
+    Route{"/due.ics", SNAPSHOT, KEPT, due_calendar},
     Route{"/members", SNAPSHOT, KEPT, members_page},
     Route{"/members.csv", SNAPSHOT, KEPT, members_csv},
+    Route{"/members.json", SNAPSHOT, KEPT, members_json},
     Route{"/members/{n}", FILES, KEPT, member_page},
     Route{"/expirations", SNAPSHOT, KEPT, expirations_page},
     Route{"/expirations.csv", SNAPSHOT, KEPT, expirations_csv},
+    Route{"/expirations.json", SNAPSHOT, KEPT, expirations_json},
     Route{"/hours", SNAPSHOT, KEPT, hours_page},
+    Route{"/hours/shifts", FILES, KEPT, shift_hours_page},
+    Route{"/hours/shifts.csv", FILES, KEPT, shift_hours_csv},
+    Route{"/hours/shifts.json", FILES, KEPT, shift_hours_json},
+    Route{"/hours/members", FILES, KEPT, member_hours_page},
+    Route{"/hours/members.csv", FILES, KEPT, member_hours_csv},
+    Route{"/hours/members.json", FILES, KEPT, member_hours_json},
     Route{"/teams", SNAPSHOT, KEPT, teams_page},
+    Route{"/teams.csv", SNAPSHOT, KEPT, teams_csv},
+    Route{"/teams.json", SNAPSHOT, KEPT, teams_json},
     Route{"/printed", PRINTOUT, MADE_ANEW, printed_page},
+    Route{"/printed.csv", PRINTOUT, MADE_ANEW, printed_csv},
+    Route{"/printed.json", PRINTOUT, MADE_ANEW, printed_json},
     Route{"/printed/{n}.txt", PRINTOUT, MADE_ANEW, printed_run_text},
     Route{"/printed/{n}.pdf", PRINTOUT, MADE_ANEW, printed_run_pdf},
     Route{"/printed/files/{*}", PRINTOUT, MADE_ANEW, printed_file},
     Route{"/department.sqlite", NOTHING, MADE_ANEW, database_file},  // the export reads the files
     Route{"/style.css", NOTHING, MADE_ANEW, style_sheet_file},
+    Route{"/{**}", NOTHING, MADE_ANEW, not_found_page},  // last: every other path
 };
 
 // Whether a segment of a path matches one of a pattern, and what it holds for
@@ -48,6 +65,11 @@ bool matches(std::string_view pattern, std::string_view segment, int& number,
 
 bool route_matches(const Route& route, const std::vector<std::string>& segments, int& number,
                    std::string_view& held) {
+  if (route.pattern == "/{**}") {
+    number = 0;
+    held = {};
+    return true;
+  }
   std::string_view rest = route.pattern.substr(1);  // past the leading "/"
   for (const std::string& segment : segments) {
     if (rest.empty()) return false;

@@ -1,7 +1,7 @@
 // The routes of the department's web view: one row an address, with what its
 // page needs, whether the page is kept, and the page function. A new page is a
-// row here and its function in pages/; a twin of a list (its CSV) is a row of
-// its own over the same list.
+// row here and its function in pages/; a twin of a list (its CSV, its JSON) is a
+// row of its own over the same list.
 #pragma once
 
 #include <span>
@@ -27,7 +27,7 @@ enum class Keeping { KEPT, MADE_ANEW };
 
 struct Route {
   // The path; a segment "{n}" (with a text after it, "{n}.txt") stands for a
-  // number of one to five digits, "{*}" for any segment.
+  // number of one to five digits, "{*}" for any segment; "/{**}" is any path.
   std::string_view pattern;
   Needs needs;
   Keeping keeping;

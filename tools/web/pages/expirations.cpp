@@ -1,5 +1,7 @@
 // Certifications or EMS certifications that expire in a range of dates, and the
-// CSV twin over the same list.
+// CSV and JSON twins over the same list.
+#include <algorithm>
+
 #include "tools/web/html.h"
 #include "tools/web/pages/lists.h"
 #include "tools/web/pages/page.h"
@@ -9,7 +11,25 @@ namespace web {
 
 namespace {
 
-std::string expirations_form(const ExpirySearch& search, const Date& as_of) {
+constexpr std::size_t EXPIRIES_A_PAGE = 100;
+
+FormField shift_field(const Snapshot& s, const std::string& chosen) {
+  std::vector<std::string> shifts;
+  for (const MemberLine& m : s.members) {
+    const std::string t = trimmed(m.shift_text);
+    if (!m.deleted && !t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end())
+      shifts.push_back(t);
+  }
+  std::sort(shifts.begin(), shifts.end());
+  FormField shift{.label = "Shift", .name = "shift", .type = "select", .value = {}, .choices = {}};
+  shift.choices.push_back({.value = "", .text = "all"});
+  for (const std::string& sh : shifts)
+    shift.choices.push_back(
+        {.value = sh, .text = sh, .selected = sh == chosen, .has_value = false});
+  return shift;
+}
+
+std::string expirations_form(const Snapshot& s, const ExpirySearch& search, const Date& as_of) {
   const FormField kind{
       .label = "Kind",
       .name = "kind",
@@ -17,15 +37,32 @@ std::string expirations_form(const ExpirySearch& search, const Date& as_of) {
       .value = {},
       .choices = {{.value = "cert", .text = "certifications", .selected = !search.ems},
                   {.value = "ems", .text = "EMS certifications", .selected = search.ems}}};
-  const FormField from{.label = "From",
+  const FormField from{.label = "From (empty: the earliest)",
                        .name = "from",
                        .type = "date",
-                       .value = iso_text(search.from),
+                       .value = search.from ? iso_text(*search.from) : std::string(),
                        .choices = {}};
   const FormField to{
       .label = "To", .name = "to", .type = "date", .value = iso_text(search.to), .choices = {}};
-  return search_form({.action = "/expirations", .fields = {kind, from, to}, .button = "Show"},
+  return search_form({.action = "/expirations",
+                      .fields = {kind, from, to, shift_field(s, search.shift)},
+                      .button = "Show"},
                      as_of);
+}
+
+// The link to everything of the kind that expired before the as-of date.
+std::string expired_link(const ExpirySearch& search, const Date& as_of) {
+  const Query q = {{"kind", search.ems ? "ems" : "cert"},
+                   {"from", ""},
+                   {"to", iso_text(date_of_day(day_number(as_of) - 1))},
+                   {"shift", search.shift},
+                   {"as_of", iso_text(as_of)}};
+  return link("/expirations" + query_text(q), "Every one expired before " + shown_date(as_of));
+}
+
+Listed expirations_listed(const Snapshot& s, const ExpirySearch& search, const Asked& a) {
+  const std::vector<Expiry> all = expiries(s, search.ems);
+  return listed(expirations_table(expiring(all, search), search.ems, a), a);
 }
 
 }  // namespace
@@ -35,21 +72,19 @@ Response expirations_page(const PageRequest& r) {
   const Asked& a = r.asked;
   if (!s.problem.empty()) return unreadable(r, "Expirations", s.problem);
   const ExpirySearch search = expiry_search(a);
-  const std::vector<Expiry> all = expiries(s, search.ems);
-  const std::vector<const Expiry*> in_range = expiring(all, search);
-  const Query fields = {{"kind", search.ems ? "ems" : "cert"},
-                        {"from", iso_text(search.from)},
-                        {"to", iso_text(search.to)},
-                        {"as_of", iso_text(a.as_of)}};
+  const Listed l = expirations_listed(s, search, a);
   std::string body;
-  if (!search.notice.empty())
-    body += "<p class=\"notice\" role=\"alert\">" + escaped(search.notice) + "</p>\n";
-  body += expirations_form(search, a.as_of);
-  body += "<p>" + std::to_string(in_range.size()) +
-          (search.ems ? " EMS certifications" : " certifications") + " expire from " +
-          shown_date(search.from) + " to " + shown_date(search.to) + ". " +
-          link("/expirations.csv" + query_text(fields), "Download as CSV") + "</p>\n";
-  body += expiry_table(in_range, search.ems, a);
+  if (const std::string notice = search.notice + l.view.notice; !notice.empty())
+    body += "<p class=\"notice\" role=\"alert\">" + escaped(notice) + "</p>\n";
+  body += expirations_form(s, search, a.as_of);
+  const std::string from = search.from ? shown_date(*search.from) : "the earliest date";
+  body += "<p>" + std::to_string(l.table.rows.size()) +
+          (search.ems ? " EMS certifications" : " certifications") + " expire from " + from +
+          " to " + shown_date(search.to) +
+          (search.shift.empty() ? "" : " on shift " + escaped(search.shift)) + ". " +
+          twin_links(a, "/expirations") + " " + expired_link(search, a.as_of) + ".</p>\n";
+  body += l.table.rows.empty() ? "<p>None.</p>\n"
+                               : table_html(l.table, l.view, a, {.rows_a_page = EXPIRIES_A_PAGE});
   return html_page(r, search.ems ? "EMS expirations" : "Expirations", body);
 }
 
@@ -57,16 +92,16 @@ Response expirations_csv(const PageRequest& r) {
   const Snapshot& s = *r.snapshot;
   if (!s.problem.empty()) return plain(503, s.problem);
   const ExpirySearch search = expiry_search(r.asked);
-  const bool ems = search.ems;
-  const std::vector<Expiry> all = expiries(s, ems);
-  std::string out = ems ? "id,name,type,cert_no,expires,expires_iso\r\n"
-                        : "id,name,level,expires,expires_iso\r\n";
-  for (const Expiry* e : expiring(all, search))
-    out += std::to_string(e->member->id) + "," + csv_cell(utf8(e->member->name)) + "," +
-           csv_cell(utf8(e->level)) + "," + (ems ? csv_cell(utf8(e->number)) + "," : "") +
-           csv_cell(utf8(e->stored)) + "," + (e->date ? iso_text(*e->date) : "") + "\r\n";
-  return download(std::move(out), "text/csv; charset=utf-8",
-                  ems ? "ems-expirations.csv" : "expirations.csv");
+  return csv_download(expirations_listed(s, search, r.asked).table,
+                      search.ems ? "ems-expirations" : "expirations");
+}
+
+Response expirations_json(const PageRequest& r) {
+  const Snapshot& s = *r.snapshot;
+  if (!s.problem.empty()) return plain(503, s.problem);
+  const ExpirySearch search = expiry_search(r.asked);
+  return json_download(expirations_listed(s, search, r.asked).table,
+                       search.ems ? "ems-expirations" : "expirations");
 }
 
 }  // namespace web

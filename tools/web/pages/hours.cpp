@@ -29,7 +29,7 @@ Response hours_page(const PageRequest& r) {
     field.choices.push_back(
         {.value = std::to_string(k), .text = MONTH_NAMES[k - 1], .selected = k == month});
   std::string body =
-      notes_html(r, s) +
+      notes_html(r, s) + hours_nav(a, month, "/hours") +
       search_form({.action = "/hours", .fields = {field}, .button = "Show"}, a.as_of);
   body += month_chart("The department's hours by month and level", s.month_hours);
   const std::string name = MONTH_NAMES[month - 1];

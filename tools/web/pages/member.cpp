@@ -6,6 +6,7 @@
 #include "records/person.h"
 #include "tools/check/check.h"
 #include "tools/web/html.h"
+#include "tools/web/pages/lists.h"
 #include "tools/web/pages/page.h"
 #include "tools/web/pages/pieces.h"
 
@@ -54,9 +55,7 @@ std::string record_rows(const MemberPage& m, const Date& as_of) {
 // The rows of the private fields, shown only when the site is given them.
 std::string private_rows(const records::PersonRecord& p) {
   std::string out;
-  out += row("Social security number", framework::zero_pad(p.ssn1, 3) + "-" +
-                                           framework::zero_pad(p.ssn2, 2) + "-" +
-                                           framework::zero_pad(p.ssn3, 4));
+  out += row("Social security number", p.ssn_text());
   out += row("Birth date", date_cell(p.birth_date));
   out += row("Driver's licence", file_text(p.licence));
   out += row("Height", framework::trim_number(p.height));
@@ -69,22 +68,23 @@ std::string private_rows(const records::PersonRecord& p) {
   return out;
 }
 
-std::string certifications(const records::PersonRecord& p, const Date& as_of) {
-  std::string out = "<h2>Certifications</h2>\n<table><thead><tr>" + th("Certification") +
-                    th("Level") + th("Expires") + th("State") + "</tr></thead><tbody>";
-  for (bool ems : {false, true}) {
-    if (ems && p.ems_level == "   ") {
-      out += "<tr><td>EMS</td><td colspan=\"3\">none</td></tr>";
-      continue;
-    }
-    const std::string& stored = ems ? p.ems_expires : p.cert_expires;
-    bool expired = false;
-    const std::string words = state_words(file_date(stored), as_of, expired);
-    out += std::string("<tr") + (expired ? " class=\"expired\"" : "") + ">" +
-           td(ems ? "EMS" : "Certification") + td(file_text(ems ? p.ems_level : p.cert_level)) +
-           td(date_cell(stored)) + td(escaped(words)) + "</tr>";
-  }
-  return out + "</tbody></table>\n";
+// What the member has to do, each item with its date and state: the
+// certifications, the further dates that fall due, the manual and the
+// evaluations.
+std::string due_items(const PageRequest& r, const MemberPage& m) {
+  desk::Department d = desk::department_of(m.params);
+  desk::add_member(d, m.person, m.record);
+  const desk::Settings settings = desk::read_settings(r.options.dir, d.captions);
+  const desk::DueList list = desk::due_list(d, desk_date(r.asked.as_of), settings);
+  std::vector<const desk::DueItem*> items;
+  for (const desk::DueItem& i : list.items) items.push_back(&i);
+  Table t = due_table(items);
+  keep_columns(t, {"item", "date", "due", "when", "state"});
+  t.label = "What the member has to do";
+  const Listed l = listed(std::move(t), r.asked);
+  std::string out = "<h2 id=\"due\">What needs doing</h2>\n";
+  if (!m.person.holds_ems()) out += "<p>No EMS certification.</p>\n";
+  return out + (l.table.rows.empty() ? "<p>Nothing.</p>\n" : table_html(l.table, l.view, r.asked));
 }
 
 // The hours: month by month and level, then the cells of the reports by
@@ -106,18 +106,19 @@ std::string hours(const MemberPage& m, const Date& as_of) {
                      &m.year_hours);
 }
 
-std::string teams(const MemberPage& m) {
+std::string teams(const MemberPage& m, const Asked& a) {
   const records::PersonRecord& p = m.person;
   std::string out = "<h2>Special teams</h2>\n<table><thead><tr>" + th("Team") + th("Assigned") +
                     th("Certified") + "</tr></thead><tbody>";
   bool any_team = false;
   for (int t = 1; t <= records::TEAM_COUNT; ++t) {
-    const bool assigned =
-        std::find(p.teams.begin(), p.teams.end(), static_cast<float>(t)) != p.teams.end();
+    const bool assigned = p.on_team(t);
     const float date = m.achieve.team_date(t);
     if (!assigned && date <= 0) continue;
     any_team = true;
-    out += "<tr>" + td(file_text(m.teams.name_of(t))) + td(assigned ? "yes" : "no") +
+    const std::string href =
+        "/teams" + query_text({{"as_of", iso_text(a.as_of)}}) + "#team-" + std::to_string(t);
+    out += "<tr>" + td(link(href, file_text(m.teams.name_of(t)))) + td(assigned ? "yes" : "no") +
            td(date > 0 ? number_date(date) : "not certified") + "</tr>";
   }
   if (!any_team) out += "<tr><td colspan=\"3\">none</td></tr>";
@@ -177,9 +178,15 @@ Response member_page(const PageRequest& r) {
   if (p.deleted())
     body += "<p class=\"deleted\" role=\"note\">This member is deleted: the reports leave " +
             file_text(p.name) + " out.</p>\n";
-  body += certifications(p, as_of) + hours(m, as_of) + teams(m) + achievements(m);
-  body += "<h2>Record</h2>\n<table class=\"record\"><tbody>" + record_rows(m, as_of) +
-          (r.options.include_private ? private_rows(p) : "") + "</tbody></table>\n";
+  body += due_items(r, m) + hours(m, as_of) + teams(m, r.asked) + achievements(m);
+  body += "<h2>Record</h2>\n" +
+          scrolled("Record", "<table class=\"record\"><tbody>" + record_rows(m, as_of) +
+                                 (r.options.include_private ? private_rows(p) : "") +
+                                 "</tbody></table>");
+  body += "<h2>Printed</h2>\n<p>" +
+          link("/printed" + query_text({{"member", std::to_string(id)}}),
+               "The report runs printed for " + file_text(p.name)) +
+          " (from the printer's log of runs).</p>\n";
   return html_page(r, "Member " + std::to_string(id) + ": " + utf8(p.name), body);
 }
 

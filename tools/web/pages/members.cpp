@@ -1,7 +1,6 @@
-// The list of members, 50 a page, and its CSV twin over the same list.
+// The list of members, 50 a page, and its CSV and JSON twins over the same list.
 #include <algorithm>
 
-#include "records/person.h"
 #include "tools/web/html.h"
 #include "tools/web/pages/lists.h"
 #include "tools/web/pages/page.h"
@@ -40,35 +39,19 @@ std::string members_form(const Snapshot& s, const MemberSearch& search, const Da
       as_of);
 }
 
-std::string members_table(const Asked& a, const std::vector<const MemberLine*>& found,
-                          std::size_t page_no) {
-  if (found.empty()) return {};
-  std::string out = "<table><thead><tr>" + th("ID", true) + th("Name") + th("Shift") + th("Rank") +
-                    th("Seniority", true) + th("Telephone") + th("Status") + "</tr></thead><tbody>";
-  for (std::size_t i = (page_no - 1) * MEMBERS_A_PAGE;
-       i < found.size() && i < page_no * MEMBERS_A_PAGE; ++i) {
-    const MemberLine& m = *found[i];
-    out += "<tr>" + td(std::to_string(m.id), true) +
-           td(link(member_href(m.id, a), file_text(m.name))) + td(file_text(m.shift)) +
-           td(file_text(m.rank)) + td(file_text(m.seniority), true) +
-           td(escaped(phone_text(m.area_code, m.exchange, m.line_number))) +
-           td(m.deleted ? "deleted" : "listed") + "</tr>";
-  }
-  return out + "</tbody></table>\n";
+// What the list holds besides a name or a shift, in words.
+std::string filter_words(const MemberSearch& search, const Date& as_of) {
+  std::string words;
+  if (search.status == "listed") words += ", listed only";
+  if (search.status == "deleted") words += ", deleted only";
+  if (search.no_hours)
+    words += " with no hours from July to " + std::string(MONTH_NAMES[as_of.month - 1]);
+  return words;
 }
 
-// The links to the pages before and after this one.
-std::string pager(const Query& fields, std::size_t page_no, std::size_t pages) {
-  if (pages <= 1) return {};
-  auto with_page = [&](std::size_t n) {
-    Query f = fields;
-    f.emplace_back("page", std::to_string(n));
-    return "/members" + query_text(f);
-  };
-  std::string out = "<nav aria-label=\"Pages of members\"><p>";
-  if (page_no > 1) out += link(with_page(page_no - 1), "Previous page") + " ";
-  if (page_no < pages) out += link(with_page(page_no + 1), "Next page");
-  return out + "</p></nav>\n";
+Listed members_listed(const PageRequest& r) {
+  const Snapshot& s = *r.snapshot;
+  return listed(members_table(members_found(s, member_search(r.asked), r.asked.as_of)), r.asked);
 }
 
 }  // namespace
@@ -78,37 +61,28 @@ Response members_page(const PageRequest& r) {
   const Asked& a = r.asked;
   if (!s.problem.empty()) return unreadable(r, "Members", s.problem);
   const MemberSearch search = member_search(a);
-  const std::vector<const MemberLine*> found = members_found(s, search);
-  std::size_t page_no = 1;
-  if (const std::string p = query_value(a.query, "page"); !p.empty())
-    if (std::optional<int> n = id_number(p)) page_no = static_cast<std::size_t>(*n);
-  const std::size_t pages =
-      std::max<std::size_t>(1, (found.size() + MEMBERS_A_PAGE - 1) / MEMBERS_A_PAGE);
-  page_no = std::min(page_no, pages);
-
-  const Query fields = {{"q", search.q},
-                        {"shift", search.shift},
-                        {"sort", search.sort},
-                        {"as_of", iso_text(a.as_of)}};
+  const Listed l = members_listed(r);
+  const std::size_t count = l.table.rows.size(), pages = page_count(l.table, MEMBERS_A_PAGE);
+  const std::size_t page_no = std::min(l.view.page, pages);
   std::string body = members_form(s, search, a.as_of);
-  body += "<p>" + std::to_string(found.size()) + (found.size() == 1 ? " member" : " members") +
+  if (!l.view.notice.empty())
+    body += "<p class=\"notice\" role=\"alert\">" + escaped(l.view.notice) + "</p>\n";
+  body += "<p>" + std::to_string(count) + (count == 1 ? " member" : " members") +
+          escaped(filter_words(search, a.as_of)) +
           (pages > 1 ? ", page " + std::to_string(page_no) + " of " + std::to_string(pages) : "") +
-          ". " + link("/members.csv" + query_text(fields), "Download as CSV") + "</p>\n";
-  body += members_table(a, found, page_no) + pager(fields, page_no, pages);
+          ". " + twin_links(a, "/members") + "</p>\n";
+  if (count > 0) body += table_html(l.table, l.view, a, {.rows_a_page = MEMBERS_A_PAGE});
   return html_page(r, "Members", body);
 }
 
 Response members_csv(const PageRequest& r) {
-  const Snapshot& s = *r.snapshot;
-  if (!s.problem.empty()) return plain(503, s.problem);
-  std::string out = "id,name,shift,rank,seniority,street,city,telephone,status\r\n";
-  for (const MemberLine* m : members_found(s, member_search(r.asked)))
-    out += std::to_string(m->id) + "," + csv_cell(utf8(m->name)) + "," + csv_cell(utf8(m->shift)) +
-           "," + csv_cell(utf8(m->rank)) + "," + csv_cell(utf8(m->seniority)) + "," +
-           csv_cell(utf8(m->street)) + "," + csv_cell(utf8(m->city)) + "," +
-           csv_cell(phone_text(m->area_code, m->exchange, m->line_number)) + "," +
-           (m->deleted ? "deleted" : "listed") + "\r\n";
-  return download(std::move(out), "text/csv; charset=utf-8", "members.csv");
+  if (!r.snapshot->problem.empty()) return plain(503, r.snapshot->problem);
+  return csv_download(members_listed(r).table, "members");
+}
+
+Response members_json(const PageRequest& r) {
+  if (!r.snapshot->problem.empty()) return plain(503, r.snapshot->problem);
+  return json_download(members_listed(r).table, "members");
 }
 
 }  // namespace web

@@ -1,5 +1,7 @@
-// The department at a glance: what expires, the check lists, the record year's
-// hours, the members by shift.
+// The first page: what needs doing as one table, overdue first, then what falls
+// due within 30, 60 and 90 days, then what has no date, a few of each with a
+// link to the rest; every count a link to its whole list; then the record
+// year's hours and the members by shift.
 #include <algorithm>
 
 #include "tools/web/html.h"
@@ -11,92 +13,109 @@ namespace web {
 
 namespace {
 
-constexpr std::size_t SHOWN_ON_FIRST_PAGE = 25;  // of each list
+constexpr std::size_t SHOWN_OF_EACH_STATE = 10;
+constexpr desk::State SHOWN_STATES[] = {desk::State::OVERDUE, desk::State::DUE_30,
+                                        desk::State::DUE_60, desk::State::DUE_90,
+                                        desk::State::UNDATED};
 
-// The certifications or EMS certifications expired, and those that expire within
-// 30, 60 and 90 days, with the first (the latest expired) of each.
-std::string expiring_section(const PageRequest& r, const Snapshot& s, bool ems) {
+std::string due_href(const Asked& a, Query fields) {
+  fields.emplace_back("as_of", iso_text(a.as_of));
+  return "/due" + query_text(fields);
+}
+
+// The count of a state in words: "42 overdue", "3 without a due date".
+std::string count_words(std::size_t n, desk::State state) {
+  const std::string count = std::to_string(n);
+  if (state == desk::State::UNDATED) return count + " without a due date";
+  if (state == desk::State::LATER) return count + " due later";
+  return count + " " + desk::state_words(state);
+}
+
+std::string state_counts(const desk::DueList& list, const Asked& a) {
+  std::string out = "<ul class=\"counts\">";
+  for (std::size_t s = 0; s < desk::STATE_COUNT; ++s) {
+    const auto state = static_cast<desk::State>(s);
+    out += "<li>" +
+           link(due_href(a, {{"state", desk::state_key(state)}}),
+                escaped(count_words(list.counts[s], state))) +
+           "</li>";
+  }
+  return out + "<li>" +
+         link(due_href(a, {}), "the whole list of " + std::to_string(list.items.size())) +
+         "</li></ul>\n";
+}
+
+// The table: the first items of each state, and after them a line that leads to
+// the rest of that state.
+std::string due_digest(const desk::DueList& list, const Asked& a) {
+  Table all = due_table({});
+  for (desk::State state : SHOWN_STATES) {
+    std::vector<const desk::DueItem*> items;
+    for (const desk::DueItem& item : list.items)
+      if (item.state == state) items.push_back(&item);
+    const std::size_t shown = std::min(items.size(), SHOWN_OF_EACH_STATE);
+    Table part = due_table({items.begin(), items.begin() + static_cast<long>(shown)});
+    for (Row& row : part.rows) all.rows.push_back(std::move(row));
+    if (shown < items.size())
+      all.rows.push_back(
+          {.cells = {html_cell(
+               {}, link(due_href(a, {{"state", desk::state_key(state)}}),
+                        "and " + std::to_string(items.size() - shown) + " more " +
+                            escaped(state == desk::State::UNDATED ? "without a due date"
+                                                                  : desk::state_words(state))))},
+           .css_class = "more",
+           .whole_width = true});
+  }
+  if (all.rows.empty()) return "<p>Nothing needs doing.</p>\n";
+  return table_html(all, TableView{}, a, {.sort_path = "/due"});
+}
+
+// Each kind of item with its count, each a link to its whole list.
+std::string kind_counts(const Snapshot& s, const desk::DueList& list, const Asked& a) {
+  std::vector<std::pair<std::string, std::string>> kinds = {{"cert", "Certification"},
+                                                            {"ems", "EMS certification"}};
+  for (std::size_t i = 0; i < s.desk.captions.size(); ++i)
+    if (s.settings.due_months[i] > 0)
+      kinds.emplace_back("date" + std::to_string(i + 1), s.desk.captions[i]);
+  kinds.insert(kinds.end(), {{"manual", "Manual not issued"},
+                             {"mcs1", "MCS evaluation " + s.desk.mcs1 + " not done"},
+                             {"mcs2", "MCS evaluation " + s.desk.mcs2 + " not done"}});
+  std::string out = "<p>Each kind of item whole: ";
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const auto n = std::count_if(list.items.begin(), list.items.end(),
+                                 [&](const desk::DueItem& i) { return i.key == kinds[k].first; });
+    out += (k == 0 ? "" : ", ") + link(due_href(a, {{"kind", kinds[k].first}}),
+                                       escaped(kinds[k].second) + " (" + std::to_string(n) + ")");
+  }
+  return out + ".</p>\n";
+}
+
+std::string due_section(const PageRequest& r, const Snapshot& s) {
   const Asked& a = r.asked;
-  const long today = day_number(a.as_of);
-  const std::vector<Expiry> all = expiries(s, ems);
-  std::array<std::vector<const Expiry*>, 4> buckets;  // expired, 30, 60, 90 days
-  for (const Expiry& e : all) {
-    if (!e.date) continue;
-    const long days = day_number(*e.date) - today;
-    if (days < 0)
-      buckets[0].push_back(&e);
-    else if (days <= 90)
-      buckets[days <= 30 ? 1 : days <= 60 ? 2 : 3].push_back(&e);
-  }
-  const char* kind = ems ? "EMS certifications" : "Certifications";
-  std::string out = std::string("<h3>") + kind + "</h3>\n<ul class=\"counts\">";
-  const char* names[] = {"expired", "expire within 30 days", "expire in 31 to 60 days",
-                         "expire in 61 to 90 days"};
-  for (int b = 0; b < 4; ++b)
-    out += "<li>" + std::to_string(buckets[b].size()) + " " + names[b] + "</li>";
-  out += "</ul>\n";
-  for (int b : {1, 2, 3, 0}) {
-    if (buckets[b].empty()) continue;
-    const std::size_t n = std::min(buckets[b].size(), SHOWN_ON_FIRST_PAGE);
-    const auto from = b == 0 ? buckets[b].end() - static_cast<long>(n) : buckets[b].begin();
-    const std::vector<const Expiry*> shown(from, from + static_cast<long>(n));
-    const std::string first = b == 0 ? " (the latest " : " (the first ";
-    out += std::string("<h4>") + kind + (b == 0 ? " expired" : std::string(" that ") + names[b]) +
-           (n < buckets[b].size() ? first + std::to_string(n) + ")" : "") + "</h4>\n" +
-           expiry_table(shown, ems, a);
-  }
-  return out + "<p>" +
-         link("/expirations" +
-                  query_text({{"kind", ems ? "ems" : "cert"}, {"as_of", iso_text(a.as_of)}}),
-              std::string("All ") + (ems ? "EMS " : "") + "expirations in a range of dates") +
+  const desk::DueList list = due_list_of(s, a.as_of);
+  return settings_notes(s) + state_counts(list, a) + due_digest(list, a) + kind_counts(s, list, a);
+}
+
+// The members with no hours from July to the as-of month, counted, with a link
+// to them.
+std::string no_hours_line(const PageRequest& r, const Snapshot& s) {
+  if (!s.activity_problem.empty()) return problem_html(r, s.activity_problem);
+  const Asked& a = r.asked;
+  MemberSearch search;
+  search.no_hours = true;
+  const std::size_t n = members_found(s, search, a.as_of).size();
+  const std::string words =
+      std::to_string(n) + " members with no hours from July to " + MONTH_NAMES[a.as_of.month - 1];
+  return "<p>" +
+         link("/members" + query_text({{"hours", "none"}, {"as_of", iso_text(a.as_of)}}), words) +
          "</p>\n";
-}
-
-// A count of members and the first of them, each linked to the member's page.
-std::string member_list(const Asked& a, const std::vector<const MemberLine*>& list,
-                        std::string_view caption) {
-  std::string out = "<p>" + std::to_string(list.size()) + " " + escaped(caption) + "</p>";
-  if (list.empty()) return out + "\n";
-  out += "<ul>";
-  const std::size_t shown = std::min(list.size(), SHOWN_ON_FIRST_PAGE);
-  for (std::size_t i = 0; i < shown; ++i)
-    out += "<li>" + link(member_href(list[i]->id, a), file_text(list[i]->name)) + " (ID " +
-           std::to_string(list[i]->id) + ", " + file_text(list[i]->shift) + ")</li>";
-  if (shown < list.size()) out += "<li>and " + std::to_string(list.size() - shown) + " more</li>";
-  return out + "</ul>\n";
-}
-
-// The members without the manual, with an MCS evaluation not done, with no hours
-// in the record year so far.
-std::string check_lists(const PageRequest& r, const Snapshot& s) {
-  const Asked& a = r.asked;
-  std::vector<const MemberLine*> no_manual, mcs1, mcs2, no_hours;
-  const unsigned so_far = (1u << record_slot(a.as_of)) - 1;
-  for (const MemberLine& m : s.members) {
-    if (m.deleted) continue;
-    if (m.manual_issued != "Y") no_manual.push_back(&m);
-    if (m.mcs1 != "Y") mcs1.push_back(&m);
-    if (m.mcs2 != "Y") mcs2.push_back(&m);
-    if ((m.hour_slots & so_far) == 0) no_hours.push_back(&m);
-  }
-  std::string out = "<h2>Check lists</h2>\n";
-  out += "<h3>The manual not issued</h3>\n" + member_list(a, no_manual, "members");
-  out += "<h3>MCS evaluation " + file_text(s.params.mcs1) + " not done</h3>\n" +
-         member_list(a, mcs1, "members");
-  out += "<h3>MCS evaluation " + file_text(s.params.mcs2) + " not done</h3>\n" +
-         member_list(a, mcs2, "members");
-  out += "<h3>No hours in the record year so far</h3>\n";
-  if (!s.activity_problem.empty()) return out + problem_html(r, s.activity_problem);
-  return out + member_list(a, no_hours,
-                           "members with no hours from July to " +
-                               std::string(MONTH_NAMES[a.as_of.month - 1]));
 }
 
 // The record year's hours by month and level, and the dollars of each month.
 std::string year_section(const PageRequest& r, const Snapshot& s) {
   std::string out = "<h2>The record year's hours and dollars</h2>\n";
   if (!s.activity_problem.empty()) return out + problem_html(r, s.activity_problem);
-  return out + month_chart("Hours by month and level", s.month_hours) +
+  return out + no_hours_line(r, s) + month_chart("Hours by month and level", s.month_hours) +
          month_table({.hours = s.month_hours,
                       .amounts = &s.month_amounts,
                       .year_hours = &s.year_hours,
@@ -104,41 +123,58 @@ std::string year_section(const PageRequest& r, const Snapshot& s) {
                       .table_class = ""});
 }
 
-// How many members each shift lists and how many are deleted.
+// A count of members of a shift (all shifts: none), a link to them.
+Cell shift_count(const Asked& a, const std::string* shift, std::size_t n, std::string_view status) {
+  Query q;
+  if (shift) q.emplace_back("shift", utf8(*shift));
+  q.emplace_back("status", std::string(status));
+  q.emplace_back("as_of", iso_text(a.as_of));
+  Cell c = count_cell(static_cast<long>(n));
+  c.html = link("/members" + query_text(q), c.text);
+  return c;
+}
+
+// How many members each shift lists and how many are deleted, each count a link
+// to them.
 std::string shifts_section(const PageRequest& r, const Snapshot& s) {
   std::vector<std::string> shifts;
   for (const MemberLine& m : s.members)
     if (std::find(shifts.begin(), shifts.end(), m.shift) == shifts.end()) shifts.push_back(m.shift);
   std::sort(shifts.begin(), shifts.end());
-  std::string out = "<h2>Members by shift</h2>\n<table><thead><tr>" + th("Shift") +
-                    th("Listed", true) + th("Deleted", true) + "</tr></thead><tbody>";
+  Table t{.columns = {{"shift", "Shift"},
+                      {"listed", "Listed", ColumnKind::NUMBER},
+                      {"deleted", "Deleted", ColumnKind::NUMBER}},
+          .rows = {},
+          .label = "Members by shift"};
   std::size_t all_listed = 0, all_deleted = 0;
   for (const std::string& shift : shifts) {
-    std::size_t listed = 0, deleted = 0;
+    std::size_t listed_n = 0, deleted = 0;
     for (const MemberLine& m : s.members)
-      if (m.shift == shift) ++(m.deleted ? deleted : listed);
-    all_listed += listed;
+      if (m.shift == shift) ++(m.deleted ? deleted : listed_n);
+    all_listed += listed_n;
     all_deleted += deleted;
-    const std::string name = trimmed(shift).empty() ? "(none)" : file_text(shift);
-    const std::string href =
-        "/members" + query_text({{"shift", utf8(shift)}, {"as_of", iso_text(r.asked.as_of)}});
-    out += "<tr><th scope=\"row\">" + link(href, name) + "</th>" +
-           td(std::to_string(listed), true) + td(std::to_string(deleted), true) + "</tr>";
+    t.rows.push_back(
+        {.cells = {html_cell(utf8(shift), trimmed(shift).empty() ? "(none)" : file_text(shift)),
+                   shift_count(r.asked, &shift, listed_n, "listed"),
+                   shift_count(r.asked, &shift, deleted, "deleted")}});
   }
-  return out + "<tr><th scope=\"row\">All</th>" + td(std::to_string(all_listed), true) +
-         td(std::to_string(all_deleted), true) + "</tr></tbody></table>\n";
+  t.totals.push_back(
+      {.cells = {text_cell("All"), shift_count(r.asked, nullptr, all_listed, "listed"),
+                 shift_count(r.asked, nullptr, all_deleted, "deleted")},
+       .css_class = "total"});
+  const Listed l = listed(std::move(t), r.asked);
+  return "<h2 id=\"shifts\">Members by shift</h2>\n" +
+         table_html(l.table, l.view, r.asked, {.anchor = "shifts"});
 }
 
 }  // namespace
 
 Response overview_page(const PageRequest& r) {
   const Snapshot& s = *r.snapshot;
-  const std::string title = "The department at a glance";
+  const std::string title = "What needs doing";
   if (!s.problem.empty()) return unreadable(r, title, s.problem);
   std::string body = notes_html(r, s);
-  body += "<h2 id=\"expirations\">Certifications expired and expiring</h2>\n";
-  for (bool ems : {false, true}) body += expiring_section(r, s, ems);
-  body += check_lists(r, s) + year_section(r, s) + shifts_section(r, s);
+  body += due_section(r, s) + year_section(r, s) + shifts_section(r, s);
   return html_page(r, title, body);
 }
 

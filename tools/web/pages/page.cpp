@@ -3,6 +3,7 @@
 
 #include "tools/check/check.h"
 #include "tools/web/html.h"
+#include "tools/web/pages/pieces.h"
 
 namespace web {
 
@@ -33,11 +34,40 @@ Response plain(int status, std::string text) {
                   .headers = {}};
 }
 
+namespace {
+
+// The notice of an as-of date far past the department's newest date, with a
+// link to this page as of that date; empty when it is not.
+std::string far_past_notice(const PageRequest& r) {
+  const Asked& a = r.asked;
+  const std::optional<Date> newest =
+      r.snapshot
+          ? (r.snapshot->desk.newest ? std::optional<Date>(web_date(*r.snapshot->desk.newest))
+                                     : std::nullopt)
+          : newest_date(r.options.dir);
+  if (!newest || !desk::far_past(desk_date(a.as_of), desk_date(*newest))) return {};
+  Query q;
+  for (const auto& field : a.query)
+    if (field.first != "as_of") q.push_back(field);
+  q.emplace_back("as_of", iso_text(*newest));
+  const std::string words = desk::span_words(day_number(a.as_of) - day_number(*newest));
+  return "<p class=\"notice\" role=\"note\">The department's records end on " +
+         shown_date(*newest) + " (the newest date a member's record holds), " + words +
+         " before the as-of date " + shown_date(a.as_of) +
+         ": everything is counted from the as-of date. <a href=\"" +
+         escaped(a.path + query_text(q)) + "\">Show this page as of " + shown_date(*newest) +
+         "</a>.</p>\n";
+}
+
+}  // namespace
+
 Response html_page(const PageRequest& r, std::string title, const std::string& body, int status) {
   const Asked& a = r.asked;
-  const std::string b = a.notice.empty() ? body
-                                         : "<p class=\"notice\" role=\"alert\">" +
-                                               escaped(a.notice) + "</p>\n" + body;
+  const std::string b =
+      far_past_notice(r) +
+      (a.notice.empty() ? std::string()
+                        : "<p class=\"notice\" role=\"alert\">" + escaped(a.notice) + "</p>\n") +
+      body;
   const PageFrame frame{.title = std::move(title),
                         .department = r.options.name,
                         .as_of = shown_date(a.as_of),
@@ -90,6 +120,16 @@ std::string notes_html(const PageRequest& r, const Snapshot& s) {
   std::string words;
   for (const std::string& n : s.notes) words += (words.empty() ? "" : "; ") + n;
   return problem_html(r, "Figures passed over damaged records: " + words);
+}
+
+Response not_found_page(const PageRequest& r) {
+  return html_page(
+      r, "No such page",
+      "<p>The server has no page at this address. The pages are named in the "
+      "navigation above; " +
+          link("/" + query_text({{"as_of", iso_text(r.asked.as_of)}}), "what needs doing") +
+          " is the first.</p>\n",
+      404);
 }
 
 }  // namespace web

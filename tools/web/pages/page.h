@@ -60,7 +60,9 @@ using PageFunction = Response (*)(const PageRequest&);
 
 // The answers of pages.
 Response plain(int status, std::string text);
-// The whole page around body, with the notice of a query field not understood.
+// The whole page around body, with the notice of a query field not understood
+// and, when the as-of date is far past the department's newest date, a notice
+// that says so and offers that date.
 Response html_page(const PageRequest& r, std::string title, const std::string& body,
                    int status = 200);
 // An attachment of the server's name.
@@ -80,20 +82,37 @@ Response unreadable(const PageRequest& r, const std::string& title, const std::s
 std::string notes_html(const PageRequest& r, const Snapshot& s);
 
 // The pages, each in pages/ beside this header, and each list's twins: the HTML
-// page and its CSV over the same list.
-Response overview_page(const PageRequest& r);     // overview.cpp
-Response members_page(const PageRequest& r);      // members.cpp
-Response members_csv(const PageRequest& r);       // members.cpp
-Response member_page(const PageRequest& r);       // member.cpp
-Response expirations_page(const PageRequest& r);  // expirations.cpp
-Response expirations_csv(const PageRequest& r);   // expirations.cpp
-Response hours_page(const PageRequest& r);        // hours.cpp
-Response teams_page(const PageRequest& r);        // teams.cpp
-Response printed_page(const PageRequest& r);      // printed.cpp
-Response printed_run_text(const PageRequest& r);  // printed.cpp
-Response printed_run_pdf(const PageRequest& r);   // printed.cpp
-Response printed_file(const PageRequest& r);      // printed.cpp
-Response style_sheet_file(const PageRequest& r);  // files.cpp
-Response database_file(const PageRequest& r);     // files.cpp
+// page and its CSV and JSON over the same list.
+Response overview_page(const PageRequest& r);      // overview.cpp
+Response due_page(const PageRequest& r);           // due.cpp
+Response due_csv(const PageRequest& r);            // due.cpp
+Response due_json(const PageRequest& r);           // due.cpp
+Response due_calendar(const PageRequest& r);       // due.cpp
+Response members_page(const PageRequest& r);       // members.cpp
+Response members_csv(const PageRequest& r);        // members.cpp
+Response members_json(const PageRequest& r);       // members.cpp
+Response member_page(const PageRequest& r);        // member.cpp
+Response expirations_page(const PageRequest& r);   // expirations.cpp
+Response expirations_csv(const PageRequest& r);    // expirations.cpp
+Response expirations_json(const PageRequest& r);   // expirations.cpp
+Response hours_page(const PageRequest& r);         // hours.cpp
+Response shift_hours_page(const PageRequest& r);   // shift_hours.cpp
+Response shift_hours_csv(const PageRequest& r);    // shift_hours.cpp
+Response shift_hours_json(const PageRequest& r);   // shift_hours.cpp
+Response member_hours_page(const PageRequest& r);  // member_hours.cpp
+Response member_hours_csv(const PageRequest& r);   // member_hours.cpp
+Response member_hours_json(const PageRequest& r);  // member_hours.cpp
+Response teams_page(const PageRequest& r);         // teams.cpp
+Response teams_csv(const PageRequest& r);          // teams.cpp
+Response teams_json(const PageRequest& r);         // teams.cpp
+Response printed_page(const PageRequest& r);       // printed.cpp
+Response printed_csv(const PageRequest& r);        // printed.cpp
+Response printed_json(const PageRequest& r);       // printed.cpp
+Response printed_run_text(const PageRequest& r);   // printed.cpp
+Response printed_run_pdf(const PageRequest& r);    // printed.cpp
+Response printed_file(const PageRequest& r);       // printed.cpp
+Response style_sheet_file(const PageRequest& r);   // files.cpp
+Response database_file(const PageRequest& r);      // files.cpp
+Response not_found_page(const PageRequest& r);     // page.cpp: any other address
 
 }  // namespace web

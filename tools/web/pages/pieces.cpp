@@ -5,9 +5,9 @@
 
 #include "framework/printout.h"
 #include "records/person.h"
+#include "tools/desk/settings.h"
 #include "tools/export/export.h"
 #include "tools/web/html.h"
-#include "tools/web/pages/lists.h"
 
 namespace web {
 
@@ -45,8 +45,7 @@ std::string member_href(int id, const Asked& a) {
 
 std::string phone_text(float area, float exchange, float line) {
   if (area == 0 && exchange == 0 && line == 0) return {};
-  return "(" + framework::zero_pad(area, 3) + ") " + framework::zero_pad(exchange, 3) + "-" +
-         framework::zero_pad(line, 4);
+  return records::telephone_text(area, exchange, line);
 }
 
 std::string date_cell(std::string_view mmddyy) {
@@ -61,25 +60,87 @@ std::string number_date(float value) {
   return d ? shown_date(*d) : escaped(t);
 }
 
-float date_value(std::string_view mmddyy) {
-  std::string d(mmddyy.substr(0, std::min<std::size_t>(6, mmddyy.size())));
-  d.resize(6, ' ');
-  return records::number_text(d.substr(4, 2) + d.substr(0, 4));
-}
-float date_value(const Date& d) {
-  return static_cast<float>((d.year % 100) * 10000 + d.month * 100 + d.day);
+std::string rate_text(float rate) { return trimmed(framework::edit_mask(rate, "##.####")); }
+
+std::string state_badge(desk::State state, std::string_view words) {
+  return std::string("<span class=\"state ") + desk::state_key(state) + "\">" + escaped(words) +
+         "</span>";
 }
 
-std::string state_words(const std::optional<Date>& expires, const Date& as_of, bool& expired) {
-  expired = false;
-  if (!expires) return "no date";
-  const long days = day_number(*expires) - day_number(as_of);
-  if (days < 0) {
-    expired = true;
-    return "expired " + std::to_string(-days) + (days == -1 ? " day ago" : " days ago");
+Cell state_cell(const std::optional<Date>& expires, const Date& as_of) {
+  if (!expires) {
+    Cell c = html_cell("no date", state_badge(desk::State::UNDATED, "no date"));
+    c.rank = 1e9;
+    return c;
   }
-  if (days == 0) return "expires today";
-  return "expires in " + std::to_string(days) + (days == 1 ? " day" : " days");
+  const long days = day_number(*expires) - day_number(as_of);
+  std::string words =
+      days < 0    ? "expired " + std::to_string(-days) + (days == -1 ? " day ago" : " days ago")
+      : days == 0 ? "expires today"
+                  : "expires in " + std::to_string(days) + (days == 1 ? " day" : " days");
+  const desk::State state = days < 0     ? desk::State::OVERDUE
+                            : days <= 30 ? desk::State::DUE_30
+                            : days <= 60 ? desk::State::DUE_60
+                            : days <= 90 ? desk::State::DUE_90
+                                         : desk::State::LATER;
+  Cell c = html_cell(words, state_badge(state, words));
+  c.rank = static_cast<double>(days);
+  return c;
+}
+
+std::string notice_lines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  std::string out = "<div class=\"notice\" role=\"note\">";
+  for (const std::string& l : lines) out += "<p>" + escaped(l) + "</p>";
+  return out + "</div>\n";
+}
+
+std::string settings_notes(const Snapshot& s) {
+  if (!s.settings.messages.empty()) {
+    std::vector<std::string> lines = {
+        std::string(desk::SETTINGS_FILE) +
+        " is not all right: the due intervals it gives rightly are counted, the rest are not."};
+    lines.insert(lines.end(), s.settings.messages.begin(), s.settings.messages.end());
+    return notice_lines(lines);
+  }
+  if (std::any_of(s.settings.due_months.begin(), s.settings.due_months.end(),
+                  [](int months) { return months > 0; }))
+    return {};
+  std::string captions;
+  for (const std::string& c : s.desk.captions)
+    if (!c.empty()) captions += (captions.empty() ? "" : ", ") + c;
+  if (captions.empty()) return {};
+  return "<p class=\"note\">The further dates (" + escaped(captions) +
+         ") are not counted as due: " + std::string(desk::SETTINGS_FILE) +
+         " in the department's directory gives how often each falls due.</p>\n";
+}
+
+std::string hours_nav(const Asked& a, int month, std::string_view here) {
+  const Query q = {{"month", std::to_string(month)}, {"as_of", iso_text(a.as_of)}};
+  std::string out = "<nav aria-label=\"Pages of hours\"><ul class=\"tabs\">";
+  for (const auto& [path, words] :
+       {std::pair{"/hours", "By level and category"}, std::pair{"/hours/shifts", "By shift"},
+        std::pair{"/hours/members", "By member"}})
+    out += std::string("<li>") +
+           (here == path ? "<strong aria-current=\"page\">" + std::string(words) + "</strong>"
+                         : link(path + query_text(q), words)) +
+           "</li>";
+  return out + "</ul></nav>\n";
+}
+
+std::string month_form(std::string_view action, int month, std::vector<FormField> more,
+                       const Date& as_of) {
+  FormField field{.label = "Month", .name = "month", .type = "select", .value = {}, .choices = {}};
+  for (int k = 1; k <= 12; ++k)
+    field.choices.push_back(
+        {.value = std::to_string(k), .text = MONTH_NAMES[k - 1], .selected = k == month});
+  more.insert(more.begin(), std::move(field));
+  return search_form({.action = action, .fields = std::move(more), .button = "Show"}, as_of);
+}
+
+std::string scrolled(std::string_view label, std::string_view html) {
+  return "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"" + escaped(label) +
+         "\">" + std::string(html) + "</div>\n";
 }
 
 namespace {
@@ -109,7 +170,7 @@ std::string level_table(const std::array<std::string, 28>& categories,
     for (const LevelColumn& c : columns) out += td(figure(c.totals[l], c.dollars, true), true);
     out += "</tr>";
   }
-  return out + "</tbody></table>\n";
+  return scrolled("Hours by level and category", out + "</tbody></table>");
 }
 
 std::string month_chart(std::string_view caption, const std::array<LevelTable, 12>& hours) {
@@ -146,7 +207,7 @@ std::string month_table(const MonthTable& t) {
     for (int l = 0; l < 3; ++l) out += td(hours_total_text(yh[l]), true);
     out += td(amount_total_text(yd[0] + yd[1] + yd[2]), true) + "</tr>";
   }
-  return out + "</tbody></table>\n";
+  return scrolled("Hours by month", out + "</tbody></table>");
 }
 
 namespace {
@@ -171,23 +232,6 @@ std::string search_form(const SearchForm& form, const Date& as_of) {
   for (const FormField& f : form.fields) out += form_field(f);
   return out + "<input type=\"hidden\" name=\"as_of\" value=\"" + iso_text(as_of) +
          "\"><div><button type=\"submit\">" + std::string(form.button) + "</button></div></form>\n";
-}
-
-std::string expiry_table(const std::vector<const Expiry*>& list, bool ems, const Asked& a) {
-  if (list.empty()) return "<p>None.</p>\n";
-  std::string out = "<table><thead><tr>" + th("Name") + th("ID", true) +
-                    th(ems ? "Type" : "Level") + (ems ? th("Cert. no.") : "") + th("Expires") +
-                    th("State") + "</tr></thead><tbody>";
-  for (const Expiry* e : list) {
-    bool expired = false;
-    const std::string words = state_words(e->date, a.as_of, expired);
-    out += std::string("<tr") + (expired ? " class=\"expired\"" : "") + ">" +
-           td(link(member_href(e->member->id, a), file_text(e->member->name))) +
-           td(std::to_string(e->member->id), true) + td(file_text(e->level)) +
-           (ems ? td(file_text(e->number)) : "") +
-           td(e->date ? shown_date(*e->date) : file_text(e->stored)) + td(escaped(words)) + "</tr>";
-  }
-  return out + "</tbody></table>\n";
 }
 
 }  // namespace web

@@ -10,6 +10,7 @@
 
 #include "tools/web/department.h"
 #include "tools/web/pages/page.h"
+#include "tools/web/pages/table.h"
 
 namespace web {
 
@@ -27,19 +28,25 @@ std::string th(std::string_view text, bool number = false);
 std::string link(std::string_view href, std::string_view html);
 std::string member_href(int id, const Asked& a);  // the member's page at the as-of date
 
-// "(618) 378-3018"; empty when there is none.
+// The telephone as the lists print it, "618-378-3018"; empty when there is none.
 std::string phone_text(float area, float exchange, float line);
-// A date of the files shown as 03/15/85, or the stored text when it is none.
+// A date of the files shown as 03/15/1985, or the stored text when it is none.
 std::string date_cell(std::string_view mmddyy);
-// A date kept as a number (MMDDYY) shown as 03/15/85; empty for 0.
+// A date kept as a number (MMDDYY) shown as 03/15/1985; empty for 0.
 std::string number_date(float value);
+// A rate of pay as report 15 prints it, "12.5000".
+std::string rate_text(float rate);
 
-// The date value of a date MMDDYY as the expiration lists compare them: the
-// number YYMMDD, 0 for a blank date.
-float date_value(std::string_view mmddyy);
-float date_value(const Date& d);
-// A certification's state on the as-of date, in words.
-std::string state_words(const std::optional<Date>& expires, const Date& as_of, bool& expired);
+// A state of what needs doing in its word and its colour, which does not look
+// like a link: "<span class="state overdue">overdue</span>".
+std::string state_badge(desk::State state, std::string_view words);
+// The state of an expiration date on the as-of date as a cell: its words
+// ("expired 3 days ago", "expires in 6 days") in the colour of its state,
+// sorting by the days.
+Cell state_cell(const std::optional<Date>& expires, const Date& as_of);
+// The further lines of a page in a notice box, each escaped: the settings'
+// messages, the damage passed over.
+std::string notice_lines(const std::vector<std::string>& lines);
 
 // The table of hours and dollars by level and category: a column each figure,
 // each level's categories and its total line. With only_hours, the categories
@@ -87,8 +94,19 @@ struct SearchForm {
 };
 std::string search_form(const SearchForm& form, const Date& as_of);
 
-// A table of certifications that expire, with their state on the as-of date.
-struct Expiry;
-std::string expiry_table(const std::vector<const Expiry*>& list, bool ems, const Asked& a);
+// What the settings of trainrec say for the list of what needs doing: what is
+// wrong in trainrec.toml, or that no further date falls due without it.
+std::string settings_notes(const Snapshot& s);
+
+// The links between the pages of hours (/hours, /hours/shifts, /hours/members),
+// the month kept; here is the page's own path.
+std::string hours_nav(const Asked& a, int month, std::string_view here);
+// The form that chooses a month for a page of hours, with further fields.
+std::string month_form(std::string_view action, int month, std::vector<FormField> more,
+                       const Date& as_of);
+
+// A table or a chart in a region that scrolls sideways when the screen is
+// narrower than it, named for a screen reader.
+std::string scrolled(std::string_view label, std::string_view html);
 
 }  // namespace web

@@ -10,6 +10,7 @@
 #include "records/files.h"
 #include "tools/printout/printout.h"
 #include "tools/web/html.h"
+#include "tools/web/pages/lists.h"
 #include "tools/web/pages/page.h"
 #include "tools/web/pages/pieces.h"
 
@@ -17,14 +18,15 @@ namespace web {
 
 namespace {
 
-// Why a run or a PDF is withheld, and how to see it.
-std::string withheld_words(unsigned fields) {
-  return "withheld: " + withheld_because(fields) + "; trainrec serve --private shows them";
+// The member whose runs the list is asked for (?member=ID), if any.
+std::optional<int> member_asked(const PageRequest& r) {
+  return id_number(query_value(r.asked.query, "member"));
 }
 
 std::string runs_section(const PageRequest& r) {
   const PrintedRuns runs = printed_runs(r.options.dir);
   const bool only_public = !r.options.include_private;
+  const std::optional<int> member = member_asked(r);
   std::string out = "<h2>Report runs in PRINTER.TXT</h2>\n";
   if (!runs.error.empty()) return out + "<p class=\"notice\">" + escaped(runs.error) + "</p>\n";
   if (runs.runs.empty()) return out + "<p>Nothing has been printed.</p>\n";
@@ -34,20 +36,24 @@ std::string runs_section(const PageRequest& r) {
         "<p class=\"notice\">The runs whose pages show social security numbers, birth dates, "
         "driver's licences or other private fields are withheld: started with --private, "
         "trainrec serve shows them.</p>\n";
-  out += "<table><thead><tr>" + th("Run", true) + th("Report") + th("Pages") + th("Open") +
-         "</tr></thead><tbody>";
-  for (std::size_t i = runs.runs.size(); i-- > 0;) {
-    const PrintedRun& run = runs.runs[i];
-    const std::string n = std::to_string(i + 1);
-    const std::string open =
-        only_public && run.private_fields
-            ? escaped(withheld_words(run.private_fields))
-            : link("/printed/" + n + ".txt", "text") + " " + link("/printed/" + n + ".pdf", "PDF");
-    out += "<tr>" + td(n, true) + td(escaped(run.title)) +
-           td(std::to_string(run.first_page) + "-" + std::to_string(run.last_page)) + td(open) +
-           "</tr>";
-  }
-  return out + "</tbody></table>\n";
+  const Listed l = listed(printed_table(runs, r.options.include_private, member), r.asked);
+  const std::size_t n = l.table.rows.size();
+  out += "<p>" + std::to_string(n) + (n == 1 ? " report run" : " report runs") +
+         (member ? " for the member with ID number " + std::to_string(*member) + " (" +
+                       link("/printed", "all runs") + ")"
+                 : std::string()) +
+         ", newest first. " + twin_links(r.asked, "/printed") + "</p>\n";
+  if (!l.view.notice.empty())
+    out += "<p class=\"notice\" role=\"alert\">" + escaped(l.view.notice) + "</p>\n";
+  return out + (l.table.rows.empty() ? "<p>None.</p>\n" : table_html(l.table, l.view, r.asked));
+}
+
+// The list of runs as a twin.
+Response runs_twin(const PageRequest& r, bool json) {
+  const PrintedRuns runs = printed_runs(r.options.dir);
+  if (!runs.error.empty()) return plain(503, runs.error);
+  const Listed l = listed(printed_table(runs, r.options.include_private, member_asked(r)), r.asked);
+  return json ? json_download(l.table, "printed") : csv_download(l.table, "printed");
 }
 
 // The bytes of a PDF of the list, read whole; false when it cannot be read.
@@ -149,6 +155,9 @@ Response printed_run(const PageRequest& r, bool as_pdf) {
 Response printed_page(const PageRequest& r) {
   return html_page(r, "Printed reports", runs_section(r) + pdfs_section(r));
 }
+
+Response printed_csv(const PageRequest& r) { return runs_twin(r, false); }
+Response printed_json(const PageRequest& r) { return runs_twin(r, true); }
 
 Response printed_run_text(const PageRequest& r) { return printed_run(r, false); }
 Response printed_run_pdf(const PageRequest& r) { return printed_run(r, true); }
