@@ -103,6 +103,15 @@ unsigned run_private_fields(std::string_view name, bool begins_with_shift) {
   return 0;
 }
 
+// The private fields the pages of a program's runs show, by the program the
+// printer's log names.
+unsigned program_private_fields(std::string_view program) {
+  if (program == "RPT03") return SOCIAL_SECURITY | BIRTH_DATE | LICENCE;
+  if (program == "RPT04") return BIRTH_DATE;
+  if (program == "RPT12") return SOCIAL_SECURITY | BIRTH_DATE | LICENCE | PERSON;
+  return 0;
+}
+
 unsigned private_fields_in(std::string_view text) {
   const std::string t = single_spaced(text);
   unsigned fields = 0;
@@ -137,7 +146,9 @@ std::vector<PrintedRun> runs_of_printout(const std::vector<trainrec::PrintedRun>
                              .printed = r.printed,
                              .first_page = static_cast<long>(r.first + 1),
                              .last_page = static_cast<long>(r.first + r.sheets),
-                             .private_fields = run_private_fields(name, begins_with_shift)});
+                             .private_fields = r.program.empty()
+                                                   ? run_private_fields(name, begins_with_shift)
+                                                   : program_private_fields(r.program)});
   }
   return out;
 }
