@@ -32,25 +32,29 @@ std::string sha256_hex(std::string_view bytes) {
   return hex_of(digest, length);
 }
 
-ValuesDigest::ValuesDigest() : context_(EVP_MD_CTX_new()) {
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
   if (!context_ || !EVP_DigestInit_ex(context(context_), EVP_sha256(), nullptr))
     throw std::runtime_error("SHA-256 failed");
 }
 
-ValuesDigest::~ValuesDigest() { EVP_MD_CTX_free(context(context_)); }
+Sha256::~Sha256() { EVP_MD_CTX_free(context(context_)); }
 
-void ValuesDigest::field(std::string_view text) {
-  EVP_DigestUpdate(context(context_), text.data(), text.size());
-  EVP_DigestUpdate(context(context_), "\x1f", 1);
+void Sha256::update(std::string_view bytes) {
+  EVP_DigestUpdate(context(context_), bytes.data(), bytes.size());
 }
 
-void ValuesDigest::end_line() { EVP_DigestUpdate(context(context_), "\x1e", 1); }
-
-std::string ValuesDigest::hex() {
+std::string Sha256::hex() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_DigestFinal_ex(context(context_), digest, &length);
   return hex_of(digest, length);
 }
+
+void ValuesDigest::field(std::string_view text) {
+  sha_.update(text);
+  sha_.update("\x1f");
+}
+
+void ValuesDigest::end_line() { sha_.update("\x1e"); }
 
 }  // namespace exporter

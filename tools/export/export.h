@@ -129,22 +129,31 @@ std::string ssn_of(std::string_view record);
 inline constexpr std::string_view EXPORTED_FROM = "exported_from";
 // The SHA-256 of bytes, in small hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
+// The same of bytes given a piece at a time.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void update(std::string_view bytes);
+  std::string hex();
+
+ private:
+  void* context_;
+};
 // The SHA-256 of the values of a CSV file, as they read without quotes: every
 // field followed by the byte 0x1F and every line by 0x1E, an empty field and an
 // empty text alike, so that the file saved again by a spreadsheet program (its
 // quotes, line ends and byte-order mark its own) has the same digest.
 class ValuesDigest {
  public:
-  ValuesDigest();
-  ~ValuesDigest();
-  ValuesDigest(const ValuesDigest&) = delete;
-  ValuesDigest& operator=(const ValuesDigest&) = delete;
   void field(std::string_view text);
   void end_line();
-  std::string hex();
+  std::string hex() { return sha_.hex(); }
 
  private:
-  void* context_;
+  Sha256 sha_;
 };
 
 // The pieces, for the tests.
