@@ -171,8 +171,9 @@ Columns::Columns(Work& work, const std::string& table, const std::vector<std::st
     const std::string& c = columns[i];
     if (std::find(known.begin(), known.end(), c) == known.end()) {
       const std::string near = nearest(c, known);
-      work.error(named + " has a column " + c + " that no export has" +
-                 (near.empty() ? "" : " (did you mean " + near + "?)"));
+      work.error(
+          named + " has no column " + c +
+          (near.empty() ? " (no export has one of that name)" : " (did you mean " + near + "?)"));
       ok_ = false;
       continue;
     }
@@ -189,7 +190,7 @@ Columns::Columns(Work& work, const std::string& table, const std::vector<std::st
       ok_ = false;
       continue;
     }
-    work.error(named + " has no column " + n);
+    work.error(named + " is missing its column " + n);
     ok_ = false;
   }
 }
@@ -290,7 +291,9 @@ void check_tables(Work& w) {
     if (!w.source.has(t)) {
       const std::string near = nearest(t, w.source.tables());
       if (near.empty() || std::find(all.begin(), all.end(), near) != all.end())
-        w.error("SOURCE has no table " + t + " (" + w.source.named(t) + ")");
+        w.error(w.options.source.string() + " has no " +
+                (w.source.kind() == Source::Kind::CSV ? w.source.named(t) : "table " + t) +
+                ", which every export has");
     }
 }
 

@@ -124,8 +124,8 @@ bool worked_out(Work& w, const SourceTable& t, long record, const Cell* cell, co
                 const std::optional<exporter::Value>& then, const exporter::Value& now,
                 const std::string& from) {
   if (cell->empty() || (then && same_value(*then, *cell)) || same_value(now, *cell)) return true;
-  w.error(t.where(record) + ", " + column + ": " + shown(*cell) + " is worked out from " + from +
-          " and is not read back; change " + from + " instead, or leave it empty");
+  w.error(t.where(record) + ", " + column + ": " + shown(*cell) + " is worked out (from " + from +
+          ") and not read back; leave it as exported, or empty");
   return false;
 }
 
@@ -152,6 +152,7 @@ void record_one_text(Work& w, const SourceTable& t, File f, const Field& field, 
   w.put(f, 1, field, i, bytes);
   w.plan.files[static_cast<std::size_t>(f)].records =
       std::max<std::size_t>(1, stands ? w.file(f).count() : 1);
+  if (w.plan.new_department) return;  // a new department's values are no changes
   ++count;
   w.change(f == File::TEAMS ? "teams" : "parameters",
            what + " " + (stored.empty() ? "''" : exporter::field_text(stored)) + " -> " +
@@ -344,6 +345,7 @@ void import_rates(Work& w) {
           cell_text(Cell{.type = Cell::Type::REAL, .real = exporter::field_value(*f, stored).real});
       w.put(File::RATES, p, *f, slot - 1, bytes);
       if (f == &rate) w.new_rates[key] = records::number_text(bytes);
+      if (p > w.old_members) continue;  // a new member's rates are no changes
       ++w.plan.counts.rates;
       w.change("rates", w.who(p) + ": " + column + " of slot " + std::to_string(slot) + " (" +
                             MONTHS[month_of_slot(slot) - 1] + ") " + before + " -> " +
@@ -434,13 +436,14 @@ void import_activity(Work& w) {
                exporter::number_value(w.ids[p]), "members.id");
     worked_out(w, t, at, cols.of(row, "code"), "code",
                stood && then != 0 ? std::optional(text_value(w.old_codes[c - 1])) : std::nullopt,
-               text_value(w.new_codes[c - 1]), "parameters (category " + std::to_string(c) + ")");
+               text_value(w.new_codes[c - 1]), "parameters, category " + std::to_string(c));
     worked_out(w, t, at, cols.of(row, "dollars"), "dollars",
                stood && then != 0 ? std::optional(dollars(priced_then, w.rate_then(p, slot), then))
                                   : std::nullopt,
                dollars(w.has_rates(p), w.rate_now(p, slot), now), "hours and rates.rate");
     if (bytes == stored) return;
     w.patch_value(n, hours, k, bytes);
+    if (p > w.old_members) return;  // a new member's hours are no changes
     ++w.plan.counts.hours;
     w.change("activity", w.who(p) + ": hours of slot " + std::to_string(slot) + " (" +
                              MONTHS[month_of_slot(slot) - 1] + "), level " + std::to_string(l) +
@@ -571,6 +574,7 @@ void import_achievements(Work& w) {
         const std::string& bytes = edits.front().second;
         if (bytes == stored) return;
         w.put(File::ACHIEVEMENTS, p, dates, k - 1, bytes);
+        if (!stood) return;  // a new member's dates are no changes
         ++w.plan.counts.achievements;
         w.change("achievements",
                  w.who(p) + ": level " + std::to_string(k) + " (" + caption(k, w.new_team_names) +
@@ -643,8 +647,14 @@ void check_department_index(Work& w, const std::string& made) {
              auto same = [&](const std::vector<std::array<exporter::Value, 3>>& rows_of) {
                if (static_cast<std::size_t>(e) > rows_of.size()) return false;
                const auto& r = rows_of[static_cast<std::size_t>(e) - 1];
-               return same_value(r[0], *cols.of(row, "id_key")) &&
-                      same_value(r[1], *cols.of(row, "id")) &&
+               // The key's leading blanks may have gone in a spreadsheet program.
+               const Cell& key = *cols.of(row, "id_key");
+               double given = 0;
+               const bool key_same =
+                   same_value(r[0], key) ||
+                   (read_number(key, given) &&
+                    same_value(r[1], Cell{.type = Cell::Type::REAL, .real = given}));
+               return key_same && same_value(r[1], *cols.of(row, "id")) &&
                       same_value(r[2], *cols.of(row, "record"));
              };
              if (!same(then) && !same(now)) tell(t, "entry " + std::to_string(e) + " was changed");
@@ -731,15 +741,15 @@ void make_index(Work& w) {
         !same_value(exporter::number_value(then_count), w.control_count) &&
         !same_value(now_count, w.control_count))
       w.error(w.control_where + ", entry_count: " + shown(w.control_count) +
-              " is worked out from " + from + " and is not read back; leave it as exported");
+              " is worked out (from " + from + ") and not read back; leave it as exported");
     const std::string_view stored = records::field_bytes(w.old_record(File::CONTROL, 1),
                                                          records::field(File::CONTROL, "value_1"));
     if (!w.control_value_1.empty() &&
         !same_value(exporter::field_value(records::field(File::CONTROL, "value_1"), stored),
                     w.control_value_1) &&
         !same_value(now_count, w.control_value_1))
-      w.error(w.control_where + ", value_1: " + shown(w.control_value_1) + " is worked out from " +
-              from + " and is not read back; leave it as exported");
+      w.error(w.control_where + ", value_1: " + shown(w.control_value_1) + " is worked out (from " +
+              from + ") and not read back; leave it as exported");
   }
 }
 

@@ -34,6 +34,17 @@ bool all_blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
 
+// Whether two texts are one number of digits, leading zeros aside.
+bool same_digits(std::string_view a, std::string_view b) {
+  auto plain = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
+  };
+  if (!plain(a) || !plain(b)) return false;
+  while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
+  while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
+  return a == b;
+}
+
 // Whether stored bytes tell how their field lays a value out (stored_fill's
 // answer is then theirs, not the kind's).
 bool tells(std::string_view bytes) {
@@ -363,12 +374,24 @@ bool same_as_stored(const records::Field& f, std::string_view stored, const Cell
           digits.empty() ? 0.0f : static_cast<float>(std::stol(std::string(digits)));
       return records::is_number_text(stored) && records::number_text(stored) == number;
     }
+    case Kind::YES_NO: {
+      const exporter::Value v = exporter::field_value(f, stored);
+      const std::string text = cell_text(cell);
+      const std::string_view given = trimmed(text);
+      return given.size() == v.text.size() &&
+             std::equal(given.begin(), given.end(), v.text.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? a - 32 : a) == (b >= 'a' && b <= 'z' ? b - 32 : b);
+             });
+    }
     case Kind::TEXT:
-    case Kind::YES_NO:
     case Kind::KEY: {
       const exporter::Value v = exporter::field_value(f, stored);
       if (cell.empty()) return v.text.empty();
-      return without_trailing_blanks(cell_text(cell)) == v.text;
+      const std::string text = cell_text(cell);
+      if (without_trailing_blanks(text) == v.text) return true;
+      // A text of digits whose leading zeros or blanks a spreadsheet program took
+      // away ("036" saved as 36).
+      return same_digits(trimmed(text), trimmed(v.text));
     }
     default:
       return same_value(exporter::field_value(f, stored), cell);
@@ -395,7 +418,13 @@ bool text_bytes(const records::Field& f, const Cell& cell, Fill fill, std::strin
     why = std::to_string(text.size()) + " characters, the field holds " + std::to_string(f.width);
     return false;
   }
-  records::put_field(bytes, alone(f), 0, text, fill == Fill::RIGHT ? Fill::RIGHT : Fill::LEFT);
+  // Digits where the department's values are digits after zeros ("036") take
+  // the zeros too.
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+  records::put_field(bytes, alone(f), 0, text,
+                     fill == Fill::RIGHT_ZEROS && digits ? Fill::RIGHT_ZEROS
+                     : fill == Fill::LEFT                ? Fill::LEFT
+                                                         : Fill::RIGHT);
   return true;
 }
 
@@ -471,15 +500,19 @@ bool decimal_bytes(const records::Field& f, const Cell& cell, const Form& form, 
     why = quoted(cell) + " is not a number";
     return false;
   }
-  // The value's own digits: a text as it is typed, a real as its shortest form.
-  std::string text =
-      cell.type == Cell::Type::TEXT ? std::string(trimmed(cell.text)) : cell_text(cell);
-  if (text.starts_with('+')) text.erase(0, 1);
-  if (text.starts_with('.')) text.insert(0, "0");
-  if (text.starts_with("-.")) text.insert(1, "0");
-  if (text.find('e') != std::string::npos || text.find('E') != std::string::npos) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(form.decimals, 2), value);
+  // The shortest decimal of the single-precision value the field will hold,
+  // with the places after the point the department's values have.
+  const float single = static_cast<float>(value);
+  if (!std::isfinite(single)) {
+    why = quoted(cell) + " is not a number the field can hold";
+    return false;
+  }
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, single).ptr;
+  std::string text(buffer, end);
+  if (text.find('e') != std::string::npos) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(form.decimals, 2),
+                  static_cast<double>(single));
     text = buffer;
   }
   const std::size_t point = text.find('.');
@@ -538,8 +571,29 @@ bool single_bytes(const records::Field& f, const Cell& cell, std::string& bytes,
 
 }  // namespace
 
+namespace {
+
+bool laid_out(const records::Field& f, const Cell& cell, const Form& form, std::string_view stored,
+              std::string& bytes, std::string& why);
+
+}  // namespace
+
 bool new_bytes(const records::Field& f, const Cell& cell, const Form& form, std::string_view stored,
                std::string& bytes, std::string& why) {
+  if (!laid_out(f, cell, form, stored, bytes, why)) return false;
+  // What is written reads back as the value given (a text may stand after
+  // blanks, as the department's others do): else the field cannot hold it.
+  if (f.kind != Kind::TEXT && !same_as_stored(f, bytes, cell)) {
+    why = quoted(cell) + " is no value the field can hold as it is given";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool laid_out(const records::Field& f, const Cell& cell, const Form& form, std::string_view stored,
+              std::string& bytes, std::string& why) {
   bytes.assign(static_cast<std::size_t>(f.width), ' ');
   const Fill fill = fill_for(stored, form, f);
   switch (f.kind) {
@@ -548,6 +602,7 @@ bool new_bytes(const records::Field& f, const Cell& cell, const Form& form, std:
     case Kind::YES_NO: {
       const std::string text = cell_text(cell);
       const std::string_view yn = trimmed(text);
+      if (yn.empty()) return true;  // blank, as a value never entered
       if (yn != "Y" && yn != "N" && yn != "y" && yn != "n") {
         why = quoted(cell) + " is not Y or N";
         return false;
@@ -589,5 +644,7 @@ bool new_bytes(const records::Field& f, const Cell& cell, const Form& form, std:
   why = "no value of the files goes there";
   return false;
 }
+
+}  // namespace
 
 }  // namespace importer

@@ -159,6 +159,12 @@ int import_records(const cli::Parsed& p) {
       return p.fail((dir / l.name).string() + " changed while it was read; nothing written");
   const importer::Written written = importer::write_plan(plan, options);
   if (!written.error.empty()) return p.fail(written.error);
+  if (plan.new_department) {
+    std::cout << "trainrec: a new department of "
+              << counted(plan.counts.members_added, "member", "members") << " written to "
+              << dir.string() << "\n";
+    return 0;
+  }
   std::cout << "trainrec: " << what_changes(plan.counts);
   bool replaced = false;
   for (const importer::NewFile& f : plan.files) replaced = replaced || (f.written && f.existed);
