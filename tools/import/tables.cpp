@@ -325,7 +325,7 @@ void import_rates(Work& w) {
       return;
     }
     seen[key] = true;
-    const std::string_view stored_id = w.field_now(File::RATES, p, id, 0);
+    const std::string_view stored_id = records::field_bytes(w.old_record(File::RATES, p), id);
     worked_out(
         w, t, at, cols.of(row, "id"), "id",
         p <= w.old_members ? std::optional(exporter::field_value(id, stored_id)) : std::nullopt,
@@ -522,9 +522,10 @@ void import_achievements(Work& w) {
         const bool stood = p <= w.old_members;
         const std::string_view stored = w.field_now(File::ACHIEVEMENTS, p, dates, k - 1);
         worked_out(w, t, at, cols.of(row, "id"), "id",
-                   stood ? std::optional(exporter::field_value(
-                               a_id, w.field_now(File::ACHIEVEMENTS, p, a_id)))
-                         : std::nullopt,
+                   stood
+                       ? std::optional(exporter::field_value(
+                             a_id, records::field_bytes(w.old_record(File::ACHIEVEMENTS, p), a_id)))
+                       : std::nullopt,
                    exporter::number_value(w.ids[p]), "members.id");
         worked_out(w, t, at, cols.of(row, "caption"), "caption",
                    std::optional(text_value(caption(k, w.old_team_names))),
