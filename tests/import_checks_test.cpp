@@ -178,7 +178,7 @@ TEST(ImportChecks, EveryBadValueIsNamedAndNothingIsWritten) {
        "not agree; change one of them"},
       {"a CSV line of too many fields", nullptr,
        [] { edit_csv("members", [](Csv& c) { c.rows[2].push_back("X"); }); },
-       "members.csv line 3: 82 fields, the line of the column names 81"},
+       "members.csv line 3: 67 fields, the line of the column names 66"},
       {"a CSV line of too few fields", nullptr,
        [] { edit_csv("rates", [](Csv& c) { c.rows[5].pop_back(); }); },
        "rates.csv line 6: 5 fields, the line of the column names 6"},
@@ -230,6 +230,52 @@ TEST(ImportChecks, AHundredErrorsAreToldAndTheRestCounted) {
                           "trainrec import: 250 errors; nothing written\n"),
             std::string::npos)
       << r.output;
+}
+
+// More members than the index holds: one past 32,767, in a CSV made by hand
+// for a new department.
+TEST(ImportChecks, NoMoreMembersThanTheIndexHolds) {
+  kit::ScratchDir scratch;
+  kit::Department one = three_members();
+  one.members.resize(1);
+  kit::write_department("d", one);
+  ASSERT_EQ(command::trainrec("export d --csv x").status, 0);
+  Csv members = Csv::read("x/members.csv");
+  const std::size_t id = members.column("id"), record = members.column("record");
+  for (int n = 2; n <= 32768; ++n) {
+    members.rows.push_back(members.rows[1]);
+    members.rows.back()[id] = std::to_string(n);
+    members.rows.back()[record] = "";
+  }
+  members.write("x/members.csv");
+  command::Result r = command::trainrec("import x new");
+  EXPECT_NE(r.output.find("trainrec import: members: 32768 members; the index holds 32767\n"),
+            std::string::npos)
+      << r.output.substr(0, 500);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists("new"));
+}
+
+// The journal of an import cut short, named in another case, is told as the
+// department files are: it must be found to be finished.
+TEST(ImportChecks, AJournalInAnotherCaseIsTold) {
+  kit::ScratchDir scratch;
+  kit::write_department("d", three_members());
+  kit::write_bytes("d/import.jnl", "trainrec import journal 1\n");
+  command::Result r = command::trainrec("check d");
+  EXPECT_EQ(r.output,
+            "trainrec: d/import.jnl: the suite needs the name IMPORT.JNL\n"
+            "trainrec: to give them the names the suite opens:\nmv d/import.jnl d/IMPORT.JNL\n");
+  EXPECT_EQ(r.status, 1);
+  // Under its name, a journal that is none is told, and nothing is read.
+  fs::rename("d/import.jnl", "d/IMPORT.JNL");
+  r = command::trainrec("export d -o x.sqlite");
+  EXPECT_NE(r.output.find("d/IMPORT.JNL is not the journal of an import (it names no backup "
+                          "directory); the department may be half imported"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists("x.sqlite"));
 }
 
 // A source that is not an export says so in one line.

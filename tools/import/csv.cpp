@@ -22,11 +22,10 @@ CsvReader::CsvReader(std::string_view bytes) : rest_(bytes) {
 }
 
 bool CsvReader::next(CsvRow& row, std::string& error) {
-  if (!blank_lines_.empty()) {
-    // A blank row read ahead: as many empty fields as the row after it has.
-    row.line = blank_lines_.front();
-    blank_lines_.erase(blank_lines_.begin());
-    row.fields.assign(ahead_.fields.size(), CsvField{});
+  if (!blank_rows_.empty()) {
+    row.line = blank_rows_.front().first;
+    row.fields.assign(blank_rows_.front().second, CsvField{});
+    blank_rows_.erase(blank_rows_.begin());
     return true;
   }
   if (have_ahead_) {
@@ -37,16 +36,16 @@ bool CsvReader::next(CsvRow& row, std::string& error) {
   if (!read_row(row, error)) return false;
   if (!row.blank()) return true;
   // Blank rows count only when a row that is not blank follows them.
-  std::vector<std::size_t> blanks{row.line};
+  std::vector<std::pair<std::size_t, std::size_t>> blanks{{row.line, row.fields.size()}};
   for (;;) {
     if (!read_row(ahead_, error)) return false;
     if (!ahead_.blank()) break;
-    blanks.push_back(ahead_.line);
+    blanks.emplace_back(ahead_.line, ahead_.fields.size());
   }
-  blank_lines_.assign(blanks.begin() + 1, blanks.end());
+  blank_rows_.assign(blanks.begin() + 1, blanks.end());
   have_ahead_ = true;
-  row.line = blanks.front();
-  row.fields.assign(ahead_.fields.size(), CsvField{});
+  row.line = blanks.front().first;
+  row.fields.assign(blanks.front().second, CsvField{});
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace importer {
@@ -44,8 +45,9 @@ class CsvReader {
 
   std::string_view rest_;
   std::size_t line_ = 1;
-  // The blank rows read ahead of a row that is not blank, given out before it.
-  std::vector<std::size_t> blank_lines_;
+  // The blank rows read ahead of a row that is not blank, given out before it:
+  // their lines and their numbers of fields.
+  std::vector<std::pair<std::size_t, std::size_t>> blank_rows_;
   CsvRow ahead_;
   bool have_ahead_ = false;
   // The unquoted texts of the fields of the row last read where a quote was

@@ -618,9 +618,11 @@ void import_members(Work& w) {
   std::string bad;
   std::size_t next = w.old_members + 1;
   bool room_told = false;
+  bool unread = false;  // a row that could not be read, whose record is not known
   while (t->next(row, bad)) {
     if (!bad.empty()) {
       w.error(bad);
+      unread = true;
       continue;
     }
     const Cell& record = *cols.of(row, "record");
@@ -660,7 +662,7 @@ void import_members(Work& w) {
     w.deleted[n] = records::deleted_member(r);
   }
   if (!t->error().empty()) w.error(t->error());
-  for (std::size_t p = 1; p <= w.old_members; ++p)
+  for (std::size_t p = 1; p <= w.old_members && !unread; ++p)
     if (!seen[p])
       w.error("record " + std::to_string(p) +
               " is missing from members; set deleted to 1 to delete a member");

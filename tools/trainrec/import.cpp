@@ -92,13 +92,16 @@ std::string lock(const fs::path& dir) {
 // Why a file the plan writes may not be written, or "".
 std::string refused_output(const importer::Plan& plan, const fs::path& dir,
                            const std::vector<fs::path>& inputs) {
+  struct stat st {};
   for (const records::FileLayout& l : records::DEPARTMENT_FILES) {
     if (!plan.files[static_cast<std::size_t>(l.file)].written) continue;
-    if (std::string why = output_refusal(dir, dir / l.name, inputs, Writes::DEPARTMENT_FILE);
-        !why.empty())
+    const fs::path file = dir / l.name;
+    if (std::string why = output_refusal(dir, file, inputs, Writes::DEPARTMENT_FILE); !why.empty())
       return why;
+    // The department's own files are replaced, never a link that stands for one.
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return file.string() + " is a link, and an import replaces only plain files; nothing written";
   }
-  struct stat st {};
   const fs::path backup = dir / records::IMPORT_BACKUP;
   if (::lstat(backup.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
     return backup.string() +
