@@ -73,6 +73,7 @@ bench: build
 	bash bench/printout.sh
 	bash bench/print.sh
 	bash bench/serve.sh
+	bash bench/import.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

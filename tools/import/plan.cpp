@@ -196,7 +196,7 @@ Columns::Columns(Work& work, const std::string& table, const std::vector<std::st
 }
 
 const Cell* Columns::of(const std::vector<Cell>& row, std::string_view name) const {
-  auto it = at_.find(std::string(name));
+  auto it = at_.find(name);
   return it == at_.end() ? nullptr : &row[it->second];
 }
 

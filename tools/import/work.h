@@ -30,11 +30,11 @@ class Columns {
           const std::vector<std::string>& known, const std::vector<std::string>& needed);
   // The cell of a column in row, or nullptr when SOURCE has no such column.
   const Cell* of(const std::vector<Cell>& row, std::string_view name) const;
-  bool has(std::string_view name) const { return at_.count(std::string(name)) > 0; }
+  bool has(std::string_view name) const { return at_.find(name) != at_.end(); }
   bool ok() const { return ok_; }
 
  private:
-  std::map<std::string, std::size_t> at_;
+  std::map<std::string, std::size_t, std::less<>> at_;
   bool ok_ = true;
 };
 
