@@ -356,3 +356,27 @@ TEST(ImportNewDepartment, APrivateExportMakesADepartmentTheReportsPrintAlike) {
         << table;
   }
 }
+
+// An export made with --damaged of a department check does not pass imports into
+// its own department: unchanged it changes nothing, and an edit mends a field
+// (a team number 99, a social security number "6A"), the findings in the fields
+// left as they were remaining.
+TEST(ImportDamaged, AFieldIsMendedByAnEditAndTheRestStays) {
+  kit::ScratchDir scratch;
+  write_one_member("d");
+  patch("d/DATA01.DAT", 510, 1, 228, "99");  // team 1
+  patch("d/DATA01.DAT", 510, 1, 90, "6A ");  // the first part of the SSN
+  kit::write_bytes("d/DATA05.DAT", command::read("d/DATA05.DAT") + "PART");
+  ASSERT_EQ(command::trainrec("check d").status, 1);
+  ASSERT_EQ(command::trainrec("export d -o x.sqlite --private --damaged").status, 0);
+  EXPECT_EQ(command::trainrec("import x.sqlite d").output, "trainrec: nothing to change\n");
+  ASSERT_EQ(sql("x.sqlite", "UPDATE members SET team_1 = 4, ssn = '123-45-6789'"), "");
+  command::Result r = command::trainrec("import x.sqlite d");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(command::read("d/DATA01.DAT").substr(227, 2), "04");
+  EXPECT_EQ(command::read("d/DATA01.DAT").substr(89, 9), "123456789");
+  EXPECT_TRUE(command::read("d/DATA05.DAT").ends_with("PART"));
+  EXPECT_EQ(command::trainrec("check d").output,
+            "DATA05.DAT: 204 bytes is not a whole number of 200-byte records (1 records and 4 "
+            "bytes over)\ntrainrec: d: 1 problem found\n");
+}
