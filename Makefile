@@ -6,7 +6,7 @@
 .PHONY: all build build-suite build-asan test demo deps browser-deps clean bench install fuzz
 
 PACKAGES := cmake ninja-build g++ libncurses-dev libgtest-dev tmux libhpdf-dev poppler-utils \
-  libsqlite3-dev sqlite3 libcups2-dev libpoppler-cpp-dev fonts-liberation cups-daemon cups-client \
+  libsqlite3-dev sqlite3 libssl-dev libcups2-dev libpoppler-cpp-dev fonts-liberation cups-daemon cups-client \
   cups-ipp-utils avahi-daemon dbus-daemon libmicrohttpd-dev libtomlplusplus-dev python3-icalendar \
   chromium nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -73,6 +73,7 @@ bench: build
 	bash bench/printout.sh
 	bash bench/print.sh
 	bash bench/serve.sh
+	bash bench/import.sh
 
 fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,12 @@ std::vector<Misnamed> misnamed_files(const fs::path& dir) {
   std::vector<std::string_view> names;
   for (const FileLayout& l : DEPARTMENT_FILES) names.push_back(l.name);
   return misnamed_files(dir, names);
+}
+
+bool import_journal_in(const fs::path& dir) {
+  struct stat st {};
+  const fs::path at = dir.empty() ? fs::path(".") : dir;
+  return ::lstat((at / IMPORT_JOURNAL).c_str(), &st) == 0 || errno != ENOENT;
 }
 
 bool Department::changed_file(File& f) const {

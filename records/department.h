@@ -15,6 +15,19 @@
 
 namespace records {
 
+// What trainrec import keeps in the department's directory: while it puts new
+// files in place of the department's, the journal naming them (the department is
+// half the old one and half the new one until the journal is gone, so a program
+// that finds it reads nothing); and the files it replaced, a directory an import
+// under the backup directory.
+inline constexpr std::string_view IMPORT_JOURNAL = "IMPORT.JNL";
+inline constexpr std::string_view IMPORT_BACKUP = "IMPORT.BAK";
+// What a program of the suite shows on row 24 when it finds the journal.
+inline constexpr std::string_view IMPORT_CUT_SHORT =
+    "AN IMPORT WAS CUT SHORT - RUN TRAINREC CHECK - PRESS ANY KEY";
+// Whether dir holds the journal of an import (a name of any kind counts).
+bool import_journal_in(const std::filesystem::path& dir);
+
 // Whether two names of files are the same to a system that does not tell
 // capitals from small letters.
 bool same_name(std::string_view a, std::string_view b);

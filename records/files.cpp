@@ -17,6 +17,8 @@
 #include <cstring>
 #include <utility>
 
+#include "records/department.h"
+
 namespace records {
 
 namespace {
@@ -253,6 +255,9 @@ void end_record_walk(framework::Console& con, const RandomFile& file) {
 
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,
                     std::size_t record_length) {
+  // An import cut short leaves files of two departments until trainrec finishes
+  // it; the programs never change a department file, so they read none of them.
+  if (import_journal_in("")) framework::leave_with_message(con, IMPORT_CUT_SHORT);
   if (!file.open(name, record_length))
     framework::leave_with_message(con,
                                   "FILE " + name + " IS MISSING OR UNREADABLE - PRESS ANY KEY");

@@ -30,8 +30,7 @@ class RandomFile {
   // Opens an existing regular file read-only; never creates one and never waits
   // (a named pipe, a device or a directory is refused at once). False when it
   // cannot be opened or read.
-  bool open(const std::string& name, std::size_t record_length,
-            Reading reading = Reading::MAPPED);
+  bool open(const std::string& name, std::size_t record_length, Reading reading = Reading::MAPPED);
   void close();
   bool is_open() const { return open_; }
 
@@ -42,6 +41,8 @@ class RandomFile {
   std::size_t count() const { return record_length_ ? size_ / record_length_ : 0; }
   // Record n (from 1), all its bytes; empty when n is out of range.
   std::string_view record(std::size_t n) const;
+  // Every byte of the file, the part record at its end too.
+  std::string_view bytes() const { return {data_, size_}; }
 
   // True once a page of the file went missing under the mapping (the file was cut
   // while it was read): the bytes of that page read as zeros, and the read
@@ -95,7 +96,9 @@ void end_record_walk(framework::Console& con, const RandomFile& file);
 
 // Opens a department data file; when it is missing or unreadable, shows
 // "FILE name IS MISSING OR UNREADABLE - PRESS ANY KEY" on row 24, waits for a key
-// and goes back to HRMENU.
+// and goes back to HRMENU. While the data directory holds the journal of an
+// import cut short, it opens nothing: "AN IMPORT WAS CUT SHORT - RUN TRAINREC
+// CHECK - PRESS ANY KEY", a key and HRMENU.
 void open_data_file(framework::Console& con, RandomFile& file, const std::string& name,
                     std::size_t record_length);
 

@@ -65,9 +65,12 @@ Fill stored_fill(const Field& f, std::string_view bytes) {
 }
 
 void put_field(std::span<char> record, const Field& f, int i, std::string_view text) {
+  put_field(record, f, i, text, fill_of(f.kind));
+}
+
+void put_field(std::span<char> record, const Field& f, int i, std::string_view text, Fill fill) {
   const std::span<char> out = field_span(record, f, i);
   const std::size_t width = out.size();
-  const Fill fill = fill_of(f.kind);
   if (fill == Fill::LEFT || fill == Fill::BYTES) {
     const std::size_t n = std::min(width, text.size());
     std::copy_n(text.begin(), n, out.begin());
@@ -81,12 +84,16 @@ void put_field(std::span<char> record, const Field& f, int i, std::string_view t
 }
 
 void put_number(std::span<char> record, const Field& f, int i, long value) {
+  put_number(record, f, i, value, fill_of(f.kind));
+}
+
+void put_number(std::span<char> record, const Field& f, int i, long value, Fill fill) {
   const std::string digits = std::to_string(value < 0 ? -value : value);
-  if (fill_of(f.kind) != Fill::RIGHT_ZEROS) {
-    put_field(record, f, i, value < 0 ? "-" + digits : digits);
+  if (fill != Fill::RIGHT_ZEROS) {
+    put_field(record, f, i, value < 0 ? "-" + digits : digits, fill);
     return;
   }
-  put_field(record, f, i, digits);
+  put_field(record, f, i, digits, fill);
   if (value < 0) field_span(record, f, i)[0] = '-';
 }
 

@@ -352,9 +352,13 @@ std::string bytes_text(const Field& f);
 // the field). A text longer than the field keeps its first bytes when it fills
 // from the left, its last ones when it fills from the right.
 void put_field(std::span<char> record, const Field& f, int i, std::string_view text);
+// The same laid out as fill lays it, for a writer that keeps to the form the
+// department's records give the field (stored_fill); BYTES lays it as LEFT.
+void put_field(std::span<char> record, const Field& f, int i, std::string_view text, Fill fill);
 // A whole number as its digits, laid out in the field: a minus sign goes before
 // the digits, or in the first byte where zeros fill ("-05").
 void put_number(std::span<char> record, const Field& f, int i, long value);
+void put_number(std::span<char> record, const Field& f, int i, long value, Fill fill);
 // Blanks over the whole field, whatever its kind (a value never entered).
 void put_blanks(std::span<char> record, const Field& f, int i);
 // A single-precision value in its four bytes.

@@ -267,7 +267,17 @@ TEST(Export, DemoToSqliteAndCsvGiveTheSameRows) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open("dept.sqlite", &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "ATTACH 'loaded.sqlite' AS csv", nullptr, nullptr, nullptr), SQLITE_OK);
+  // What the export was made of: the department's files, and in CSV the views' files too.
+  EXPECT_EQ(one(db, "SELECT count(*) FROM main.exported_from WHERE sha256 GLOB '*[^0-9a-f]*' "
+                    "OR length(sha256) <> 64 OR bytes IS NULL"),
+            "0");
+  EXPECT_EQ(one(db, "SELECT group_concat(file) FROM csv.exported_from WHERE bytes IS NULL"),
+            "member_hours.csv,expirations.csv,teams_members.csv,member_dates.csv");
+  EXPECT_EQ(one(db, "SELECT count(*) FROM (SELECT * FROM csv.exported_from WHERE bytes IS NOT "
+                    "NULL EXCEPT SELECT * FROM main.exported_from)"),
+            "0");
   for (const std::string& name : exporter::table_names()) {
+    if (name == exporter::EXPORTED_FROM) continue;
     const std::string count = one(db, "SELECT count(*) FROM main." + name);
     EXPECT_NE(count, "0") << name;
     EXPECT_EQ(one(db, "SELECT count(*) FROM csv." + name), count) << name;

@@ -408,8 +408,10 @@ TEST(Layout, JunkWhereNoRoutineReadsChangesNothing) {
       for (int i = 0; f && i < f->count; ++i) seen.push_back(reader(read, i));
     }
     Exported x;
+    // (What the export was made of, the files' digests, changes with every byte.)
     for (const std::string& table : exporter::table_names())
-      for (const std::string& row : x.query("SELECT * FROM " + table)) seen.push_back(row);
+      if (table != exporter::EXPORTED_FROM)
+        for (const std::string& row : x.query("SELECT * FROM " + table)) seen.push_back(row);
     return seen;
   };
   write_department(false);

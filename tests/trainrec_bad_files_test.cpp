@@ -67,6 +67,10 @@ const std::vector<CommandRow> COMMANDS = {
     {"export d -o - --damaged", DEPARTMENT_FILES, true},
     {"export d --ics out.ics --force", DEPARTMENT_FILES},
     {"export d --ics - --damaged", DEPARTMENT_FILES, true},
+    // An export of the clean department into the bad one: refused as another
+    // department's, or (--force) compared with what the bad files hold.
+    {"import clean.sqlite d", DEPARTMENT_FILES},
+    {"import clean-csv d --force --dry-run", DEPARTMENT_FILES},
     {"serve d --port 0 --as-of 031585",
      [] {
        std::vector<std::string> all = DEPARTMENT_FILES;
@@ -126,6 +130,8 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
 TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
   kit::ScratchDir scratch;
   ASSERT_EQ(command::trainrec("demo clean --members 12").status, 0);
+  ASSERT_EQ(command::trainrec("export clean -o clean.sqlite").status, 0);
+  ASSERT_EQ(command::trainrec("export clean --csv clean-csv").status, 0);
   kit::write_bytes("served.sh", SERVED);
   const std::string printed = "\r\n  TITLE\r\n\f\r\n\r\n  NEXT PAGE\r\n\f\r\n";
   kit::write_bytes("clean/PRINTER.TXT", printed);
@@ -167,6 +173,7 @@ TEST(TrainrecBadFiles, EveryCommandEndsAndSaysWhyWithoutChangingTheDepartment) {
         fs::remove("out.pdf");
         fs::remove("out.ics");
         fs::remove("out.bytes");
+        EXPECT_FALSE(fs::exists("d/IMPORT.JNL"));
       }
     }
   }

@@ -37,7 +37,8 @@ namespace {
 const char* const DEPARTMENT[] = {"DATA00.DAT", "DATA01.DAT", "DATA01.IDX", "DATA02.DAT",
                                   "DATA03.DAT", "DATA04.DAT", "DATA05.DAT", "EODCTL.DAT"};
 const char* const SUITE[] = {"PRINTER.TXT",  "PRINTER.LOG",  "HDRREC.DAT", "SORTPARM.DAT",
-                             "REPORTS.LCK",  "WORKDETL.DAT", "TEMPDETL.DAT", "DATA01.RDX"};
+                             "REPORTS.LCK",  "WORKDETL.DAT", "TEMPDETL.DAT", "DATA01.RDX",
+                             "IMPORT.JNL",   "IMPORT.BAK"};
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -177,7 +178,7 @@ TEST(TrainrecOutputs, AMinusWritesTheWholePdfOrDatabaseIntoAPipe) {
   // The database alone: whole pages, no line of what was done after them.
   const std::string piped = command::read("../piped.sqlite");
   EXPECT_EQ(piped.size() % 512, 0u);
-  EXPECT_EQ(piped.find("exported"), std::string::npos);
+  EXPECT_EQ(piped.find("records exported to"), std::string::npos);
   EXPECT_EQ(snapshot(), before);  // nothing beside the department
 
   r = command::run("pdfinfo ../piped.pdf | grep '^Pages:'");

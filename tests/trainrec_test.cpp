@@ -391,6 +391,7 @@ TEST(Trainrec, DepartmentFilesInAnotherCaseAreToldWithTheirRenames) {
       {"run d", "trainrec run: the menu is not started\n"},
       {"demo d", "trainrec demo: d holds a department already; nothing written\n"},
       {"demo d --force", "trainrec demo: d holds a department already; nothing written\n"},
+      {"import x.sqlite d", "trainrec import: nothing written\n"},
   };
   for (const Spelling& s : spellings) {
     kit::ScratchDir dir;

@@ -200,8 +200,10 @@ void check_index(Findings& f, const Members& members, const Checked& idx, const 
     }
     previous = entry;
   }
+  // A deleted member the index leaves out is one no report would list anyway (an
+  // import leaves out a deleted member whose ID a listed member took over).
   for (std::size_t p = 1; p <= members.count; ++p)
-    if (!listed[p])
+    if (!listed[p] && !records::deleted_member(members.data01.file.record(p)))
       f.add("DATA01.IDX unlisted", "DATA01.DAT record " + std::to_string(p) +
                                        ": not in DATA01.IDX, so no report lists it");
   if (eodctl.present && eodctl.file.count() > 0) {

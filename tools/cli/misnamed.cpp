@@ -58,6 +58,8 @@ std::string told(const fs::path& dir, const std::vector<records::Misnamed>& foun
 std::string misnamed_department_files(const fs::path& dir, bool printout) {
   std::vector<std::string_view> names;
   for (const records::FileLayout& l : records::DEPARTMENT_FILES) names.push_back(l.name);
+  // The journal of an import cut short, which must be found to be finished.
+  names.push_back(records::IMPORT_JOURNAL);
   if (printout) names.push_back(PRINTOUT);
   return told(dir, records::misnamed_files(dir, names));
 }

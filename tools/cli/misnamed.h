@@ -11,7 +11,8 @@ namespace trainrec {
 std::string for_shell(const std::string& path);
 
 // The files of dir named in another case of letters (records::misnamed_files),
-// which the suite does not open: a line for each on what the suite needs, then
+// which the suite does not open (the department files and the journal of an
+// import cut short, IMPORT.JNL): a line for each on what the suite needs, then
 // the mv commands that rename them. Empty when there is none. With printout, the
 // printout PRINTER.TXT is told too: the suite would begin a new one beside
 // printer.txt.

@@ -96,6 +96,79 @@ std::optional<std::string> iso_of_number(float value) {
   return iso_date(digits);
 }
 
+Value real_value(double v) { return {.type = Value::Type::REAL, .real = v}; }
+Value text_value(std::string t) { return {.type = Value::Type::TEXT, .text = std::move(t)}; }
+
+}  // namespace
+
+Value number_value(float v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15f)
+    return {.type = Value::Type::INTEGER, .integer = static_cast<std::int64_t>(v)};
+  return real_value(single_decimal(v));
+}
+
+Value field_value(const records::Field& f, std::string_view bytes) {
+  using records::Kind;
+  switch (f.kind) {
+    case Kind::NUMBER:
+    case Kind::ZERO_FILLED:
+      return number_value(records::number_text(bytes));
+    case Kind::CODE: {
+      // The codes as the lists print them, with their leading zeros; the lists
+      // leave a ZIP code of 0 blank.
+      const std::string code = framework::zero_pad(records::number_text(bytes), f.width);
+      const bool blank = &f == &records::field(records::File::PERSONNEL, "zip") &&
+                         code == std::string(code.size(), '0');
+      return text_value(blank ? "" : code);
+    }
+    case Kind::DATE:
+    case Kind::NUMBER_DATE:
+      return text_value(text::cp437_to_utf8(bytes));
+    case Kind::DECIMAL:
+      return real_value(single_decimal(records::number_text(bytes)));
+    case Kind::TENTHS: {
+      const int digits = bytes.size() == 3 ? records::digit_tenths(bytes.data()) : -1;
+      return real_value(digits >= 0 ? single_decimal(records::HOURS_OF_TENTHS[digits])
+                                    : single_decimal(records::number_text(bytes) / 10.0f));
+    }
+    case Kind::SINGLE:
+      if (bytes.size() < 4) return real_value(0.0);
+      return real_value(
+          single_decimal(single_value(reinterpret_cast<const unsigned char*>(bytes.data()))));
+    default:
+      return text_value(field_text(bytes));
+  }
+}
+
+Value iso_value(const records::Field& f, std::string_view bytes) {
+  const std::optional<std::string> iso =
+      f.kind == records::Kind::DATE ? iso_date(bytes) : iso_of_number(records::number_text(bytes));
+  return iso ? text_value(*iso) : Value{};
+}
+
+namespace {
+
+constexpr records::File P = records::File::PERSONNEL;
+
+float part(std::string_view record, const records::Field& f) {
+  return records::number_text(records::field_bytes(record, f));
+}
+
+}  // namespace
+
+std::string phone_of(std::string_view r) {
+  return records::telephone_text(part(r, records::field(P, "area_code")),
+                                 part(r, records::field(P, "exchange")),
+                                 part(r, records::field(P, "line_number")));
+}
+
+std::string ssn_of(std::string_view r) {
+  return records::ssn_text(part(r, records::field(P, "ssn1")), part(r, records::field(P, "ssn2")),
+                           part(r, records::field(P, "ssn3")));
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------
 // Statements
 
@@ -146,6 +219,18 @@ class Statement {
     return *this;
   }
   Statement& maybe(const std::optional<std::string>& s) { return s ? text(*s) : null(); }
+  Statement& value(const Value& v) {
+    switch (v.type) {
+      case Value::Type::INTEGER:
+        return integer(v.integer);
+      case Value::Type::REAL:
+        return real(v.real);
+      case Value::Type::TEXT:
+        return text(v.text);
+      default:
+        return null();
+    }
+  }
   // The six characters of a date, as they stand.
   Statement& date_text(std::string_view six) { return text(text::cp437_to_utf8(six)); }
   // The ISO date of a date kept as text, or of one kept as a number.
@@ -308,30 +393,21 @@ bool export_rates(Export& x) {
 // A member's column: its value in the record r of DATA01.DAT at record p.
 void bind_member(Statement& s, const Column& c, std::string_view r, std::size_t p,
                  const Export& x) {
-  using records::Kind;
   switch (c.source) {
     case Source::RECORD:
       s.integer(static_cast<sqlite3_int64>(p));
       return;
-    case Source::PHONE: {
-      auto part = [&](const records::Field& f) { return records::number_text(at(r, f)); };
-      s.text(records::telephone_text(part(records::field(File::PERSONNEL, "area_code")),
-                                     part(records::field(File::PERSONNEL, "exchange")),
-                                     part(records::field(File::PERSONNEL, "line_number"))));
+    case Source::PHONE:
+      s.text(phone_of(r));
       return;
-    }
-    case Source::SSN: {
-      auto part = [&](const records::Field& f) { return records::number_text(at(r, f)); };
-      s.text(records::ssn_text(part(records::field(File::PERSONNEL, "ssn1")),
-                               part(records::field(File::PERSONNEL, "ssn2")),
-                               part(records::field(File::PERSONNEL, "ssn3"))));
+    case Source::SSN:
+      s.text(ssn_of(r));
       return;
-    }
     case Source::DELETED:
       s.integer(records::deleted_member(r) ? 1 : 0);
       return;
     case Source::ISO_DATE:
-      s.iso(at(r, *c.field, c.repetition), c.field->kind);
+      s.value(iso_value(*c.field, at(r, *c.field, c.repetition)));
       return;
     case Source::FIELD:
       break;
@@ -344,29 +420,7 @@ void bind_member(Statement& s, const Column& c, std::string_view r, std::size_t 
     s.field(x.have_rates[p] ? at(x.rates[p].text, f) : "");
     return;
   }
-  const std::string_view bytes = at(r, f, c.repetition);
-  switch (f.kind) {
-    case Kind::NUMBER:
-    case Kind::ZERO_FILLED:
-      s.number(records::number_text(bytes));
-      return;
-    case Kind::CODE: {
-      // The codes as the lists print them, with their leading zeros; the lists
-      // leave a ZIP code of 0 blank.
-      const std::string code = framework::zero_pad(records::number_text(bytes), f.width);
-      const bool blank =
-          &f == &records::field(File::PERSONNEL, "zip") && code == std::string(code.size(), '0');
-      s.text(blank ? "" : code);
-      return;
-    }
-    case Kind::DATE:
-    case Kind::NUMBER_DATE:
-      s.date_text(bytes);
-      return;
-    default:
-      s.field(bytes);
-      return;
-  }
+  s.value(field_value(f, at(r, f, c.repetition)));
 }
 
 bool export_members(Export& x) {
@@ -504,6 +558,23 @@ bool export_achievements(Export& x) {
   return true;
 }
 
+// The department's files as they stood when they were read: each one's size and
+// SHA-256, or NULLs for a file that is missing.
+bool export_exported_from(Export& x) {
+  Statement row(x.db, ("INSERT INTO " + std::string(EXPORTED_FROM) + " VALUES (?, ?, ?)").c_str());
+  if (!row.ok()) return x.failed(EXPORTED_FROM.data());
+  for (const records::FileLayout& l : records::DEPARTMENT_FILES) {
+    row.text(l.name);
+    if (x.present(l.file))
+      row.integer(static_cast<sqlite3_int64>(x.file(l.file).size_bytes()))
+          .text(sha256_hex(x.file(l.file).bytes()));
+    else
+      row.null().null();
+    if (!row.run()) return x.failed(EXPORTED_FROM.data());
+  }
+  return true;
+}
+
 bool exec(sqlite3* db, const char* sql, std::string& error) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
@@ -547,7 +618,8 @@ bool fill(sqlite3* db, const fs::path& dir, std::vector<std::string>& skipped, s
   if (!exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error)) return false;
   if (!exec(db, schema(include_private).c_str(), error)) return false;
   if (!export_params(x) || !export_control(x) || !export_index(x) || !export_rates(x) ||
-      !export_members(x) || !export_activity(x) || !export_achievements(x))
+      !export_members(x) || !export_activity(x) || !export_achievements(x) ||
+      !export_exported_from(x))
     return false;
   if (File changed; x.files.changed_file(changed)) {
     error = x.file(changed).name() + " changed while it was read";

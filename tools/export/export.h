@@ -2,6 +2,7 @@
 // those tables (and the views over them) as CSV files.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -97,6 +98,64 @@ bool fill(sqlite3* db, const std::filesystem::path& dir, std::vector<std::string
 // byte-order mark, which some spreadsheet programs need to read UTF-8 at all. The
 // error text, or empty.
 std::string write_csv(sqlite3* db, int dirfd, bool bom);
+
+// A value as a column of the export holds it.
+struct Value {
+  enum class Type : std::uint8_t { NUL, INTEGER, REAL, TEXT };
+  Type type = Type::NUL;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text = {};
+};
+// A number the files keep as text, as a column holds it: a whole number as an
+// integer, any other as the shortest decimal of its single-precision value.
+Value number_value(float value);
+// The value of a field's bytes (of one repetition) as the field's column holds it:
+// a number by its kind, a code with its leading zeros, a date as its six
+// characters, a text for the reader (field_text); the export's reading of every
+// field is this one.
+Value field_value(const records::Field& f, std::string_view bytes);
+// The ISO date of a date field's bytes, as the column after the field holds it.
+Value iso_value(const records::Field& f, std::string_view bytes);
+// Of a member's DATA01.DAT record: the telephone and the social security number
+// as printed, and whether the member is deleted (the columns phone, ssn, deleted).
+std::string phone_of(std::string_view record);
+std::string ssn_of(std::string_view record);
+
+// What an export was made of, its own table and CSV file: a row for each
+// department file (its size and SHA-256, NULL for a missing file) and, in a CSV
+// export, one for each view's file (the SHA-256 of its values, ValuesDigest), so
+// that trainrec import can tell the department an export belongs to, and a view
+// changed by hand.
+inline constexpr std::string_view EXPORTED_FROM = "exported_from";
+// The SHA-256 of bytes, in small hexadecimal digits.
+std::string sha256_hex(std::string_view bytes);
+// The same of bytes given a piece at a time.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void update(std::string_view bytes);
+  std::string hex();
+
+ private:
+  void* context_;
+};
+// The SHA-256 of the values of a CSV file, as they read without quotes: every
+// field followed by the byte 0x1F and every line by 0x1E, an empty field and an
+// empty text alike, so that the file saved again by a spreadsheet program (its
+// quotes, line ends and byte-order mark its own) has the same digest.
+class ValuesDigest {
+ public:
+  void field(std::string_view text);
+  void end_line();
+  std::string hex() { return sha_.hex(); }
+
+ private:
+  Sha256 sha_;
+};
 
 // The pieces, for the tests.
 

@@ -316,10 +316,20 @@ std::string statement(const Table& t) {
   return sql;
 }
 
+// What the export was made of, for trainrec import.
+constexpr std::string_view EXPORTED_FROM_TABLE =
+    R"sql(CREATE TABLE exported_from (      -- what the export was made of, for trainrec import
+  file TEXT PRIMARY KEY,            -- a department file, DATA00.DAT ... EODCTL.DAT; in a CSV
+                                    -- export also each view's CSV file
+  bytes INTEGER,                    -- its size in bytes; NULL for a missing file or a view
+  sha256 TEXT                       -- its SHA-256; of a view's file, of the values it holds
+);
+)sql";
+
 std::string make_schema() {
   std::string sql(PREFACE);
   for (const Table& t : tables()) sql += "\n" + statement(t);
-  return sql + "\n" + std::string(VIEWS);
+  return sql + "\n" + std::string(EXPORTED_FROM_TABLE) + "\n" + std::string(VIEWS);
 }
 
 // A column line of the members table marked private.
@@ -359,6 +369,7 @@ const std::vector<std::string>& table_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (const Table& t : tables()) n.push_back(t.name);
+    n.emplace_back(EXPORTED_FROM);
     for (const char* view : {"member_hours", "expirations", "teams_members", "member_dates"})
       n.push_back(view);
     return n;

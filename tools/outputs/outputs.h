@@ -13,19 +13,26 @@
 
 #include "platform/run_log.h"
 #include "platform/suite_lock.h"
+#include "records/department.h"
 #include "records/sortreq.h"
 
 namespace trainrec {
 
 // The files the suite itself writes in the data directory: the printout and the
 // log of its runs, the hand-off file, the sort request, the work files of the
-// reports that sort and the lock of a session.
+// reports that sort, the lock of a session, and the journal of an import and the
+// directory of the files it replaced.
 inline constexpr auto SUITE_FILES = [] {
-  std::array<const char*, 5 + records::WORK_FILE_NAMES.size()> names{
-      "PRINTER.TXT", platform::RUN_LOG_FILE, "HDRREC.DAT", records::SORT_REQUEST_FILE.data(),
-      platform::SUITE_LOCK_FILE};
+  std::array<const char*, 7 + records::WORK_FILE_NAMES.size()> names{
+      "PRINTER.TXT",
+      platform::RUN_LOG_FILE,
+      "HDRREC.DAT",
+      records::SORT_REQUEST_FILE.data(),
+      platform::SUITE_LOCK_FILE,
+      records::IMPORT_JOURNAL.data(),
+      records::IMPORT_BACKUP.data()};
   for (std::size_t i = 0; i < records::WORK_FILE_NAMES.size(); ++i)
-    names[5 + i] = records::WORK_FILE_NAMES[i];
+    names[7 + i] = records::WORK_FILE_NAMES[i];
   return names;
 }();
 

@@ -8,6 +8,7 @@
 
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
+#include "tools/cli/settle.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,7 @@ int check(const cli::Parsed& p) {
     std::cerr << misnamed;
     return 1;
   }
+  if (int status = finish_cut_short_import(p, dir)) return status;
   const CheckReport report = check_report(dir);
   for (const std::string& line : report.lines) std::cout << line << "\n";
   if (report.problems == 0) {

@@ -16,6 +16,7 @@
 #include "records/layout.h"
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
+#include "tools/cli/settle.h"
 #include "tools/kit/kit.h"
 #include "tools/outputs/outputs.h"
 
@@ -50,6 +51,8 @@ int demo(const cli::Parsed& p) {
     return p.fail(dir + " holds a department already; nothing written");
   }
   std::error_code ec;
+  if (fs::is_directory(dir, ec))
+    if (int status = finish_cut_short_import(p, dir)) return status;
   if (!force) {
     for (const records::FileLayout& file : records::DEPARTMENT_FILES) {
       // A link counts as the file it names, even when it leads nowhere.

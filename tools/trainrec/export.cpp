@@ -19,6 +19,7 @@
 #include "tools/check/check.h"
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
+#include "tools/cli/settle.h"
 #include "tools/desk/calendar.h"
 #include "tools/desk/due.h"
 #include "tools/desk/settings.h"
@@ -207,6 +208,7 @@ int export_records(const cli::Parsed& p) {
     std::cerr << misnamed;
     return p.fail("nothing written");
   }
+  if (int status = finish_cut_short_import(p, dir)) return status;
   if (std::string why = is_standard_output(output) && !csv_dir
                             ? std::string()
                             : output_refusal(dir, output, {},

@@ -24,6 +24,7 @@ int pages(const cli::Parsed&);
 int print(const cli::Parsed&);
 int members(const cli::Parsed&);
 int export_records(const cli::Parsed&);
+int import_records(const cli::Parsed&);
 int serve(const cli::Parsed&);
 
 namespace {
@@ -206,6 +207,29 @@ const Command COMMANDS[] = {
                  {.name = "--damaged"},
                  {.name = "--private"},
                  {.name = "--schema"}}},
+    {.name = "import",
+     .run = import_records,
+     .summary = "bring an edited export back into the department's files",
+     .usage = "trainrec import SOURCE [DIR] [--dry-run] [--force]\n",
+     .help = "Writes the department in DIR (the current directory unless told) from SOURCE, an\n"
+             "export made by trainrec export -o (SQLite) or --csv (a directory of CSV files),\n"
+             "after any edits in sqlite3 or a spreadsheet program. A value SOURCE holds as the\n"
+             "files read keeps its bytes; a changed value is written as the department's other\n"
+             "records hold that field; a member is added as a row after the last (its record\n"
+             "empty), deleted with deleted = 1. Every value is checked first: each error is told\n"
+             "with its place, and nothing is written while there is one. An unchanged SOURCE\n"
+             "says \"nothing to change\" and writes nothing. The files are written all or\n"
+             "nothing, whatever stops the import (the next command of trainrec that reads DIR\n"
+             "finishes one cut short); the files replaced are kept in DIR/IMPORT.BAK/, a\n"
+             "directory an import. A DIR without department files gets a new department. DIR\n"
+             "must be the department SOURCE was exported from, as it stood then, and not in\n"
+             "use by a run of the suite.\n"
+             "  --dry-run  check everything and tell what would change, table by table; write\n"
+             "             nothing\n"
+             "  --force    import into a department SOURCE was not exported from, or one that\n"
+             "             changed since (values are then compared with it as it stands)\n",
+     .options = {{.name = "--dry-run"}, {.name = "--force"}},
+     .words = 2},
     {.name = "serve",
      .run = serve,
      .summary = "show the department as web pages, read-only",

@@ -15,6 +15,7 @@
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
 #include "tools/cli/pager.h"
+#include "tools/cli/settle.h"
 #include "tools/text/cp437.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,7 @@ int members(const cli::Parsed& command) {
     std::cerr << misnamed;
     return 1;
   }
+  if (int status = finish_cut_short_import(command, dir)) return status;
   const fs::path file = dir / MEMBERS;
   records::RandomFile data01;
   if (!data01.open(file.string(), records::PERSON_LENGTH)) {

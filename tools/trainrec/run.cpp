@@ -20,6 +20,7 @@
 #include "records/layout.h"
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
+#include "tools/cli/settle.h"
 #include "tools/outputs/outputs.h"
 #include "tools/pdf/pdf.h"
 #include "tools/printout/printout.h"
@@ -218,6 +219,8 @@ int run(const cli::Parsed& p) {
     std::cerr << misnamed;
     return p.fail("the menu is not started");
   }
+  if (fs::is_directory(dir, ec))
+    if (int status = finish_cut_short_import(p, dir)) return status;
   constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
   if (fs::is_directory(dir, ec) && !fs::exists(fs::path(dir) / MEMBERS, ec)) {
     return p.fail(dir + " holds no department (no " + std::string(MEMBERS) +

@@ -12,6 +12,7 @@
 #include "records/layout.h"
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
+#include "tools/cli/settle.h"
 #include "tools/printout/printout.h"
 #include "tools/web/http.h"
 #include "tools/web/site.h"
@@ -68,6 +69,7 @@ int serve(const cli::Parsed& p) {
     std::cerr << misnamed;
     return 1;
   }
+  if (int status = finish_cut_short_import(p, dir)) return status;
   constexpr std::string_view MEMBERS = records::file_name(records::File::PERSONNEL);
   if (!fs::exists(dir / MEMBERS, ec))
     std::cerr << "trainrec serve: " << dir.string() << " holds no " << MEMBERS

@@ -3,10 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include "framework/printout.h"
 #include "records/activity.h"
 #include "records/files.h"
 #include "tools/export/export.h"
+#include "tools/import/import.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +38,16 @@ std::string trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// The department's files, opened read-only one at a time among the threads.
+// The department's files, opened read-only one at a time among the threads;
+// an import cut short is finished first (none are opened while it cannot be).
 records::Department opened(const fs::path& dir) {
   std::lock_guard<std::mutex> lock(file_open_mutex());
+  const importer::Settled settled = importer::settle_import(dir);
+  if (!settled.told.empty()) std::cerr << settled.told << "\n";
+  if (!settled.error.empty()) {
+    std::cerr << "trainrec serve: " << settled.error << "\n";
+    return records::Department{.dir = dir, .files = {}, .misnamed = {}};
+  }
   return records::open_department(dir);
 }
 
