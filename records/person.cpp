@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace records {
@@ -217,6 +218,53 @@ std::optional<Date> file_date(std::string_view mmddyy) {
     if (c < '0' || c > '9') return std::nullopt;
   auto two = [&](int at) { return (mmddyy[at] - '0') * 10 + (mmddyy[at + 1] - '0'); };
   return calendar_date(full_year(two(4)), two(0), two(2));
+}
+
+std::optional<Date> parse_date(std::string_view text) {
+  if (text.size() == 6) return file_date(text);
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t width) {
+    int n = 0;
+    for (std::size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  return calendar_date(number(0, 4), number(5, 2), number(8, 2));
+}
+
+long day_number(const Date& date) {
+  // Days of the civil calendar, the year taken from March so that the leap day is last.
+  const int y = date.year - (date.month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Date date_of_day(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return Date{static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
+}
+
+Date plus_months(const Date& d, int months) {
+  const int index = d.year * 12 + (d.month - 1) + months;
+  const int year = index / 12, month = index % 12 + 1;
+  return Date{year, month, std::min(d.day, days_in_month(year, month))};
+}
+
+std::string iso_text(const Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
 }
 
 bool read_index(const RandomFile& idx, std::size_t e, IndexEntry& entry) {

@@ -109,6 +109,18 @@ std::optional<Date> calendar_date(int year, int month, int day);
 // The date of six digits MMDDYY, its year by full_year; nothing for a blank date,
 // one of anything but digits, or one that is not in the calendar.
 std::optional<Date> file_date(std::string_view mmddyy);
+// MMDDYY (as file_date reads it) or YYYY-MM-DD, as a command line or a query gives
+// a date; nothing for anything else.
+std::optional<Date> parse_date(std::string_view text);
+// Days since 1970-01-01, and the date of such a day: the days between two dates
+// are the difference of their numbers.
+long day_number(const Date& d);
+Date date_of_day(long days);
+// The same day so many months later; the last day of the month where it has no
+// such day (01/31 and one month: 02/28, or 02/29 in a leap year).
+Date plus_months(const Date& d, int months);
+// 1985-03-15.
+std::string iso_text(const Date& d);
 
 // Whether the bytes of a DATA01.DAT record are a deleted member's: its status
 // byte 496 is "D". A walk that only passes deleted members over tests the bytes

@@ -19,16 +19,6 @@ namespace {
 
 using records::File;
 
-std::optional<int> digits(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 std::string two(int n) {
   return std::string(1, static_cast<char>('0' + n / 10 % 10)) + char('0' + n % 10);
 }
@@ -66,54 +56,15 @@ std::mutex& file_open_mutex() {
   return m;
 }
 
-std::optional<Date> parse_date(std::string_view text) {
-  if (text.size() == 6) return records::file_date(text);
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    const auto y = digits(text.substr(0, 4)), m = digits(text.substr(5, 2)),
-               d = digits(text.substr(8, 2));
-    if (!y || !m || !d) return std::nullopt;
-    return records::calendar_date(*y, *m, *d);
-  }
-  return std::nullopt;
-}
-
 std::optional<Date> file_date(std::string_view mmddyy) {
   if (mmddyy.size() < 6) return std::nullopt;
-  return parse_date(mmddyy.substr(0, 6));
+  return records::file_date(mmddyy.substr(0, 6));
 }
 
-long day_number(const Date& date) {
-  // Days from the civil calendar (the year taken from March, so the leap day is last).
-  const int y = date.year - (date.month <= 2 ? 1 : 0);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-Date date_of_day(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return Date{static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
-}
-
-std::string iso_text(const Date& d) {
-  return std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-}
 std::string shown_date(const Date& d) {
   return two(d.month) + "/" + two(d.day) + "/" + std::to_string(d.year);
 }
 std::string mmddyy_text(const Date& d) { return two(d.month) + two(d.day) + two(d.year % 100); }
-
-desk::Date desk_date(const Date& d) { return desk::Date{d.year, d.month, d.day}; }
-Date web_date(const desk::Date& d) { return Date{d.year, d.month, d.day}; }
 
 int record_slot(const Date& d) { return records::month_slot(d.month); }
 
@@ -155,7 +106,7 @@ std::optional<Date> newest_date(const fs::path& dir) {
     kept_state = std::move(now);
   }
   if (!kept) return std::nullopt;
-  return web_date(*kept);
+  return (*kept);
 }
 
 namespace {

@@ -29,21 +29,18 @@ namespace web {
 // files one at a time (and the export, which opens its own, under it too).
 std::mutex& file_open_mutex();
 
-// A calendar date.
+// A calendar date, as the department model counts it (the list of what needs
+// doing counts the same days).
 using Date = records::Date;
-// MMDDYY or YYYY-MM-DD; nothing for anything else or a day that is not in the calendar.
-std::optional<Date> parse_date(std::string_view text);
+using records::date_of_day;
+using records::day_number;
+using records::iso_text;
+using records::parse_date;  // MMDDYY or YYYY-MM-DD
 // A date of the files by its first six characters, MMDDYY (records::file_date);
 // nothing for a blank or impossible date.
 std::optional<Date> file_date(std::string_view mmddyy);
-long day_number(const Date& d);  // days since 1970-01-01
-Date date_of_day(long days);
-std::string iso_text(const Date& d);     // 1985-03-15
 std::string shown_date(const Date& d);   // 03/15/1985
 std::string mmddyy_text(const Date& d);  // 031585
-// The same day as the list of what needs doing counts it, and back.
-desk::Date desk_date(const Date& d);
-Date web_date(const desk::Date& d);
 
 // The month slot of a date's month: July is 1.
 int record_slot(const Date& d);

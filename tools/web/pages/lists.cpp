@@ -220,7 +220,7 @@ DueSearch due_search(const Asked& a) {
 }
 
 desk::DueList due_list_of(const Snapshot& s, const Date& as_of) {
-  return desk::due_list(s.desk, desk_date(as_of), s.settings);
+  return desk::due_list(s.desk, (as_of), s.settings);
 }
 
 std::vector<const desk::DueItem*> due_found(const desk::DueList& list, const DueSearch& search) {
@@ -260,9 +260,8 @@ Table due_table(const std::vector<const desk::DueItem*>& items) {
     t.rows.push_back(
         {.cells = {count_cell(i->id), text_cell(i->name), text_cell(i->shift), text_cell(i->rank),
                    text_cell(item), text_cell(i->key), text_cell(i->level),
-                   day_cell(i->date ? std::optional<Date>(web_date(*i->date)) : std::nullopt,
-                            i->stored),
-                   day_cell(i->due ? std::optional<Date>(web_date(*i->due)) : std::nullopt),
+                   day_cell(i->date ? std::optional<Date>((*i->date)) : std::nullopt, i->stored),
+                   day_cell(i->due ? std::optional<Date>((*i->due)) : std::nullopt),
                    Cell{days ? std::to_string(i->days) : std::string(), days, {}}, std::move(when),
                    std::move(state)},
          .member = i->id});

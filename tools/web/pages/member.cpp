@@ -75,7 +75,7 @@ std::string due_items(const PageRequest& r, const MemberPage& m) {
   desk::Department d = desk::department_of(m.params);
   desk::add_member(d, m.person, m.record);
   const desk::Settings settings = desk::read_settings(r.options.dir, d.captions);
-  const desk::DueList list = desk::due_list(d, desk_date(r.asked.as_of), settings);
+  const desk::DueList list = desk::due_list(d, (r.asked.as_of), settings);
   std::vector<const desk::DueItem*> items;
   for (const desk::DueItem& i : list.items) items.push_back(&i);
   Table t = due_table(items);

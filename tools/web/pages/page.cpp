@@ -41,11 +41,10 @@ namespace {
 std::string far_past_notice(const PageRequest& r) {
   const Asked& a = r.asked;
   const std::optional<Date> newest =
-      r.snapshot
-          ? (r.snapshot->desk.newest ? std::optional<Date>(web_date(*r.snapshot->desk.newest))
-                                     : std::nullopt)
-          : newest_date(r.options.dir);
-  if (!newest || !desk::far_past(desk_date(a.as_of), desk_date(*newest))) return {};
+      r.snapshot ? (r.snapshot->desk.newest ? std::optional<Date>((*r.snapshot->desk.newest))
+                                            : std::nullopt)
+                 : newest_date(r.options.dir);
+  if (!newest || !desk::far_past((a.as_of), (*newest))) return {};
   Query q;
   for (const auto& field : a.query)
     if (field.first != "as_of") q.push_back(field);
