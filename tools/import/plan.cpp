@@ -10,6 +10,7 @@
 #include "records/person.h"
 #include "tools/export/export.h"
 #include "tools/import/work.h"
+#include "tools/text/edits.h"
 
 namespace fs = std::filesystem;
 
@@ -20,29 +21,13 @@ namespace {
 constexpr std::size_t SHOWN_ERRORS = 100;
 constexpr std::size_t SHOWN_CHANGES = 10;
 
-// The edits (a letter put in, left out or changed) that make a into b.
-std::size_t distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 std::string nearest(const std::string& name, const std::vector<std::string>& names) {
   std::string best;
   std::size_t least = std::max<std::size_t>(3, name.size() / 4 + 1);
   for (const std::string& n : names) {
-    const std::size_t d = distance(name, n);
+    const std::size_t d = text::edits(name, n);
     if (d < least) least = d, best = n;
   }
   return best;

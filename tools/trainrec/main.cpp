@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/cli/command.h"
+#include "tools/text/edits.h"
 
 namespace trainrec {
 
@@ -260,28 +261,12 @@ void print_usage(std::ostream& out, const Command& c) {
   cli::print_usage(out, c, first);
 }
 
-// The edits (a letter put in, left out or changed) that make a into b.
-std::size_t distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 int no_command(const std::string& word) {
   const Command* nearest = nullptr;
   std::size_t best = 3;  // more edits than two is another word
   for (const Command& c : COMMANDS) {
     const std::string_view name = c.name;
-    const std::size_t d = name.starts_with(word) && !word.empty() ? 1 : distance(word, name);
+    const std::size_t d = name.starts_with(word) && !word.empty() ? 1 : text::edits(word, name);
     if (d < best) best = d, nearest = &c;
   }
   std::cerr << "trainrec: no command '" << word << "' ("

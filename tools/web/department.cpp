@@ -68,8 +68,6 @@ std::string mmddyy_text(const Date& d) { return two(d.month) + two(d.day) + two(
 
 int record_slot(const Date& d) { return records::month_slot(d.month); }
 
-namespace {
-
 FileState file_state(const fs::path& path) {
   struct stat st {};
   FileState f;
@@ -81,8 +79,6 @@ FileState file_state(const fs::path& path) {
                 static_cast<unsigned long long>(st.st_mtim.tv_nsec)};
   return f;
 }
-
-}  // namespace
 
 std::vector<FileState> department_state(const fs::path& dir) {
   std::vector<FileState> state;

@@ -72,6 +72,8 @@ struct FileState {
   std::array<unsigned long long, 5> values{};
   bool operator==(const FileState&) const = default;
 };
+// The state of a file (its device, inode, size and time), or of none.
+FileState file_state(const std::filesystem::path& path);
 std::vector<FileState> department_state(const std::filesystem::path& dir);
 
 // The newest date on which something was done in the listed members' records

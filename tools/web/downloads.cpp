@@ -26,17 +26,7 @@ namespace web {
 
 Sources file_states(const std::vector<fs::path>& files) {
   Sources states;
-  for (const fs::path& file : files) {
-    struct stat st {};
-    FileState f;
-    if (::stat(file.c_str(), &st) == 0)
-      f.values = {static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino),
-                  static_cast<unsigned long long>(st.st_size),
-                  static_cast<unsigned long long>(st.st_mtim.tv_sec),
-                  static_cast<unsigned long long>(st.st_mtim.tv_nsec)};
-    states.push_back(f);
-  }
+  for (const fs::path& file : files) states.push_back(file_state(file));
   return states;
 }
 

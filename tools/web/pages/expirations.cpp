@@ -15,18 +15,9 @@ constexpr std::size_t EXPIRIES_A_PAGE = 100;
 
 FormField shift_field(const Snapshot& s, const std::string& chosen) {
   std::vector<std::string> shifts;
-  for (const MemberLine& m : s.members) {
-    const std::string t = trimmed(m.shift_text);
-    if (!m.deleted && !t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end())
-      shifts.push_back(t);
-  }
-  std::sort(shifts.begin(), shifts.end());
-  FormField shift{.label = "Shift", .name = "shift", .type = "select", .value = {}, .choices = {}};
-  shift.choices.push_back({.value = "", .text = "all"});
-  for (const std::string& sh : shifts)
-    shift.choices.push_back(
-        {.value = sh, .text = sh, .selected = sh == chosen, .has_value = false});
-  return shift;
+  for (const MemberLine& m : s.members)
+    if (!m.deleted) shifts.push_back(m.shift_text);
+  return web::shift_field(std::move(shifts), chosen);
 }
 
 std::string expirations_form(const Snapshot& s, const ExpirySearch& search, const Date& as_of) {

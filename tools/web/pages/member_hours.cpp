@@ -18,16 +18,8 @@ constexpr std::size_t MEMBERS_A_PAGE = 100;
 
 std::vector<FormField> filter_fields(const DepartmentSums& sums, const HoursSearch& search) {
   std::vector<std::string> shifts;
-  for (const MemberSums& m : sums.members)
-    if (const std::string t = trimmed(utf8(m.shift));
-        !t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end())
-      shifts.push_back(t);
-  std::sort(shifts.begin(), shifts.end());
-  FormField shift{.label = "Shift", .name = "shift", .type = "select", .value = {}, .choices = {}};
-  shift.choices.push_back({.value = "", .text = "all"});
-  for (const std::string& sh : shifts)
-    shift.choices.push_back(
-        {.value = sh, .text = sh, .selected = sh == search.shift, .has_value = false});
+  for (const MemberSums& m : sums.members) shifts.push_back(utf8(m.shift));
+  const FormField shift = shift_field(std::move(shifts), search.shift);
   const FormField trained{
       .label = "Trained in the month",
       .name = "trained",

@@ -14,17 +14,8 @@ constexpr std::size_t MEMBERS_A_PAGE = 50;
 
 std::string members_form(const Snapshot& s, const MemberSearch& search, const Date& as_of) {
   std::vector<std::string> shifts;
-  for (const MemberLine& m : s.members) {
-    const std::string t = trimmed(m.shift_text);
-    if (!t.empty() && std::find(shifts.begin(), shifts.end(), t) == shifts.end())
-      shifts.push_back(t);
-  }
-  std::sort(shifts.begin(), shifts.end());
-  FormField shift{.label = "Shift", .name = "shift", .type = "select", .value = {}, .choices = {}};
-  shift.choices.push_back({.value = "", .text = "all"});
-  for (const std::string& sh : shifts)
-    shift.choices.push_back(
-        {.value = sh, .text = sh, .selected = sh == trimmed(search.shift), .has_value = false});
+  for (const MemberLine& m : s.members) shifts.push_back(m.shift_text);
+  const FormField shift = shift_field(std::move(shifts), trimmed(search.shift));
   FormField order{.label = "Order", .name = "sort", .type = "select", .value = {}, .choices = {}};
   for (const char* o : {"id", "name", "seniority"})
     order.choices.push_back(

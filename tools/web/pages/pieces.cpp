@@ -226,6 +226,19 @@ std::string form_field(const FormField& f) {
 
 }  // namespace
 
+FormField shift_field(std::vector<std::string> shifts, std::string_view chosen) {
+  for (std::string& sh : shifts) sh = trimmed(sh);
+  std::erase(shifts, std::string());
+  std::sort(shifts.begin(), shifts.end());
+  shifts.erase(std::unique(shifts.begin(), shifts.end()), shifts.end());
+  FormField shift{.label = "Shift", .name = "shift", .type = "select", .value = {}, .choices = {}};
+  shift.choices.push_back({.value = "", .text = "all"});
+  for (const std::string& sh : shifts)
+    shift.choices.push_back(
+        {.value = sh, .text = sh, .selected = sh == chosen, .has_value = false});
+  return shift;
+}
+
 std::string search_form(const SearchForm& form, const Date& as_of) {
   std::string out = "<form class=\"search\" method=\"get\" action=\"" + std::string(form.action) +
                     "\"" + (form.role_search ? " role=\"search\"" : "") + ">";

@@ -93,6 +93,10 @@ struct SearchForm {
   std::string_view button{};
 };
 std::string search_form(const SearchForm& form, const Date& as_of);
+// The field that chooses a shift of a list ("all", then the shifts, in order),
+// chosen the one chosen; shifts are the shift texts of the list's members, as
+// the files hold them, each shown once.
+FormField shift_field(std::vector<std::string> shifts, std::string_view chosen);
 
 // What the settings of trainrec say for the list of what needs doing: what is
 // wrong in trainrec.toml, or that no further date falls due without it.
