@@ -61,10 +61,12 @@ void take_newest(std::optional<Date>& newest, const records::PersonRecord& p) {
   take_newest(newest, number_date(p.degree_date));
 }
 
-bool open_file(const fs::path& dir, const char* name, std::size_t length, records::RandomFile& file,
+bool open_file(const fs::path& dir, records::File which, records::RandomFile& file,
                std::string& problem) {
-  if (file.open((dir / name).string(), length, records::RandomFile::Reading::PLAIN)) return true;
-  if (problem.empty()) problem = std::string("FILE ") + name + " IS MISSING OR UNREADABLE";
+  const records::FileLayout& layout = records::layout_of(which);
+  if (file.open((dir / layout.name).string(), layout.length, records::RandomFile::Reading::PLAIN))
+    return true;
+  if (problem.empty()) problem = "FILE " + std::string(layout.name) + " IS MISSING OR UNREADABLE";
   return false;
 }
 
@@ -85,22 +87,22 @@ void add_member(Department& d, const records::PersonRecord& person, std::size_t 
   take_newest(d.newest, person);
 }
 
-Department read_department(const fs::path& dir) {
+Department read_department(const fs::path& dir, bool members) {
   records::RandomFile data00, data01, idx;
   std::string problem;
-  open_file(dir, "DATA00.DAT", records::PARAMS_LENGTH, data00, problem);
-  open_file(dir, "DATA01.DAT", records::PERSON_LENGTH, data01, problem);
-  open_file(dir, "DATA01.IDX", records::INDEX_LENGTH, idx, problem);
+  open_file(dir, records::File::PARAMS, data00, problem);
+  open_file(dir, records::File::PERSONNEL, data01, problem);
+  open_file(dir, records::File::INDEX, idx, problem);
   if (!problem.empty()) {
     Department d;
     d.problem = problem;
     return d;
   }
-  return read_department(data00, data01, idx);
+  return read_department(data00, data01, idx, members);
 }
 
 Department read_department(const records::RandomFile& data00, const records::RandomFile& data01,
-                           const records::RandomFile& idx) {
+                           const records::RandomFile& idx, bool members) {
   Department d;
   for (const records::RandomFile* f : {&data00, &data01, &idx})
     if (!f->is_open()) {
@@ -126,7 +128,11 @@ Department read_department(const records::RandomFile& data00, const records::Ran
       break;
     }
     records::unpack_person(person);
-    if (!person.deleted()) add_member(d, person, entry.record);
+    if (person.deleted()) continue;
+    if (members)
+      add_member(d, person, entry.record);
+    else
+      take_newest(d.newest, person);
   }
   if (idx.size_bytes() % records::INDEX_LENGTH != 0)
     d.notes.push_back("DATA01.IDX ENDS IN A PART ENTRY");

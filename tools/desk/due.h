@@ -52,11 +52,12 @@ struct Department {
 };
 
 // Reads DATA00.DAT, DATA01.DAT and DATA01.IDX of dir. The files are read whole
-// (not mapped), so that threads may read departments at the same time.
-Department read_department(const std::filesystem::path& dir);
+// (not mapped), so that threads may read departments at the same time. Without
+// members, the members are walked for the newest date and not kept.
+Department read_department(const std::filesystem::path& dir, bool members = true);
 // The same over files the caller holds open.
 Department read_department(const records::RandomFile& data00, const records::RandomFile& data01,
-                           const records::RandomFile& idx);
+                           const records::RandomFile& idx, bool members = true);
 
 // The department as the list reads it, made by a reader of its own: the
 // captions and the evaluations of DATA00.DAT, without members; and a member of

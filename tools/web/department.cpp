@@ -96,7 +96,7 @@ std::optional<Date> newest_date(const fs::path& dir) {
   std::vector<FileState> now = department_state(dir);
   std::lock_guard<std::mutex> lock(mutex);
   if (kept_dir != dir || kept_state != now) {
-    const desk::Department d = desk::read_department(dir);
+    const desk::Department d = desk::read_department(dir, false);
     kept = d.problem.empty() ? d.newest : std::nullopt;
     kept_dir = dir;
     kept_state = std::move(now);
@@ -224,6 +224,8 @@ std::shared_ptr<const Snapshot> take_snapshot(const fs::path& dir) {
   // The members in index order, as the lists in ID order walk them; the listed
   // ones also as the list of what needs doing reads them.
   s->desk = desk::department_of(s->params);
+  s->members.reserve(idx.count());
+  s->desk.members.reserve(idx.count());
   records::PersonRecord person;
   for (std::size_t e = 1; e <= idx.count(); ++e) {
     records::IndexEntry entry;

@@ -2,6 +2,8 @@
 // to its page, and the page kept when the route keeps it.
 #include "tools/web/site.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 
@@ -103,6 +105,10 @@ Response Site::respond(const Request& request) {
     kept.keep(of, request.target, made);
     made.keep = keep;
   }
+  // What making the page took and let go (the list of what needs doing, a table's
+  // cells, the text as it grew) goes back to the system, or the worker's heap
+  // would keep it. A kept page is made once for a state of the files.
+  ::malloc_trim(0);
   return made;
 }
 
