@@ -270,7 +270,7 @@ DueList due_list(const Department& department, const Date& as_of, const Settings
       list.items.push_back(std::move(item));
     }
     // The EMS certification only of a member who holds an EMS level, as the EMS list.
-    if (m.ems_level != "   ") {
+    if (records::holds_ems_level(m.ems_level)) {
       DueItem item = dated(m, Kind::EMS, "EMS certification", "ems", shown(m.ems_expires),
                            file_date(m.ems_expires), 0, as_of);
       item.level = trimmed(m.ems_level);
