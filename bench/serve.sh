@@ -226,3 +226,14 @@ for url in / "/members" "/members?q=SMI" "/members?sort=name&page=300" /members/
   printf '  %-28s %s s\n' "$url" "$(seconds_of "$url")"
   stop_serve
 done
+
+# The lists too large to keep in memory, asked again: sent from the file made for
+# the first request.
+echo
+echo "the largest lists at 32,767 members, first and asked again (target: again under 0.5 s)"
+start_serve "$big"
+for url in /due.json /due.ics /members.json /due.csv; do
+  first=$(seconds_of "$url")
+  printf '  %-28s %s s, again %s s\n' "$url" "$first" "$(seconds_of "$url")"
+done
+stop_serve

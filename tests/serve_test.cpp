@@ -1642,6 +1642,60 @@ TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
     setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
+// A list too large to keep in memory (the calendar of 2,000 members runs to 4 MB)
+// is made once for a state of the files into a file of the server's own and sent
+// from it, to GET and HEAD alike; a file changed, it is made again; a small list
+// stays in memory.
+TEST(ServeLoad, AListTooLargeToKeepInMemoryIsSentFromAFileMadeOnce) {
+  kit::ScratchDir scratch;
+  const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
+  ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 2000").status, 0);
+  fs::create_directories(tmp);
+  const char* was = getenv("TMPDIR");
+  const std::string tmpdir_before = was ? was : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  {
+    web::Site site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}});
+    const auto ask = [&](const char* method, const char* target) {
+      return site.respond(web::Request{.method = method, .target = target});
+    };
+    const web::Response first = ask("GET", "/due.ics");
+    ASSERT_TRUE(first.file);
+    EXPECT_TRUE(first.body.empty());
+    EXPECT_GT(first.file->size(), 2u << 20);
+    EXPECT_EQ(first.content_type, "text/calendar; charset=utf-8");
+    EXPECT_TRUE(std::count(first.headers.begin(), first.headers.end(),
+                           std::pair<std::string, std::string>("Content-Disposition",
+                                                               "attachment; filename=\"due.ics\"")));
+    const std::string bytes = served::settled([&] { return first; }).body;
+    EXPECT_TRUE(bytes.starts_with("BEGIN:VCALENDAR\r\n"));
+    EXPECT_TRUE(bytes.ends_with("END:VCALENDAR\r\n"));
+    EXPECT_EQ(bytes.size(), first.file->size());
+
+    EXPECT_EQ(ask("GET", "/due.ics").file, first.file) << "made once";
+    EXPECT_EQ(ask("HEAD", "/due.ics").file, first.file);
+    const web::Response sorted = ask("GET", "/due.ics?sort=name");
+    ASSERT_TRUE(sorted.file);
+    EXPECT_NE(sorted.file, first.file) << "an address of its own";
+
+    fs::last_write_time(dir / "DATA01.DAT",
+                        fs::last_write_time(dir / "DATA01.DAT") + std::chrono::seconds(1));
+    const web::Response changed = ask("GET", "/due.ics");
+    ASSERT_TRUE(changed.file);
+    EXPECT_NE(changed.file, first.file) << "made again for the files as they now stand";
+    EXPECT_EQ(changed.file->size(), first.file->size());
+
+    const web::Response small = ask("GET", "/teams.csv");
+    EXPECT_FALSE(small.file);
+    EXPECT_FALSE(small.body.empty());
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the server's files are unnamed";
+  }
+  if (tmpdir_before.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", tmpdir_before.c_str(), 1);
+}
+
 // The database a server killed outright left in the temporary directory while it
 // made it goes with the start of a later server once it is a day old; nothing of
 // anyone else's there goes, whatever it is called.

@@ -88,6 +88,7 @@ struct Made {
   Sources sources;
   std::shared_ptr<const FileBody> file;
   std::optional<Response> instead;
+  std::optional<Response> kind;  // a page kept: its status, type and headers
   std::optional<Clock::time_point> try_again;  // a failure of the server's own
   std::uint64_t asked = 0;                     // when last asked for, in asks
 };
@@ -164,12 +165,18 @@ struct Downloads::State {
     }
   }
 
+  // The suite's temporary, locked while this server lives: one a server killed
+  // outright left while it built a database goes with a later server's start.
+  int temporary(std::string& name) const {
+    name = (directory / platform::temporary_pattern(TEMPORARY_STEM)).string();
+    return platform::make_temporary_file(name.data());
+  }
+
   Made make(const Build& build) const {
-    Made out{.sources = build.sources, .file = nullptr, .instead = std::nullopt, .try_again = {}};
-    // The suite's temporary, locked while this server lives: one a server killed
-    // outright left while it built a database goes with a later server's start.
-    std::string name = (directory / platform::temporary_pattern(TEMPORARY_STEM)).string();
-    const int fd = platform::make_temporary_file(name.data());
+    Made out{.sources = build.sources, .file = nullptr, .instead = std::nullopt, .kind = {},
+             .try_again = {}};
+    std::string name;
+    const int fd = temporary(name);
     if (fd < 0) {
       out.instead = plain(503, "no temporary file can be made in " + directory.string() + ": " +
                                    std::strerror(errno));
@@ -243,6 +250,38 @@ Response Downloads::answer(const Request& request, const std::string& key, const
   Response r;
   r.pending = build;
   return r;
+}
+
+Response Downloads::keep(const std::string& key, const Sources& sources, Response made) {
+  State& s = *state_;
+  std::string name;
+  const int fd = s.temporary(name);
+  if (fd < 0) return made;
+  ::unlink(name.c_str());
+  if (platform::write_all(fd, made.body) != 0) {
+    ::close(fd);
+    return made;
+  }
+  const auto size = static_cast<std::uint64_t>(made.body.size());
+  made.body = std::string();  // its memory goes now, not when the answer is sent
+  made.file = std::make_shared<FileBody>(fd, size);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.keep(key, Made{.sources = sources, .file = made.file, .instead = std::nullopt, .kind = made,
+                   .try_again = {}});
+  return made;
+}
+
+std::optional<Response> Downloads::kept(const std::string& key, const Sources& sources) {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const auto it = s.made.find(key);
+  if (it == s.made.end() || !it->second.kind) return std::nullopt;
+  if (it->second.sources != sources) {
+    s.made.erase(it);  // no longer current: let go
+    return std::nullopt;
+  }
+  it->second.asked = ++s.asks;
+  return it->second.kind;
 }
 
 int Downloads::made() const {

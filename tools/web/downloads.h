@@ -54,6 +54,13 @@ class Downloads {
   // with a name while it is made); to HEAD, kind without a length.
   Response answer(const Request& request, const std::string& key, const Sources& sources,
                   const Response& kind, bool named, Make make);
+  // A page too large to keep in memory (a list's twin at the most members runs to
+  // tens of megabytes): made, its body is put into a file of the server's own and
+  // kept for key while its sources stand, and the answer is sent from the file
+  // (as it is when no file can be made). kept gives it again, nothing when there
+  // is none current. It counts among the downloads kept.
+  Response keep(const std::string& key, const Sources& sources, Response made);
+  std::optional<Response> kept(const std::string& key, const Sources& sources);
   // How many downloads were made.
   int made() const;
 

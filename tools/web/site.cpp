@@ -100,8 +100,15 @@ Response Site::respond(const Request& request) {
     made->keep = keep;
     return *made;
   }
+  // One too large to keep in memory is kept in a file of the server's own, sent
+  // from there (never held in memory for a client that reads slowly).
+  const Sources& sources = page.files ? page.files->state : page.snapshot->state;
+  const std::string key = "page " + request.target;
+  if (std::optional<Response> filed = downloads_.kept(key, sources)) return *filed;
   Response made = route->page(page);
-  if (made.status == 200) {
+  if (made.status == 200 && !made.file && made.body.size() > KeptPages::MOST_BYTES / 4) {
+    made = downloads_.keep(key, sources, std::move(made));
+  } else if (made.status == 200) {
     kept.keep(of, request.target, made);
     made.keep = keep;
   }

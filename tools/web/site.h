@@ -43,10 +43,11 @@ class Site {
     void keep(const std::shared_ptr<const void>& of, const std::string& target,
               const Response& page);
 
-   private:
     // At most so many bytes of pages, none over a quarter of them: the server's
     // memory stays bounded whatever is asked.
     static constexpr std::size_t MOST_BYTES = 8 << 20;
+
+   private:
     std::size_t bytes_ = 0;
     std::mutex mutex_;
     std::shared_ptr<const void> of_;
