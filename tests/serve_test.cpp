@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -1689,6 +1690,50 @@ TEST(ServeLoad, AListTooLargeToKeepInMemoryIsSentFromAFileMadeOnce) {
     EXPECT_FALSE(small.file);
     EXPECT_FALSE(small.body.empty());
     EXPECT_TRUE(fs::is_empty(tmp)) << "the server's files are unnamed";
+  }
+  if (tmpdir_before.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", tmpdir_before.c_str(), 1);
+}
+
+// Requests at once for a page not yet made: the department is taken once and the
+// page made once, the others waiting for it (each making its own, eight first
+// requests for the calendar of 32,767 members took a gigabyte).
+TEST(ServeLoad, RequestsAtOnceTakeTheDepartmentAndMakeThePageOnce) {
+  kit::ScratchDir scratch;
+  const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
+  ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 2000").status, 0);
+  fs::create_directories(tmp);
+  const char* was = getenv("TMPDIR");
+  const std::string tmpdir_before = was ? was : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  {
+    web::Site site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}});
+    std::vector<std::shared_ptr<const web::FileBody>> files(8);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> askers;
+    for (auto& file : files)
+      askers.emplace_back([&, &file = file] {
+        ++ready;
+        while (ready < 8) std::this_thread::yield();
+        web::Response r;
+        do {
+          r = site.respond(web::Request{.method = "GET", .target = "/due.ics"});
+          if (r.pending) {
+            std::promise<void> asked_again;
+            r.pending->when_ready([&] { asked_again.set_value(); });
+            asked_again.get_future().wait();
+          }
+        } while (r.pending);
+        file = r.file;
+      });
+    for (std::thread& t : askers) t.join();
+    EXPECT_EQ(site.snapshots_taken(), 1);
+    for (const auto& file : files) {
+      ASSERT_TRUE(file);
+      EXPECT_EQ(file, files[0]) << "one calendar made for all";
+    }
   }
   if (tmpdir_before.empty())
     unsetenv("TMPDIR");

@@ -267,8 +267,14 @@ std::shared_ptr<const Snapshot> SnapshotCache::get() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (current_ && current_->state == now && current_->problem.empty()) return current_;
   }
-  // Taken outside the lock: a page of another kind is not held up meanwhile. Two
-  // requests may take it at once; the last one kept stands.
+  // One taken at a time, the others waiting for it (each taken beside the others,
+  // the first requests of a server of 32,767 members took 250 MB each); a look
+  // at the kept one does not wait.
+  std::lock_guard<std::mutex> taking(taking_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current_ && current_->state == now && current_->problem.empty()) return current_;
+  }
   std::shared_ptr<const Snapshot> fresh = take_snapshot(dir_);
   std::lock_guard<std::mutex> lock(mutex_);
   ++taken_;

@@ -114,6 +114,7 @@ class SnapshotCache {
 
  private:
   std::filesystem::path dir_;
+  std::mutex taking_;  // held while one is taken
   std::mutex mutex_;
   std::shared_ptr<const Snapshot> current_;
   int taken_ = 0;

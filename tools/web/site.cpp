@@ -49,6 +49,37 @@ class FilesKeep : public Keep {
 
 }  // namespace
 
+// A kept page being made from one state of the files, and the requests waiting
+// for it: asked again once it is made, they find it kept.
+class Site::Making : public Pending {
+ public:
+  explicit Making(std::shared_ptr<const void> of) : made_of(std::move(of)) {}
+  void when_ready(std::function<void()> again) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_) {
+      waiting_.push_back(std::move(again));
+      return;
+    }
+    lock.unlock();
+    again();
+  }
+  void finish() {
+    std::vector<std::function<void()>> waiting;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+      waiting.swap(waiting_);
+    }
+    for (const std::function<void()>& again : waiting) again();
+  }
+  const std::shared_ptr<const void> made_of;
+
+ private:
+  std::mutex mutex_;
+  bool done_ = false;
+  std::vector<std::function<void()>> waiting_;
+};
+
 const std::vector<std::string>& private_columns() {
   static const std::vector<std::string> columns = [] {
     std::vector<std::string> c;
@@ -105,6 +136,32 @@ Response Site::respond(const Request& request) {
   const Sources& sources = page.files ? page.files->state : page.snapshot->state;
   const std::string key = "page " + request.target;
   if (std::optional<Response> filed = downloads_.kept(key, sources)) return *filed;
+  const auto making = std::make_shared<Making>(of);
+  {
+    std::lock_guard<std::mutex> lock(making_mutex_);
+    std::shared_ptr<Making>& now = making_[request.target];
+    if (now && now->made_of == of) {
+      Response wait;
+      wait.pending = now;
+      return wait;
+    }
+    now = making;
+  }
+  // Made or not (a page that throws), the requests waiting are asked again.
+  struct Done {
+    Site& site;
+    const std::string& target;
+    const std::shared_ptr<Making>& making;
+    ~Done() {
+      {
+        std::lock_guard<std::mutex> lock(site.making_mutex_);
+        if (const auto it = site.making_.find(target);
+            it != site.making_.end() && it->second == making)
+          site.making_.erase(it);
+      }
+      making->finish();
+    }
+  } done{*this, request.target, making};
   Response made = route->page(page);
   if (made.status == 200 && !made.file && made.body.size() > KeptPages::MOST_BYTES / 4) {
     made = downloads_.keep(key, sources, std::move(made));

@@ -55,6 +55,12 @@ class Site {
   };
   // The pages made of the snapshot, and those made of the files.
   KeptPages department_pages_, member_pages_;
+  // The kept pages being made, by address: a request for one waits for it rather
+  // than making it again beside it (the due list of the most members, made by
+  // every worker at once, took a gigabyte).
+  class Making;
+  std::mutex making_mutex_;
+  std::unordered_map<std::string, std::shared_ptr<Making>> making_;
 };
 
 // The fields of a member's record that are private: left out of every page and

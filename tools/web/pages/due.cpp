@@ -119,9 +119,9 @@ Response due_calendar(const PageRequest& r) {
   desk::DueList part{.as_of = list.as_of, .items = {}, .counts = {}};
   for (const desk::DueItem* item : due_found(list, due_search(r.asked)))
     part.items.push_back(*item);
-  const std::string text = desk::calendar_text(
+  std::string text = desk::calendar_text(
       part, desk::CalendarOptions{.department = desk::department_name(r.options.dir), .stamp = {}});
-  return download(text, desk::CALENDAR_TYPE, "due.ics");
+  return download(std::move(text), desk::CALENDAR_TYPE, "due.ics");
 }
 
 }  // namespace web
