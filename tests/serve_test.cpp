@@ -25,6 +25,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1515,14 +1516,32 @@ TEST(ServeLoad, TimeWaitingForAnAnswerIsNotCountedAgainstTheClient) {
   EXPECT_EQ(asked, 2);
 }
 
+// TMPDIR pointed at dir, made, for as long as this lives.
+class TemporaryDirectoryAt {
+ public:
+  explicit TemporaryDirectoryAt(const fs::path& dir) {
+    fs::create_directories(dir);
+    if (const char* was = getenv("TMPDIR")) before_ = was;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TemporaryDirectoryAt() {
+    if (before_)
+      setenv("TMPDIR", before_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  TemporaryDirectoryAt(const TemporaryDirectoryAt&) = delete;
+  TemporaryDirectoryAt& operator=(const TemporaryDirectoryAt&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
 TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
   kit::ScratchDir scratch;
   const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
   ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 5000").status, 0);
-  fs::create_directories(tmp);
-  const char* was = getenv("TMPDIR");
-  const std::string tmpdir_before = was ? was : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  const TemporaryDirectoryAt temporaries(tmp);
   const std::set<fs::path> department_before = [&] {
     std::set<fs::path> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
@@ -1637,10 +1656,6 @@ TEST(ServeLoad, TwentyDownloadsAtOnceAreWholeFromOneFileInBoundedMemory) {
   std::set<fs::path> department_after;
   for (const auto& e : fs::directory_iterator(dir)) department_after.insert(e.path().filename());
   EXPECT_EQ(department_after, department_before);
-  if (tmpdir_before.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
 // A list too large to keep in memory (the calendar of 2,000 members runs to 4 MB)
@@ -1651,10 +1666,7 @@ TEST(ServeLoad, AListTooLargeToKeepInMemoryIsSentFromAFileMadeOnce) {
   kit::ScratchDir scratch;
   const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
   ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 2000").status, 0);
-  fs::create_directories(tmp);
-  const char* was = getenv("TMPDIR");
-  const std::string tmpdir_before = was ? was : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  const TemporaryDirectoryAt temporaries(tmp);
   {
     web::Site site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}});
     const auto ask = [&](const char* method, const char* target) {
@@ -1691,10 +1703,6 @@ TEST(ServeLoad, AListTooLargeToKeepInMemoryIsSentFromAFileMadeOnce) {
     EXPECT_FALSE(small.body.empty());
     EXPECT_TRUE(fs::is_empty(tmp)) << "the server's files are unnamed";
   }
-  if (tmpdir_before.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
 // Requests at once for a page not yet made: the department is taken once and the
@@ -1704,10 +1712,7 @@ TEST(ServeLoad, RequestsAtOnceTakeTheDepartmentAndMakeThePageOnce) {
   kit::ScratchDir scratch;
   const fs::path dir = scratch.path() / "dept", tmp = scratch.path() / "tmp";
   ASSERT_EQ(command::trainrec("demo " + dir.string() + " --members 2000").status, 0);
-  fs::create_directories(tmp);
-  const char* was = getenv("TMPDIR");
-  const std::string tmpdir_before = was ? was : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  const TemporaryDirectoryAt temporaries(tmp);
   {
     web::Site site(web::SiteOptions{.dir = dir, .name = "dept", .as_of = {1985, 3, 15}});
     std::vector<std::shared_ptr<const web::FileBody>> files(8);
@@ -1735,10 +1740,6 @@ TEST(ServeLoad, RequestsAtOnceTakeTheDepartmentAndMakeThePageOnce) {
       EXPECT_EQ(file, files[0]) << "one calendar made for all";
     }
   }
-  if (tmpdir_before.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
 // The database a server killed outright left in the temporary directory while it
@@ -1747,20 +1748,13 @@ TEST(ServeLoad, RequestsAtOnceTakeTheDepartmentAndMakeThePageOnce) {
 TEST(ServeLoad, AGoneServersTemporaryGoesAndNothingElse) {
   kit::ScratchDir scratch;
   const fs::path tmp = scratch.path() / "tmp";
-  fs::create_directories(tmp);
-  const char* was = getenv("TMPDIR");
-  const std::string tmpdir_before = was ? was : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  const TemporaryDirectoryAt temporaries(tmp);
   const std::vector<leftovers::Planted> table = leftovers::beside("trainrec-serve");
   {
     auto live = leftovers::plant(tmp, table);
     web::Downloads downloads(scratch.path() / "dept");
     leftovers::expect_swept(tmp, table);
   }
-  if (tmpdir_before.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", tmpdir_before.c_str(), 1);
 }
 
 // Downloads of many keys (every run of a printout of a run a page): a few dozen

@@ -47,40 +47,15 @@ constexpr std::string_view TEMPORARY_STEM = "trainrec-serve";
 constexpr std::size_t MOST_KEPT = 32;
 
 // A download being made, and the requests waiting for it.
-class Build : public Pending {
+class Build : public Awaited {
  public:
   Build(std::string k, Sources s, bool n, Make m)
       : key(std::move(k)), sources(std::move(s)), named(n), make(std::move(m)) {}
-
-  void when_ready(std::function<void()> again) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_) {
-      waiting_.push_back(std::move(again));
-      return;
-    }
-    lock.unlock();
-    again();
-  }
-
-  void finish() {
-    std::vector<std::function<void()>> waiting;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-      waiting.swap(waiting_);
-    }
-    for (const std::function<void()>& again : waiting) again();
-  }
 
   const std::string key;
   const Sources sources;
   const bool named;
   const Make make;
-
- private:
-  std::mutex mutex_;
-  bool done_ = false;
-  std::vector<std::function<void()>> waiting_;
 };
 
 // What was made for a state of the files: the file, or the answer given instead.

@@ -38,6 +38,26 @@
 
 namespace web {
 
+void Awaited::when_ready(std::function<void()> again) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!done_) {
+    waiting_.push_back(std::move(again));
+    return;
+  }
+  lock.unlock();
+  again();
+}
+
+void Awaited::finish() {
+  std::vector<std::function<void()>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    waiting.swap(waiting_);
+  }
+  for (const std::function<void()>& again : waiting) again();
+}
+
 FileBody::~FileBody() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,19 @@ class Pending {
   // Calls again once, from any thread, when the request may be asked again; at
   // once when it already may.
   virtual void when_ready(std::function<void()> again) = 0;
+};
+
+// An answer being made that requests wait for: ready once finish is called, the
+// requests waiting asked again then, and those that come later at once.
+class Awaited : public Pending {
+ public:
+  void when_ready(std::function<void()> again) override;
+  void finish();
+
+ private:
+  std::mutex mutex_;
+  bool done_ = false;
+  std::vector<std::function<void()>> waiting_;
 };
 
 struct Response {

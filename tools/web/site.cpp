@@ -51,33 +51,10 @@ class FilesKeep : public Keep {
 
 // A kept page being made from one state of the files, and the requests waiting
 // for it: asked again once it is made, they find it kept.
-class Site::Making : public Pending {
+class Site::PageMaking : public Awaited {
  public:
-  explicit Making(std::shared_ptr<const void> of) : made_of(std::move(of)) {}
-  void when_ready(std::function<void()> again) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_) {
-      waiting_.push_back(std::move(again));
-      return;
-    }
-    lock.unlock();
-    again();
-  }
-  void finish() {
-    std::vector<std::function<void()>> waiting;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-      waiting.swap(waiting_);
-    }
-    for (const std::function<void()>& again : waiting) again();
-  }
+  explicit PageMaking(std::shared_ptr<const void> of) : made_of(std::move(of)) {}
   const std::shared_ptr<const void> made_of;
-
- private:
-  std::mutex mutex_;
-  bool done_ = false;
-  std::vector<std::function<void()>> waiting_;
 };
 
 const std::vector<std::string>& private_columns() {
@@ -136,10 +113,10 @@ Response Site::respond(const Request& request) {
   const Sources& sources = page.files ? page.files->state : page.snapshot->state;
   const std::string key = "page " + request.target;
   if (std::optional<Response> filed = downloads_.kept(key, sources)) return *filed;
-  const auto making = std::make_shared<Making>(of);
+  const auto making = std::make_shared<PageMaking>(of);
   {
     std::lock_guard<std::mutex> lock(making_mutex_);
-    std::shared_ptr<Making>& now = making_[request.target];
+    std::shared_ptr<PageMaking>& now = making_[request.target];
     if (now && now->made_of == of) {
       Response wait;
       wait.pending = now;
@@ -151,7 +128,7 @@ Response Site::respond(const Request& request) {
   struct Done {
     Site& site;
     const std::string& target;
-    const std::shared_ptr<Making>& making;
+    const std::shared_ptr<PageMaking>& making;
     ~Done() {
       {
         std::lock_guard<std::mutex> lock(site.making_mutex_);

@@ -58,9 +58,9 @@ class Site {
   // The kept pages being made, by address: a request for one waits for it rather
   // than making it again beside it (the due list of the most members, made by
   // every worker at once, took a gigabyte).
-  class Making;
+  class PageMaking;
   std::mutex making_mutex_;
-  std::unordered_map<std::string, std::shared_ptr<Making>> making_;
+  std::unordered_map<std::string, std::shared_ptr<PageMaking>> making_;
 };
 
 // The fields of a member's record that are private: left out of every page and
