@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "import_fixture.h"
+#include "platform/temporaries.h"
 #include "records/department.h"
 #include "reports/programs.h"
 #include "tools/import/import.h"
@@ -492,6 +494,57 @@ TEST(ImportStops, EachStepLeavesTheOldDepartmentOrTheNew) {
   EXPECT_NE(r.output.find("cut short was taken back"), std::string::npos) << r.output;
   EXPECT_EQ(bytes_of("d"), v.before);
   EXPECT_FALSE(fs::exists("d/IMPORT.JNL"));
+}
+
+// What an import cut short leaves is taken only where it is provably the
+// import's own: a temporary of a file it names that is not the new file the
+// journal describes stays, and a link put at IMPORT.BAK is never followed.
+TEST(ImportStops, OnlyTheJournalsOwnFilesAreTakenAndNoLinkIsFollowed) {
+  kit::ScratchDir scratch;
+  kit::write_department("d", three_members());
+  ASSERT_EQ(command::trainrec("export d -o x.sqlite").status, 0);
+  ASSERT_EQ(sql("x.sqlite",
+                "UPDATE members SET name = 'ADAMS, SUSAN', id = 11 WHERE record = 1;"
+                "UPDATE rates SET rate = 11 WHERE rowid = 1;"),
+            "");
+  const auto before = bytes_of("d");
+  fs::copy("d", "pristine");
+  const auto temporaries = [] {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& e : fs::directory_iterator("d"))
+      if (platform::temporary_stem(e.path().filename().string()).starts_with(".DATA"))
+        found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+
+  // Taken back: one new file gone, another's temporary now holding what someone
+  // wrote there.
+  import_stopped({.source = "x.sqlite", .dir = "d", .force = false}, importer::Step::RENAMED, 1);
+  std::vector<fs::path> left = temporaries();
+  ASSERT_GE(left.size(), 2u);
+  fs::remove(left[0]);
+  kit::write_bytes(left[1], "a person's notes\n");
+  command::Result r = command::trainrec("check d");
+  EXPECT_NE(r.output.find("cut short was taken back"), std::string::npos) << r.output;
+  EXPECT_EQ(bytes_of("d"), before);
+  EXPECT_EQ(command::read(left[1]), "a person's notes\n");
+
+  // A link at IMPORT.BAK before the old files were kept: nothing goes through it.
+  fs::remove_all("d");
+  fs::copy("pristine", "d");
+  import_stopped({.source = "x.sqlite", .dir = "d", .force = false},
+                 importer::Step::JOURNAL_IN_PLACE, 1);
+  fs::create_directory("elsewhere");
+  fs::remove_all("d/IMPORT.BAK");
+  fs::create_directory_symlink(fs::absolute("elsewhere"), "d/IMPORT.BAK");
+  r = command::trainrec("check d");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("was cut short, and cannot make IMPORT.BAK/"), std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::is_empty("elsewhere"));
+  EXPECT_EQ(bytes_of("d"), before);
+  EXPECT_TRUE(fs::exists("d/IMPORT.JNL"));
 }
 
 // The files replaced are kept, and put back by moving them in place.

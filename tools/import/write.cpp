@@ -120,9 +120,10 @@ bool exists_at(int dir, const std::string& name) {
 
 int sync_directory(int dir) { return ::fsync(dir) == 0 ? 0 : errno; }
 
-// Whether the file at name is the new file of e: its size, then its digest.
-bool is_new_file(int dir, const Entry& e) {
-  const int fd = ::openat(dir, e.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Whether the file at name (e's own name, or its temporary's) is the new file of
+// e: a plain file of its size, then of its digest.
+bool is_new_file(int dir, const std::string& name, const Entry& e) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -149,21 +150,54 @@ int make_directory_at(int dir, const std::string& name) {
   return errno;
 }
 
+// Whether name in dir is still the file open as fd (the journal this process
+// holds), so that only that file goes by the name.
+bool still_names(int dir, const char* name, int fd) {
+  struct stat named {}, opened {};
+  return ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// The backup directory of a journal (IMPORT.BAK, and in it the import's own, as
+// 2027-03-15-081412), each opened without following a link at its name: what
+// is kept there, put back from there or removed from there never goes elsewhere.
+struct BackupDir {
+  int top = -1;  // IMPORT.BAK
+  int at = -1;   // the import's own
+  std::string stamp;
+  BackupDir() = default;
+  BackupDir(const BackupDir&) = delete;
+  BackupDir& operator=(const BackupDir&) = delete;
+  ~BackupDir() {
+    if (at >= 0) ::close(at);
+    if (top >= 0) ::close(top);
+  }
+  // Opens them, made first where make says; 0 or the system's error number.
+  int open(int dir, const Journal& j, bool make) {
+    const std::string name(records::IMPORT_BACKUP);
+    stamp = j.backup.substr(name.size() + 1);
+    constexpr int HOW = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (int e = make ? make_directory_at(dir, name) : 0) return e;
+    if ((top = ::openat(dir, name.c_str(), HOW)) < 0) return errno;
+    if (int e = make ? make_directory_at(top, stamp) : 0) return e;
+    if ((at = ::openat(top, stamp.c_str(), HOW)) < 0) return errno;
+    return 0;
+  }
+};
+
 // The new files of the journal put in place, the old ones kept: every step may
 // have been done before (by a writer stopped after it), and is done only where
 // it was not. "" or the first error.
 std::string roll_forward(int dir, const Journal& j, const StopHook& stop) {
-  const std::string top(records::IMPORT_BACKUP);
-  if (int e = make_directory_at(dir, top)) return "cannot make " + top + ": " + reason(e);
-  if (int e = make_directory_at(dir, j.backup)) return "cannot make " + j.backup + ": " + reason(e);
+  BackupDir backup;
+  if (int e = backup.open(dir, j, true)) return "cannot make " + j.backup + ": " + reason(e);
   for (const Entry& e : j.entries) {
     if (!exists_at(dir, e.temporary)) continue;  // in place already
-    const std::string kept = j.backup + "/" + e.name;
-    if (e.existed && exists_at(dir, e.name) && !exists_at(dir, kept)) {
+    if (e.existed && exists_at(dir, e.name) && !exists_at(backup.at, e.name)) {
       // A second name keeps the old file while the new one takes its name; where
       // the file system has no second names, the old file moves there first.
-      if (::linkat(dir, e.name.c_str(), dir, kept.c_str(), 0) != 0 &&
-          ::renameat(dir, e.name.c_str(), dir, kept.c_str()) != 0)
+      if (::linkat(dir, e.name.c_str(), backup.at, e.name.c_str(), 0) != 0 &&
+          ::renameat(dir, e.name.c_str(), backup.at, e.name.c_str()) != 0)
         return "cannot keep " + e.name + " in " + j.backup + ": " + reason(errno);
       if (stop) stop(Step::KEPT, e.name);
     }
@@ -171,36 +205,36 @@ std::string roll_forward(int dir, const Journal& j, const StopHook& stop) {
       return "cannot put " + e.name + " in place: " + reason(errno);
     if (stop) stop(Step::RENAMED, e.name);
   }
-  const int backup = ::openat(dir, j.backup.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (backup >= 0) {
-    ::fsync(backup);
-    ::close(backup);
-  }
+  ::fsync(backup.at);
   if (int e = sync_directory(dir)) return "cannot sync the directory: " + reason(e);
   if (stop) stop(Step::ALL_IN_PLACE, {});
   return {};
 }
 
 // An import whose new file is gone before it took its name cannot be finished:
-// the old files come back from the backup, the new ones that stand go.
+// the old files come back from the backup, the new ones that stand go. A file
+// goes only when it is a new file the journal names, by its size and digest,
+// and the import's backup directory only when it is left empty.
 std::string take_back(int dir, const Journal& j) {
+  BackupDir backup;
+  backup.open(dir, j, false);  // none: nothing was kept
+  const auto kept = [&](const Entry& e) { return backup.at >= 0 && exists_at(backup.at, e.name); };
   for (const Entry& e : j.entries) {
-    const std::string kept = j.backup + "/" + e.name;
     if (exists_at(dir, e.temporary)) {
-      ::unlinkat(dir, e.temporary.c_str(), 0);
-      if (!exists_at(dir, e.name) && e.existed && exists_at(dir, kept) &&
-          ::renameat(dir, kept.c_str(), dir, e.name.c_str()) != 0)
+      if (is_new_file(dir, e.temporary, e)) ::unlinkat(dir, e.temporary.c_str(), 0);
+      if (!exists_at(dir, e.name) && e.existed && kept(e) &&
+          ::renameat(backup.at, e.name.c_str(), dir, e.name.c_str()) != 0)
         return "cannot put " + e.name + " back: " + reason(errno);
       continue;
     }
-    if (e.existed && exists_at(dir, kept)) {
-      if (::renameat(dir, kept.c_str(), dir, e.name.c_str()) != 0)
+    if (e.existed && kept(e)) {
+      if (::renameat(backup.at, e.name.c_str(), dir, e.name.c_str()) != 0)
         return "cannot put " + e.name + " back: " + reason(errno);
-    } else if (!e.existed && is_new_file(dir, e)) {
+    } else if (!e.existed && is_new_file(dir, e.name, e)) {
       ::unlinkat(dir, e.name.c_str(), 0);
     }
   }
-  ::unlinkat(dir, j.backup.c_str(), AT_REMOVEDIR);
+  if (backup.top >= 0) ::unlinkat(backup.top, backup.stamp.c_str(), AT_REMOVEDIR);
   return sync_directory(dir) == 0 ? std::string() : "cannot sync the directory";
 }
 
@@ -382,8 +416,12 @@ Written write_plan(Plan& plan, const Options& options, const StopHook& stop) {
           e + " (the next trainrec command that reads " + dir.string() + " finishes the import)";
       return done;
     }
-    if (::unlinkat(dirfd, std::string(records::IMPORT_JOURNAL).c_str(), 0) != 0 ||
-        sync_directory(dirfd) != 0) {
+    const std::string name(records::IMPORT_JOURNAL);
+    if (!still_names(dirfd, name.c_str(), journal_beside.fd())) {
+      done.error = journal.string() + " is no longer this import's journal; it is left as it is";
+      return done;
+    }
+    if (::unlinkat(dirfd, name.c_str(), 0) != 0 || sync_directory(dirfd) != 0) {
       done.error = "cannot remove " + journal.string() + ": " + reason(errno);
       return done;
     }
@@ -444,9 +482,12 @@ Settled settle_import(const fs::path& given) {
   // cannot be finished, and is taken back.
   bool lost = false;
   for (const Entry& e : j.entries)
-    if (!exists_at(dirfd, e.temporary) && !is_new_file(dirfd, e)) lost = true;
+    if (!exists_at(dirfd, e.temporary) && !is_new_file(dirfd, e.name, e)) lost = true;
   std::string error = lost ? take_back(dirfd, j) : roll_forward(dirfd, j, {});
-  if (error.empty() && ::unlinkat(dirfd, std::string(records::IMPORT_JOURNAL).c_str(), 0) != 0)
+  const std::string name(records::IMPORT_JOURNAL);
+  if (error.empty() && !still_names(dirfd, name.c_str(), fd))
+    error = journal.string() + " is no longer the journal it read; it is left as it is";
+  if (error.empty() && ::unlinkat(dirfd, name.c_str(), 0) != 0)
     error = "cannot remove " + journal.string() + ": " + reason(errno);
   if (error.empty()) sync_directory(dirfd);
   if (!error.empty()) {
