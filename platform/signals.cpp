@@ -104,4 +104,26 @@ SignalHold::~SignalHold() {
   if (holds == 0 && pending != 0 && !ending) end_by(pending, true);
 }
 
+void catch_unless_ignored(std::span<const int> signals, void (*handler)(int)) {
+  for (int signal : signals) {
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction on {};
+    on.sa_handler = handler;
+    sigemptyset(&on.sa_mask);
+    for (int other : signals) sigaddset(&on.sa_mask, other);
+    sigaction(signal, &on, nullptr);
+  }
+}
+
+BlockedSignals::BlockedSignals(std::span<const int> signals) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal : signals) sigaddset(&blocked, signal);
+  sigprocmask(SIG_BLOCK, &blocked, &old_);
+}
+
+BlockedSignals::~BlockedSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
 }  // namespace platform

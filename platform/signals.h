@@ -4,6 +4,10 @@
 // signal, so its parent sees why.
 #pragma once
 
+#include <signal.h>
+
+#include <span>
+
 namespace platform {
 
 // Installs the handlers, once a process (later calls do nothing). The handlers are
@@ -35,6 +39,24 @@ class SignalHold {
   ~SignalHold();
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
+};
+
+// Handles each of signals with handler, the others of them blocked while it runs,
+// and without SA_RESTART, so that a sleep or a wait ends at the signal. A signal
+// the one who started the process set to be ignored stays ignored.
+void catch_unless_ignored(std::span<const int> signals, void (*handler)(int));
+
+// While one lives, the signals given are blocked in this thread: one sent
+// meanwhile comes when it goes.
+class BlockedSignals {
+ public:
+  explicit BlockedSignals(std::span<const int> signals);
+  ~BlockedSignals();
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/signals.h"
 #include "platform/temporaries.h"
 #include "tools/export/export.h"
 #include "tools/import/import.h"
@@ -240,19 +241,7 @@ std::string take_back(int dir, const Journal& j) {
 
 // The signals a writer could be stopped by, held off while the files take their
 // places (a power cut is what the journal is for).
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&held, s);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
+constexpr int STOPPING[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // ---- The new files ----
 
@@ -397,7 +386,7 @@ Written write_plan(Plan& plan, const Options& options, const StopHook& stop) {
   }
   if (stop) stop(Step::JOURNAL_WRITTEN, {});
   {
-    const HeldSignals held;
+    const platform::BlockedSignals held(STOPPING);
     if (::rename(journal_beside.path().c_str(), journal.c_str()) != 0) {
       done.error = "cannot write " + journal.string() + ": " + reason(errno);
       return done;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/signals.h"
 #include "platform/temporaries.h"
 
 #include "platform/write.h"
@@ -211,32 +212,8 @@ void catch_signals() {
   static bool caught = false;
   if (caught) return;
   caught = true;
-  for (int signal : CAUGHT) {
-    struct sigaction old {};
-    sigaction(signal, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // as the one who started us wants
-    struct sigaction on {};
-    on.sa_handler = remove_made_and_end;
-    sigemptyset(&on.sa_mask);
-    for (int other : CAUGHT) sigaddset(&on.sa_mask, other);
-    sigaction(signal, &on, nullptr);
-  }
+  platform::catch_unless_ignored(CAUGHT, remove_made_and_end);
 }
-
-// The signals held off while a slot changes.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : CAUGHT) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
 
 }  // namespace
 
@@ -258,7 +235,7 @@ int Beside::make(const fs::path& target, const std::function<bool(std::string_vi
   std::string made = (or_here(target.parent_path()) /
                       platform::temporary_pattern("." + target.filename().string()))
                          .string();
-  HeldSignals held;
+  const platform::BlockedSignals held(CAUGHT);
   catch_signals();
   const int fd = holds ? platform::make_temporary_directory(made.data())
                        : platform::make_temporary_file(made.data());
@@ -275,7 +252,7 @@ int Beside::make(const fs::path& target, const std::function<bool(std::string_vi
 }
 
 void Beside::renamed() {
-  HeldSignals held;
+  const platform::BlockedSignals held(CAUGHT);
   path_.clear();
   if (slot_ >= 0) slot_used[slot_] = 0;
   slot_ = -1;

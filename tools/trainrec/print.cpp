@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/signals.h"
 #include "tools/cli/command.h"
 #include "tools/cli/misnamed.h"
 #include "tools/pdf/pdf.h"
@@ -64,18 +65,6 @@ extern "C" void on_stop(int signal) {
   stop_signal = signal;
   stops = stops + 1;
   stop_connecting = 1;
-}
-
-void catch_stops() {
-  for (int signal : STOPPING) {
-    struct sigaction old {};
-    sigaction(signal, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // as the one who started us wants
-    struct sigaction on {};
-    on.sa_handler = on_stop;
-    sigemptyset(&on.sa_mask);
-    sigaction(signal, &on, nullptr);  // without SA_RESTART: a sleep ends at the signal
-  }
 }
 
 std::string signal_name(int signal) {
@@ -394,7 +383,7 @@ class Printer {
     std::unique_ptr<cups_option_t, std::function<void(cups_option_t*)>> held(
         options, [n](cups_option_t* o) { cupsFreeOptions(n, o); });
 
-    catch_stops();
+    platform::catch_unless_ignored(STOPPING, on_stop);
     Watch& watch = watch_;
     watch.begin(silence_);
     // A PDF is made whole before the job, so that the printer waits on no
